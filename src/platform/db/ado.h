@@ -1,0 +1,169 @@
+#pragma once
+// ADO-like data access: Connection, Recordset, Field, Command and the provider error list.
+// One engine per kind of database sits behind a Connection, chosen by the connection
+// string's provider (see engine.h). Failures raise vb::RuntimeError, as ADO raises its
+// run-time errors, after adding the provider's errors to Connection::errors().
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/vb/runtime_error.h"
+
+namespace db {
+
+enum CursorType : int32_t { adOpenUnspecified = -1, adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3 };
+enum LockType : int32_t { adLockUnspecified = -1, adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3, adLockBatchOptimistic = 4 };
+enum CursorLocation : int32_t { adUseServer = 2, adUseClient = 3 };
+enum CommandType : int32_t { adCmdUnspecified = -1, adCmdText = 1, adCmdTable = 2, adCmdStoredProc = 4, adCmdUnknown = 8 };
+enum ExecuteOption : int32_t { adExecuteNoRecords = 128 };
+enum ObjectState : int32_t { adStateClosed = 0, adStateOpen = 1 };
+
+// Field types as ADO reports them.
+enum DataType : int32_t {
+    adEmpty = 0, adSmallInt = 2, adInteger = 3, adSingle = 4, adDouble = 5, adCurrency = 6,
+    adDate = 7, adBoolean = 11, adVariant = 12, adDecimal = 14, adTinyInt = 16, adBigInt = 20,
+    adBinary = 128, adChar = 129, adWChar = 130, adNumeric = 131, adDBDate = 133,
+    adDBTimeStamp = 135, adVarChar = 200, adLongVarChar = 201, adVarWChar = 202,
+    adLongVarWChar = 203, adVarBinary = 204, adLongVarBinary = 205,
+};
+
+// ADO's error numbers for the failures the data layer raises itself.
+namespace adoerr {
+constexpr int32_t ItemNotFound = 3265;          // 要求された名前、または序数に対応する項目がコレクションで見つかりません。
+constexpr int32_t ObjectClosed = 3704;          // オブジェクトが閉じている場合は、操作は許可されません。
+constexpr int32_t NoCurrentRecord = 3021;       // BOF と EOF のいずれかが True になっているか、現在のレコードが削除されています。
+constexpr int32_t ProviderError = -2147467259;  // 0x80004005: the provider reported the failure
+constexpr int32_t SyntaxError = -2147217900;    // 0x80040E14: command text error
+constexpr int32_t ObjectOpen = 3705;            // オブジェクトが開いている場合は、操作は許可されません。
+}  // namespace adoerr
+
+struct ProviderError {
+    int32_t number = 0;
+    QString description;
+    QString source;
+    QString sqlState;
+    int32_t nativeError = 0;
+};
+
+class Engine;       // engine.h
+class Cursor;       // engine.h: an engine's open result set
+class Connection;
+
+class Field {
+public:
+    QString name() const { return name_; }
+    DataType type() const { return type_; }
+    int32_t definedSize() const { return definedSize_; }
+    // Null is a null QVariant. Dates come back as QDateTime (QDate for date-only columns),
+    // SMALLINT as int16_t-ranged int, INT as int, text as QString.
+    QVariant value() const;
+    void setValue(const QVariant& v);  // updatable recordsets only
+
+    // Used by engines.
+    Field(QString name, DataType type, int32_t definedSize, class Recordset* owner, int index)
+        : name_(std::move(name)), type_(type), definedSize_(definedSize), owner_(owner), index_(index) {}
+
+private:
+    QString name_;
+    DataType type_;
+    int32_t definedSize_;
+    class Recordset* owner_;
+    int index_;
+};
+
+// Positional command parameters ("?" markers in the statement), as ADO's Parameters.
+using Parameters = std::vector<QVariant>;
+
+class Recordset {
+public:
+    Recordset();
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    void setCursorLocation(CursorLocation loc) { cursorLocation_ = loc; }
+    CursorLocation cursorLocation() const { return cursorLocation_; }
+
+    // Opens `source` on `connection`. Raises vb::RuntimeError on failure.
+    void open(const QString& source, Connection& connection, CursorType cursor = adOpenForwardOnly,
+              LockType lock = adLockReadOnly, int32_t options = adCmdText,
+              const Parameters& parameters = {});
+    void close();  // raises 3704 when not open
+    ObjectState state() const;
+
+    bool eof() const;
+    bool bof() const;
+    void moveNext();
+    void movePrevious();  // not on forward-only cursors
+    void moveFirst();
+    void moveLast();
+    // Rows in the set: exact for client, static and keyset cursors (and still readable
+    // after the connection closed, for a client cursor); -1 for a forward-only server cursor.
+    int32_t recordCount() const;
+    int32_t absolutePosition() const;
+
+    int fieldCount() const;
+    Field& field(int index);             // 0-based; raises 3265 when out of range
+    Field& field(const QString& name);   // case- and width-insensitive; raises 3265 when unknown
+    QVariant value(const QString& name) { return field(name).value(); }
+    QVariant value(int index) { return field(index).value(); }
+
+    // Updatable recordsets (lock other than read-only on a single-table SELECT).
+    void addNew();
+    void update();
+    void cancelUpdate();
+    void deleteCurrent();
+
+    // Used by Field.
+    QVariant currentValue(int index) const;
+    void setCurrentValue(int index, const QVariant& v);
+
+private:
+    friend class Connection;
+    CursorLocation cursorLocation_ = adUseServer;
+    std::unique_ptr<Cursor> cursor_;
+    std::vector<std::unique_ptr<Field>> fields_;
+};
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens with an ADO connection string. Raises vb::RuntimeError when no engine serves the
+    // provider or the database cannot be opened (a missing database file is an error).
+    void open(const QString& connectionString, const QString& user = QString(),
+              const QString& password = QString(), int32_t options = -1);
+    void close();  // raises 3704 when not open
+    ObjectState state() const;
+
+    int32_t commandTimeout() const { return commandTimeout_; }
+    void setCommandTimeout(int32_t seconds);
+
+    // Runs a statement that returns no rows; `recordsAffected` receives the affected count.
+    void execute(const QString& sql, int32_t* recordsAffected = nullptr,
+                 int32_t options = adExecuteNoRecords, const Parameters& parameters = {});
+
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+
+    QString defaultDatabase() const;
+
+    std::vector<ProviderError>& errors() { return errors_; }
+    const std::vector<ProviderError>& errors() const { return errors_; }
+
+    Engine* engine() { return engine_.get(); }
+
+private:
+    std::unique_ptr<Engine> engine_;
+    std::vector<ProviderError> errors_;
+    int32_t commandTimeout_ = 30;
+};
+
+}  // namespace db
