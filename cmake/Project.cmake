@@ -46,3 +46,16 @@ function(pk_test name)
 endfunction()
 
 include(GoogleTest)
+
+# pk_test_folder(DEPS <targets...>)
+# One test program per *_test.cpp of the calling folder, named <folder>_<file>. Used where
+# several people add tests to one folder: a file that does not build affects only itself.
+function(pk_test_folder)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  foreach(t IN LISTS tests)
+    get_filename_component(stem ${t} NAME_WE)
+    pk_test(${folder}_${stem} SOURCES ${t} DEPS ${A_DEPS})
+  endforeach()
+endfunction()
