@@ -31,6 +31,10 @@ constexpr int32_t ObjectNotSet = 91;     // オブジェクト変数または Wi
 constexpr int32_t InvalidCall = 5;       // プロシージャの呼び出し、または引数が不正です。
 constexpr int32_t PathNotFound = 76;     // パスが見つかりません。
 constexpr int32_t BadFileMode = 54;      // ファイル モードが不正です。
+constexpr int32_t DivisionByZero = 11;   // 0 で除算しました。
+constexpr int32_t BadFileNameOrNumber = 52;  // ファイル名または番号が不正です。
+constexpr int32_t PathFileAccess = 75;   // パス名が無効です。
+constexpr int32_t InvalidUseOfNull = 94; // Null の使い方が不正です。
 }  // namespace err
 
 // The runtime's description for a number above (empty for others).
