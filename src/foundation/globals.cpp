@@ -9,6 +9,7 @@ void resetGlobals() {
     gJobCode.clear();
     gsMapImageMode.clear();
     gnAllKyotenFlg = 0;
+    gLoginUser = typLoginUser{};
 }
 
 }  // namespace foundation

@@ -14,6 +14,26 @@ inline QString gJobCode;      // job code as written in "Massage.ini"
 inline QString gsMapImageMode;     // "1" = map pictures stored with the records
 inline int16_t gnAllKyotenFlg = 0; // all-bases switch of the pickers and staff table
 
+// The signed-in user as the suite's login wrote it into "loginuser.qov" (ModSysMenu.h).
+// Members in the order of the original record. The login password is never part of it.
+struct typLoginUser {
+    int16_t kyotenCd = 0;
+    int16_t kyotenEb = 0;
+    QString LoginId;
+    QString Name;
+    QString NameKana;
+    QString AreaWord;
+    int16_t AccessLevel = 0;
+    QString AccessJobNo;
+    QString AccessName;
+    int16_t Kubun = 0;
+    QString MakeDate;
+    QString LoginDate;
+};
+
+// Assigned only by ModSysMenu (vClearLoginUser, iLoadLoginUser, iReadLoginUserFile).
+inline typLoginUser gLoginUser;
+
 namespace foundation {
 // Puts every value above back to its initial state.
 void resetGlobals();
