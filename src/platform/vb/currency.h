@@ -47,6 +47,7 @@ public:
     // Product rounded at the fourth decimal, a half to even.
     friend Currency operator*(Currency a, const Currency& b) { return a *= b; }
     friend Currency operator*(const Currency& a, int64_t b);
+    // The product as a double, then rounded at the fourth decimal.
     friend Currency operator*(const Currency& a, double b);
     // Division gives a floating result, as the runtime's "/" does. Raises 11 on zero.
     friend double operator/(const Currency& a, const Currency& b);
