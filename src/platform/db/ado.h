@@ -24,7 +24,8 @@ enum ObjectState : int32_t { adStateClosed = 0, adStateOpen = 1 };
 // Field types as ADO reports them.
 enum DataType : int32_t {
     adEmpty = 0, adSmallInt = 2, adInteger = 3, adSingle = 4, adDouble = 5, adCurrency = 6,
-    adDate = 7, adBoolean = 11, adVariant = 12, adDecimal = 14, adTinyInt = 16, adBigInt = 20,
+    adDate = 7, adBoolean = 11, adVariant = 12, adDecimal = 14, adTinyInt = 16,
+    adUnsignedTinyInt = 17, adBigInt = 20, adGUID = 72,
     adBinary = 128, adChar = 129, adWChar = 130, adNumeric = 131, adDBDate = 133,
     adDBTimeStamp = 135, adVarChar = 200, adLongVarChar = 201, adVarWChar = 202,
     adLongVarWChar = 203, adVarBinary = 204, adLongVarBinary = 205,
@@ -38,7 +39,18 @@ constexpr int32_t NoCurrentRecord = 3021;       // BOF と EOF のいずれか�
 constexpr int32_t ProviderError = -2147467259;  // 0x80004005: the provider reported the failure
 constexpr int32_t SyntaxError = -2147217900;    // 0x80040E14: command text error
 constexpr int32_t ObjectOpen = 3705;            // オブジェクトが開いている場合は、操作は許可されません。
-}  // namespace adoerr
+constexpr int32_t ProviderNotFound = 3706;      // プロバイダが見つかりません。…
+constexpr int32_t ConnectionClosed = 3709;      // この操作を要求した接続は閉じているか、無効です。
+constexpr int32_t NotAllowed = 3219;            // この操作は、このコンテキストでは許可されていません。
+constexpr int32_t NotUpdatable = 3251;          // 現在のレコードセットは更新をサポートしていません。…
+constexpr int32_t NoBackwardFetch = -2147217884; // 0x80040E24: the rowset cannot fetch backwards
+constexpr int32_t RowNotFound = -2147217864;    // 0x80040E38: the row to update or delete is gone
+constexpr int32_t NoTransaction = -2147168242;  // 0x8004D00E: no transaction is active
+constexpr int32_t Timeout = -2147217871;        // 0x80040E31: time-out expired (busy database)
+}
+
+// The description ADO gives for one of the numbers above.
+QString adoDescription(int32_t number);  // namespace adoerr
 
 struct ProviderError {
     int32_t number = 0;
@@ -50,6 +62,8 @@ struct ProviderError {
 
 class Engine;       // engine.h
 class Cursor;       // engine.h: an engine's open result set
+struct ColumnInfo;  // engine.h
+struct EngineError; // engine.h
 class Connection;
 
 class Field {
@@ -117,15 +131,35 @@ public:
     void cancelUpdate();
     void deleteCurrent();
 
+    CursorType cursorType() const { return cursorType_; }
+    LockType lockType() const { return lockType_; }
+    // adEditNone 0, adEditInProgress 1, adEditAdd 2
+    int32_t editMode() const { return editMode_; }
+
     // Used by Field.
     QVariant currentValue(int index) const;
     void setCurrentValue(int index, const QVariant& v);
 
 private:
-    friend class Connection;
+    void requireOpen() const;
+    void requireCurrent() const;
+    void requireUpdatable() const;
+    void finishEdit();  // an edit in progress is written before moving on
+    int indexOf(const QString& name) const;
+
     CursorLocation cursorLocation_ = adUseServer;
-    std::unique_ptr<Cursor> cursor_;
+    CursorType cursorType_ = adOpenForwardOnly;
+    LockType lockType_ = adLockReadOnly;
+    bool open_ = false;
+    Connection* connection_ = nullptr;  // for updates; never used to read
     std::vector<std::unique_ptr<Field>> fields_;
+    std::vector<ColumnInfo> columns_;
+    std::vector<std::vector<QVariant>> rows_;
+    int64_t pos_ = 0;  // -1 BOF, rows_.size() EOF
+    QString updateTable_;  // the single table of an updatable SELECT
+    int32_t editMode_ = 0;
+    std::vector<QVariant> editBuffer_;
+    std::vector<bool> changed_;
 };
 
 class Connection {
@@ -160,7 +194,13 @@ public:
 
     Engine* engine() { return engine_.get(); }
 
+    // Used by Recordset: runs a row-returning statement (raises like execute).
+    std::unique_ptr<Cursor> query(const QString& sql, const Parameters& parameters);
+
 private:
+    [[noreturn]] void raise(const EngineError& e);
+    Engine& openEngine();  // raises 3704 when closed
+
     std::unique_ptr<Engine> engine_;
     std::vector<ProviderError> errors_;
     int32_t commandTimeout_ = 30;

@@ -1,0 +1,679 @@
+#include "platform/db/sqlite/sqlite_engine.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
+#include <algorithm>
+#include <optional>
+
+#include "platform/db/sqlite/sqlite_types.h"
+#include "platform/db/sqlite/tsql/tsql.h"
+#include "platform/sys/program.h"
+#include "platform/vb/currency.h"
+
+namespace db::sqlite {
+
+namespace {
+
+constexpr int kDefaultBusyMs = 5000;
+constexpr int kCacheLimit = 400;  // distinct statement texts kept prepared
+
+QString nameKey(const QString& name) { return name.normalized(QString::NormalizationForm_KC).toCaseFolded(); }
+
+QString quoteIdent(const QString& name) {
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+// The SQLSTATE and run-time number of a SQLite result code.
+void classify(int extended, ProviderError& e) {
+    const int primary = extended & 0xff;
+    switch (primary) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_INTERRUPT:
+            e.number = adoerr::Timeout;
+            e.sqlState = QStringLiteral("HYT00");
+            break;
+        case SQLITE_CONSTRAINT:
+            e.number = -2147217873;  // 0x80040E2F: integrity violation
+            e.sqlState = QStringLiteral("23000");
+            break;
+        case SQLITE_CANTOPEN:
+        case SQLITE_NOTADB:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            e.number = adoerr::ProviderError;
+            e.sqlState = QStringLiteral("08001");
+            break;
+        case SQLITE_ERROR:
+            e.number = adoerr::SyntaxError;
+            e.sqlState = QStringLiteral("42000");
+            if (e.description.startsWith(QLatin1String("no such table"))) e.sqlState = QStringLiteral("42S02");
+            if (e.description.startsWith(QLatin1String("no such column"))) e.sqlState = QStringLiteral("42S22");
+            break;
+        case SQLITE_MISMATCH:
+        case SQLITE_RANGE:
+            e.number = adoerr::ProviderError;
+            e.sqlState = QStringLiteral("22018");
+            break;
+        default:
+            e.number = adoerr::ProviderError;
+            e.sqlState = QStringLiteral("HY000");
+            break;
+    }
+}
+
+class SqliteEngine;
+
+// Declared types from PRAGMA table_info, per connection; forgotten after DDL.
+class Schema final : public tsql::SchemaInfo {
+public:
+    explicit Schema(SqliteEngine& engine) : engine_(engine) {}
+    std::optional<QString> columnType(const QString& table, const QString& column) const override;
+    QStringList columns(const QString& table) const override;
+    bool hasTable(const QString& table) const override;
+    void clear() {
+        tables_.clear();
+        tableNames_.clear();
+    }
+    struct Table {
+        bool exists = false;
+        QStringList names;
+        QStringList types;
+        QStringList key;  // primary key columns in key order
+    };
+    const Table& table(const QString& name) const;
+
+private:
+    SqliteEngine& engine_;
+    mutable QHash<QString, Table> tables_;
+    mutable QHash<QString, QHash<QString, QString>> tableNames_;  // schema -> key -> real name
+};
+
+struct Entry {
+    QByteArray utf8;                   // translated text
+    std::vector<sqlite3_stmt*> stmts;  // prepared pieces, in order
+    std::vector<int> ends;             // byte offset after each piece
+    bool complete = false;             // every piece prepared
+    bool busy = false;
+    bool cached = true;
+    bool ddl = false;
+};
+
+class SqliteEngine final : public Engine {
+public:
+    SqliteEngine() : schema_(*this) {}
+    ~SqliteEngine() override { closeDb(); }
+
+    void open(const ConnectionString& cs) override;
+    void close() override { closeDb(); }
+    void setCommandTimeout(int32_t seconds) override { timeoutSeconds_ = seconds; }
+    int64_t execute(const QString& sql, const Parameters& parameters) override;
+    std::unique_ptr<Cursor> query(const QString& sql, const Parameters& parameters) override;
+    void beginTransaction() override;
+    void commitTransaction() override;
+    void rollbackTransaction() override;
+    bool inTransaction() const override { return db_ && !sqlite3_get_autocommit(db_); }
+    QString defaultDatabase() const override { return QFileInfo(path_).completeBaseName(); }
+    QStringList primaryKey(const QString& table) override { return schema_.table(table).key; }
+    QString sourceName() const override { return QStringLiteral("Microsoft SQL Server Native Client (SQLite)"); }
+
+    sqlite3* db() const { return db_; }
+    // Attaches "<name>.db" from the main file's folder when it exists; true when attached.
+    bool attach(const QString& name);
+    [[noreturn]] void fail(int rc, const QString& context = QString()) const;
+    [[noreturn]] void failText(int32_t number, const QString& state, const QString& text, int native = 0) const;
+
+    CacheStats stats;
+
+private:
+    friend class SqliteCursor;
+    void closeDb();
+    Entry& entryFor(const QString& sql);
+    void release(Entry& e);
+    void clearCache();
+    // Steps every piece but the last; binds parameters to all. Returns the last statement.
+    sqlite3_stmt* prepareAll(Entry& e, const Parameters& parameters, int64_t* changes);
+    sqlite3_stmt* preparePiece(Entry& e, size_t index);
+    void bindAll(sqlite3_stmt* st, const Parameters& parameters, int& next);
+    int stepChecked(sqlite3_stmt* st);
+    void afterDdl(const Entry& e);
+    static int progress(void* self);
+
+    sqlite3* db_ = nullptr;
+    QString path_;
+    Schema schema_;
+    QHash<QString, Entry*> cache_;
+    std::vector<std::unique_ptr<Entry>> entries_;
+    QSet<QString> attached_;
+    int32_t timeoutSeconds_ = 30;
+    QElapsedTimer running_;
+    friend class Schema;
+};
+
+// ---- errors --------------------------------------------------------------------------------
+
+void SqliteEngine::fail(int rc, const QString& context) const {
+    ProviderError e;
+    const int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
+    e.description = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if ((rc & 0xff) == SQLITE_INTERRUPT)
+        e.description = QStringLiteral("クエリのタイムアウトに達しました。");
+    if (!context.isEmpty()) e.description = context + QStringLiteral(": ") + e.description;
+    e.description = maskPasswords(e.description);
+    e.nativeError = ext ? ext : rc;
+    e.source = sourceName();
+    classify(e.nativeError, e);
+    throw EngineError(e);
+}
+
+void SqliteEngine::failText(int32_t number, const QString& state, const QString& text, int native) const {
+    ProviderError e;
+    e.number = number;
+    e.description = maskPasswords(text);
+    e.source = sourceName();
+    e.sqlState = state;
+    e.nativeError = native;
+    throw EngineError(e);
+}
+
+// ---- open / close --------------------------------------------------------------------------
+
+void SqliteEngine::open(const ConnectionString& cs) {
+    closeDb();
+    QString file = cs.value({QStringLiteral("Data Source"), QStringLiteral("DataSource")});
+    file.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (file.isEmpty())
+        failText(adoerr::ProviderError, QStringLiteral("08001"),
+                 QStringLiteral("データベース ファイルが指定されていません (Data Source)。"), SQLITE_CANTOPEN);
+    if (QDir::isRelativePath(file)) file = QDir(sys::programFolder()).filePath(file);
+    file = QDir::cleanPath(file);
+    if (!QFileInfo(file).isFile())
+        failText(adoerr::ProviderError, QStringLiteral("08001"),
+                 QStringLiteral("データベース ファイルが見つかりません: ") + QDir::toNativeSeparators(file),
+                 SQLITE_CANTOPEN);
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const int ext = db ? sqlite3_extended_errcode(db) : rc;
+        sqlite3_close_v2(db);
+        failText(adoerr::ProviderError, QStringLiteral("08001"),
+                 QStringLiteral("データベースを開けません (") + QDir::toNativeSeparators(file) + QStringLiteral("): ") + msg,
+                 ext);
+    }
+    db_ = db;
+    path_ = file;
+    sqlite3_extended_result_codes(db_, 1);
+    bool ok = false;
+    int busy = cs.value(QStringLiteral("Busy Timeout")).toInt(&ok);
+    if (!ok || busy < 0) busy = kDefaultBusyMs;
+    sqlite3_busy_timeout(db_, busy);
+    // Checks that the file is a database at all, and sets the journal.
+    char* err = nullptr;
+    const int prc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, &err);
+    if (prc != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(prc));
+        sqlite3_free(err);
+        const int ext = sqlite3_extended_errcode(db_);
+        closeDb();
+        failText(adoerr::ProviderError, QStringLiteral("08001"),
+                 QStringLiteral("データベースを開けません (") + QDir::toNativeSeparators(file) + QStringLiteral("): ") + msg,
+                 ext);
+    }
+    sqlite3_progress_handler(db_, 4000, &SqliteEngine::progress, this);
+    tsql::registerFunctions(db_);
+}
+
+void SqliteEngine::closeDb() {
+    if (!db_) return;
+    for (auto& e : entries_)
+        for (sqlite3_stmt* st : e->stmts) sqlite3_finalize(st);
+    entries_.clear();
+    cache_.clear();
+    schema_.clear();
+    attached_.clear();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+int SqliteEngine::progress(void* self) {
+    auto* e = static_cast<SqliteEngine*>(self);
+    if (e->timeoutSeconds_ > 0 && e->running_.isValid() && e->running_.elapsed() > e->timeoutSeconds_ * 1000LL)
+        return 1;
+    return 0;
+}
+
+bool SqliteEngine::attach(const QString& name) {
+    if (!db_ || name.isEmpty()) return false;
+    const QString key = name.toCaseFolded();
+    if (key == QLatin1String("main") || key == QLatin1String("temp")) return false;
+    if (attached_.contains(key)) return true;
+    if (inTransaction()) return false;
+    const QDir dir = QFileInfo(path_).dir();
+    QString file;
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files))
+        if (fi.fileName().compare(name + QStringLiteral(".db"), Qt::CaseInsensitive) == 0) file = fi.filePath();
+    if (file.isEmpty()) return false;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS ?2", -1, &st, nullptr) != SQLITE_OK) return false;
+    // Attach by URI so that a vanished file is not created anew.
+    const QByteArray uri = QStringLiteral("file:%1?mode=rw").arg(QString::fromUtf8(QUrl::toPercentEncoding(file, "/"))).toUtf8();
+    sqlite3_bind_text(st, 1, uri.constData(), static_cast<int>(uri.size()), SQLITE_TRANSIENT);
+    const QByteArray n = name.toUtf8();
+    sqlite3_bind_text(st, 2, n.constData(), static_cast<int>(n.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return false;
+    attached_.insert(key);
+    schema_.clear();
+    return true;
+}
+
+// ---- statement cache -----------------------------------------------------------------------
+
+Entry& SqliteEngine::entryFor(const QString& sql) {
+    if (!db_) failText(adoerr::ConnectionClosed, QStringLiteral("08003"), adoDescription(adoerr::ConnectionClosed));
+    auto it = cache_.find(sql);
+    if (it != cache_.end() && !(*it)->busy) {
+        ++stats.hits;
+        return **it;
+    }
+    ++stats.translations;
+    const tsql::Translation t = tsql::translate(sql, schema_);
+    if (!t.ok()) failText(adoerr::SyntaxError, QStringLiteral("42000"), t.error);
+    auto entry = std::make_unique<Entry>();
+    entry->utf8 = t.sql.toUtf8();
+    static const QRegularExpression ddl(QStringLiteral(R"(^\s*(CREATE|DROP|ALTER)\b)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    entry->ddl = ddl.match(t.sql).hasMatch();
+    Entry& ref = *entry;
+    if (it != cache_.end()) {
+        // The cached one is in use (a statement run while a result is read): a private copy.
+        ref.cached = false;
+    } else {
+        if (cache_.size() >= kCacheLimit) clearCache();
+        cache_.insert(sql, &ref);
+    }
+    entries_.push_back(std::move(entry));
+    return ref;
+}
+
+void SqliteEngine::release(Entry& e) {
+    for (sqlite3_stmt* st : e.stmts) {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    }
+    e.busy = false;
+    if (!e.cached) {
+        for (sqlite3_stmt* st : e.stmts) sqlite3_finalize(st);
+        std::erase_if(entries_, [&](const std::unique_ptr<Entry>& p) { return p.get() == &e; });
+    }
+}
+
+void SqliteEngine::clearCache() {
+    std::vector<std::unique_ptr<Entry>> keep;
+    for (auto& e : entries_) {
+        if (e->busy) {
+            e->cached = false;
+            keep.push_back(std::move(e));
+        } else {
+            for (sqlite3_stmt* st : e->stmts) sqlite3_finalize(st);
+        }
+    }
+    entries_ = std::move(keep);
+    cache_.clear();
+}
+
+void SqliteEngine::afterDdl(const Entry& e) {
+    if (!e.ddl) return;
+    // Translations depend on the declared types: every text is translated again from now on.
+    schema_.clear();
+    clearCache();
+}
+
+sqlite3_stmt* SqliteEngine::preparePiece(Entry& e, size_t index) {
+    if (index < e.stmts.size()) return e.stmts[index];
+    if (e.complete) return nullptr;
+    const int start = index == 0 ? 0 : e.ends[index - 1];
+    const char* begin = e.utf8.constData() + start;
+    const int length = static_cast<int>(e.utf8.size()) - start;
+    for (int attempt = 0;; ++attempt) {
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        ++stats.prepares;
+        const int rc = sqlite3_prepare_v2(db_, begin, length, &st, &tail);
+        if (rc == SQLITE_OK) {
+            if (!st) {  // only blanks or comments remain
+                e.complete = true;
+                return nullptr;
+            }
+            e.stmts.push_back(st);
+            e.ends.push_back(static_cast<int>(tail - e.utf8.constData()));
+            if (e.ends.back() >= e.utf8.size()) e.complete = true;
+            return st;
+        }
+        // A table of another database: attach it and try again.
+        static const QRegularExpression noTable(QStringLiteral(R"(^no such table: ([^.\s]+)\.)"));
+        const auto m = noTable.match(QString::fromUtf8(sqlite3_errmsg(db_)));
+        if (attempt == 0 && m.hasMatch() && attach(m.captured(1))) continue;
+        fail(rc);
+    }
+}
+
+void SqliteEngine::bindAll(sqlite3_stmt* st, const Parameters& parameters, int& next) {
+    const int count = sqlite3_bind_parameter_count(st);
+    for (int i = 1; i <= count; ++i, ++next) {
+        if (next >= static_cast<int>(parameters.size()))
+            failText(-2147217904, QStringLiteral("07002"),
+                     QStringLiteral("1 つ以上の必要なパラメータに値が設定されていません。"));
+        const QVariant& v = parameters[static_cast<size_t>(next)];
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(st, i);
+        } else if (v.metaType() == QMetaType::fromType<vb::Currency>()) {
+            rc = sqlite3_bind_double(st, i, v.value<vb::Currency>().toDouble());
+        } else {
+            switch (v.metaType().id()) {
+                case QMetaType::Bool: rc = sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::Short:
+                case QMetaType::UShort:
+                case QMetaType::Long:
+                case QMetaType::ULong:
+                case QMetaType::LongLong:
+                case QMetaType::ULongLong:
+                case QMetaType::Char:
+                case QMetaType::SChar:
+                case QMetaType::UChar: rc = sqlite3_bind_int64(st, i, v.toLongLong()); break;
+                case QMetaType::Double:
+                case QMetaType::Float: rc = sqlite3_bind_double(st, i, v.toDouble()); break;
+                case QMetaType::QByteArray: {
+                    const QByteArray b = v.toByteArray();
+                    rc = sqlite3_bind_blob(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+                    break;
+                }
+                default: {
+                    const QByteArray t = storageText(v).toUtf8();
+                    rc = sqlite3_bind_text(st, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+                    break;
+                }
+            }
+        }
+        if (rc != SQLITE_OK) fail(rc);
+    }
+}
+
+int SqliteEngine::stepChecked(sqlite3_stmt* st) {
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(rc);
+    return rc;
+}
+
+sqlite3_stmt* SqliteEngine::prepareAll(Entry& e, const Parameters& parameters, int64_t* changes) {
+    int next = 0;
+    sqlite3_stmt* st = preparePiece(e, 0);
+    if (!st) {
+        if (!parameters.empty())
+            failText(adoerr::SyntaxError, QStringLiteral("07001"), QStringLiteral("パラメータの数が一致しません。"));
+        return nullptr;
+    }
+    for (size_t i = 0;; ++i) {
+        bindAll(st, parameters, next);
+        sqlite3_stmt* following = preparePiece(e, i + 1);
+        if (!following) break;
+        // Not the last piece: run it through.
+        while (stepChecked(st) == SQLITE_ROW) {
+        }
+        if (changes && !sqlite3_stmt_readonly(st)) *changes += sqlite3_changes64(db_);
+        st = following;
+    }
+    if (next != static_cast<int>(parameters.size()))
+        failText(adoerr::SyntaxError, QStringLiteral("07001"), QStringLiteral("パラメータの数が一致しません。"));
+    return st;
+}
+
+namespace {
+struct Busy {
+    Entry& e;
+    std::function<void(Entry&)> done;
+    ~Busy() { done(e); }
+};
+bool isRowChange(sqlite3_stmt* st) {
+    const char* sql = sqlite3_sql(st);
+    static const QRegularExpression dml(QStringLiteral(R"(^\s*(INSERT|UPDATE|DELETE|REPLACE|WITH)\b)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return sql && !sqlite3_stmt_readonly(st) && dml.match(QString::fromUtf8(sql)).hasMatch();
+}
+}  // namespace
+
+int64_t SqliteEngine::execute(const QString& sql, const Parameters& parameters) {
+    Entry& e = entryFor(sql);
+    e.busy = true;
+    Busy guard{e, [this](Entry& x) { release(x); }};
+    running_.start();
+    int64_t changes = 0;
+    bool any = false;
+    sqlite3_stmt* last = prepareAll(e, parameters, &changes);
+    if (changes) any = true;
+    if (last) {
+        while (stepChecked(last) == SQLITE_ROW) {
+        }
+        if (isRowChange(last)) {
+            changes += sqlite3_changes64(db_);
+            any = true;
+        }
+    }
+    running_.invalidate();
+    afterDdl(e);
+    return any ? changes : -1;
+}
+
+// ---- cursor --------------------------------------------------------------------------------
+
+class SqliteCursor final : public Cursor {
+public:
+    SqliteCursor(std::vector<ColumnInfo> columns, std::vector<std::vector<QVariant>> rows)
+        : columns_(std::move(columns)), rows_(std::move(rows)) {}
+    const std::vector<ColumnInfo>& columns() const override { return columns_; }
+    bool next(std::vector<QVariant>& row) override {
+        if (at_ >= rows_.size()) return false;
+        row = std::move(rows_[at_++]);
+        return true;
+    }
+
+private:
+    std::vector<ColumnInfo> columns_;
+    std::vector<std::vector<QVariant>> rows_;
+    size_t at_ = 0;
+};
+
+std::unique_ptr<Cursor> SqliteEngine::query(const QString& sql, const Parameters& parameters) {
+    Entry& e = entryFor(sql);
+    e.busy = true;
+    Busy guard{e, [this](Entry& x) { release(x); }};
+    running_.start();
+    sqlite3_stmt* st = prepareAll(e, parameters, nullptr);
+    std::vector<ColumnInfo> columns;
+    std::vector<std::vector<QVariant>> rows;
+    if (st) {
+        const int n = sqlite3_column_count(st);
+        std::vector<QString> declared(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            ColumnInfo ci;
+            ci.name = QString::fromUtf8(sqlite3_column_name(st, i));
+            const char* decl = sqlite3_column_decltype(st, i);
+            if (decl) declared[static_cast<size_t>(i)] = QString::fromUtf8(decl);
+            const char* table = sqlite3_column_table_name(st, i);
+            const char* origin = sqlite3_column_origin_name(st, i);
+            const char* dbName = sqlite3_column_database_name(st, i);
+            if (table && origin) {
+                ci.baseTable = QString::fromUtf8(table);
+                if (dbName && qstrcmp(dbName, "main") != 0)
+                    ci.baseTable = QString::fromUtf8(dbName) + QLatin1Char('.') + ci.baseTable;
+                ci.baseColumn = QString::fromUtf8(origin);
+            }
+            columns.push_back(ci);
+        }
+        // Declared columns read in their declared type; expressions by their values, the
+        // field type taken from the first value that is not Null.
+        std::vector<std::optional<TypeInfo>> declaredTypes(static_cast<size_t>(n));
+        std::vector<std::optional<TypeInfo>> valueTypes(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            declaredTypes[static_cast<size_t>(i)] = typeFromDeclared(declared[static_cast<size_t>(i)]);
+        while (stepChecked(st) == SQLITE_ROW) {
+            std::vector<QVariant> row(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                const auto k = static_cast<size_t>(i);
+                if (declaredTypes[k]) {
+                    row[k] = readValue(st, i, declaredTypes[k]->type);
+                } else {
+                    if (!valueTypes[k] && sqlite3_column_type(st, i) != SQLITE_NULL) valueTypes[k] = typeFromValue(st, i);
+                    row[k] = readNatural(st, i);
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+        for (int i = 0; i < n; ++i) {
+            const auto k = static_cast<size_t>(i);
+            const TypeInfo t = declaredTypes[k] ? *declaredTypes[k] : valueTypes[k] ? *valueTypes[k] : TypeInfo{adVarWChar, 4000};
+            columns[k].type = t.type;
+            columns[k].definedSize = t.definedSize;
+        }
+    }
+    running_.invalidate();
+    afterDdl(e);
+    return std::make_unique<SqliteCursor>(std::move(columns), std::move(rows));
+}
+
+// ---- transactions --------------------------------------------------------------------------
+
+void SqliteEngine::beginTransaction() {
+    if (!db_) failText(adoerr::ConnectionClosed, QStringLiteral("08003"), adoDescription(adoerr::ConnectionClosed));
+    if (inTransaction())
+        failText(adoerr::ProviderError, QStringLiteral("25000"),
+                 QStringLiteral("このセッションでは既にトランザクションが開始されています。"));
+    // IMMEDIATE: take the write lock now, so that a later write cannot fail half-way on a
+    // lock another connection took in between.
+    const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fail(rc);
+}
+
+void SqliteEngine::commitTransaction() {
+    if (!inTransaction())
+        failText(adoerr::NoTransaction, QStringLiteral("25000"), adoDescription(adoerr::NoTransaction));
+    const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fail(rc);
+}
+
+void SqliteEngine::rollbackTransaction() {
+    if (!inTransaction())
+        failText(adoerr::NoTransaction, QStringLiteral("25000"), adoDescription(adoerr::NoTransaction));
+    // Reset statements so that none holds the transaction open.
+    for (auto& e : entries_)
+        if (!e->busy)
+            for (sqlite3_stmt* st : e->stmts) sqlite3_reset(st);
+    const int rc = sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fail(rc);
+}
+
+// ---- schema --------------------------------------------------------------------------------
+
+const Schema::Table& Schema::table(const QString& name) const {
+    const QString key = nameKey(name);
+    auto it = tables_.find(key);
+    if (it != tables_.end()) return *it;
+    Table t;
+    sqlite3* db = engine_.db();
+    QString schema = QStringLiteral("main");
+    QString bare = name;
+    const int dot = name.indexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        schema = name.left(dot);
+        bare = name.mid(dot + 1);
+        if (!engine_.attach(schema) && schema.compare(QLatin1String("main"), Qt::CaseInsensitive) != 0 &&
+            schema.compare(QLatin1String("temp"), Qt::CaseInsensitive) != 0)
+            return *tables_.insert(key, t);
+    }
+    if (db) {
+        // The real spelling of the table (names may differ in case or width).
+        const QString skey = schema.toCaseFolded();
+        if (!tableNames_.contains(skey)) {
+            QHash<QString, QString> names;
+            sqlite3_stmt* st = nullptr;
+            const QByteArray q = (QStringLiteral("SELECT name FROM ") + quoteIdent(schema) +
+                                  QStringLiteral(".sqlite_master WHERE type IN ('table','view')"))
+                                     .toUtf8();
+            if (sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr) == SQLITE_OK) {
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                    const QString n = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                    names.insert(nameKey(n), n);
+                }
+            }
+            sqlite3_finalize(st);
+            tableNames_.insert(skey, names);
+        }
+        const QString real = tableNames_.value(skey).value(nameKey(bare));
+        if (!real.isEmpty()) {
+            sqlite3_stmt* st = nullptr;
+            const QByteArray q = (QStringLiteral("PRAGMA ") + quoteIdent(schema) + QStringLiteral(".table_info(") +
+                                  quoteIdent(real) + QLatin1Char(')'))
+                                     .toUtf8();
+            std::vector<std::pair<int, QString>> key;
+            if (sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr) == SQLITE_OK) {
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                    t.exists = true;
+                    const QString col = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+                    const char* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+                    t.names << col;
+                    t.types << (type ? QString::fromUtf8(type) : QString());
+                    const int pk = sqlite3_column_int(st, 5);
+                    if (pk > 0) key.emplace_back(pk, col);
+                }
+            }
+            sqlite3_finalize(st);
+            std::sort(key.begin(), key.end());
+            for (const auto& [n, col] : key) t.key << col;
+        }
+    }
+    return *tables_.insert(key, t);
+}
+
+std::optional<QString> Schema::columnType(const QString& tableName, const QString& column) const {
+    const Table& t = table(tableName);
+    const QString key = nameKey(column);
+    for (int i = 0; i < t.names.size(); ++i)
+        if (nameKey(t.names[i]) == key) return t.types[i];
+    return std::nullopt;
+}
+
+QStringList Schema::columns(const QString& tableName) const { return table(tableName).names; }
+
+bool Schema::hasTable(const QString& tableName) const { return table(tableName).exists; }
+
+}  // namespace
+
+bool servesProvider(const ConnectionString& cs) {
+    const QString p = cs.provider().trimmed();
+    return p.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0 ||
+           p.compare(QLatin1String("SQLite3"), Qt::CaseInsensitive) == 0;
+}
+
+std::unique_ptr<Engine> createEngine() { return std::make_unique<SqliteEngine>(); }
+
+CacheStats cacheStats(Engine* engine) {
+    if (auto* e = dynamic_cast<SqliteEngine*>(engine)) return e->stats;
+    return {};
+}
+
+}  // namespace db::sqlite
