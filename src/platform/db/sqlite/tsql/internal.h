@@ -1,0 +1,30 @@
+#pragma once
+// Helpers shared by the translator and the SQLite functions of the T-SQL layer.
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace db::tsql::detail {
+
+// Folds one character as the server's Japanese case-insensitive collation compares it:
+// full-width ASCII to half-width, letter case, katakana to hiragana.
+char16_t foldChar(char16_t c);
+// Folds a whole text; half-width katakana are first composed to full width (so that
+// "ｶﾞ" equals "ガ"). The result may be shorter than the input.
+QString foldText(const QString& s);
+// Three-way comparison under that collation; trailing blanks are ignored.
+int collate(const QString& a, const QString& b);
+// Identifier comparison key (case and width).
+QString nameKey(const QString& s);
+
+// A date or date-and-time in any spelling the server accepts for the forms the system
+// uses: yyyy/M/d, yyyy-M-d, yyyy.M.d, yyyyMMdd, each optionally followed by a time.
+std::optional<QDateTime> parseDateTime(const QString& s);
+QString formatDate(const QDate& d);          // yyyy/MM/dd
+QString formatDateTime(const QDateTime& dt);  // yyyy/MM/dd hh:mm:ss
+
+// Date part names (year, yy, yyyy, month, mm, m, ...) to their canonical name, or empty.
+QString canonicalDatePart(const QString& part);
+
+}  // namespace db::tsql::detail
