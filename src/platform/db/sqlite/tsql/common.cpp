@@ -25,8 +25,28 @@ static bool hasHalfWidthKana(const QString& s) {
     return false;
 }
 
+QString composeHalfWidthKana(const QString& in) {
+    if (!hasHalfWidthKana(in)) return in;
+    // Only the half-width katakana runs are normalised, so that other compatibility
+    // characters (full-width brackets in a LIKE pattern, circled digits) keep their identity.
+    QString out;
+    out.reserve(in.size());
+    qsizetype i = 0;
+    while (i < in.size()) {
+        qsizetype j = i;
+        while (j < in.size() && in[j].unicode() >= 0xFF61 && in[j].unicode() <= 0xFF9F) ++j;
+        if (j > i) {
+            out += in.mid(i, j - i).normalized(QString::NormalizationForm_KC);
+            i = j;
+        } else {
+            out += in[i++];
+        }
+    }
+    return out;
+}
+
 QString foldText(const QString& in) {
-    QString s = hasHalfWidthKana(in) ? in.normalized(QString::NormalizationForm_KC) : in;
+    QString s = composeHalfWidthKana(in);
     for (qsizetype i = 0; i < s.size(); ++i) {
         s[i] = QChar(foldChar(s[i].unicode()));
     }

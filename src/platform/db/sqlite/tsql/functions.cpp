@@ -432,7 +432,8 @@ struct PatternItem {
 };
 using Pattern = std::vector<PatternItem>;
 
-Pattern compilePattern(const QString& p, int escape) {
+Pattern compilePattern(const QString& raw, int escape) {
+    const QString p = detail::composeHalfWidthKana(raw);
     Pattern out;
     for (qsizetype i = 0; i < p.size(); ++i) {
         const char16_t c = p[i].unicode();

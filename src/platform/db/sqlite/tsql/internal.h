@@ -13,6 +13,8 @@ char16_t foldChar(char16_t c);
 // Folds a whole text; half-width katakana are first composed to full width (so that
 // "ｶﾞ" equals "ガ"). The result may be shorter than the input.
 QString foldText(const QString& s);
+// Composes half-width katakana (with their sound marks) to full width; nothing else changes.
+QString composeHalfWidthKana(const QString& s);
 // Three-way comparison under that collation; trailing blanks are ignored.
 int collate(const QString& a, const QString& b);
 // Identifier comparison key (case and width).
