@@ -1,8 +1,11 @@
 #include "platform/text/ansi.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <cerrno>
 #include <iconv.h>
+#include <string_view>
 
 namespace text {
 namespace {
@@ -10,6 +13,7 @@ namespace {
 // Converts with iconv; in strict mode any invalid or unmappable input fails.
 std::optional<QByteArray> convert(const char* to, const char* from, const QByteArray& in, bool strict,
                                   const char replacement) {
+    const bool fromUtf16 = std::string_view(from) == "UTF-16LE";
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
     QByteArray out;
@@ -28,8 +32,15 @@ std::optional<QByteArray> convert(const char* to, const char* from, const QByteA
                 iconv_close(cd);
                 return std::nullopt;
             }
-            // Skip one unit of input and put the replacement in its place.
-            const size_t unit = (std::string_view(from) == "UTF-16LE") ? 2 : 1;
+            // Skip one character of input and put one replacement in its place: a byte of
+            // CP932, or a UTF-16 unit (both units of a surrogate pair, so that a character
+            // outside the BMP becomes one '?' as the system's own conversion gives).
+            size_t unit = 1;
+            if (fromUtf16) {
+                unit = 2;
+                const auto* u = reinterpret_cast<const unsigned char*>(inPtr);
+                if (inLeft >= 4 && (u[1] & 0xFC) == 0xD8 && (u[3] & 0xFC) == 0xDC) unit = 4;
+            }
             const size_t skip = inLeft < unit ? inLeft : unit;
             inPtr += skip;
             inLeft -= skip;
@@ -74,12 +85,27 @@ std::optional<QString> decodeAnsiStrict(const QByteArray& bytes) {
 
 int ansiLength(const QString& s) { return static_cast<int>(toAnsi(s).size()); }
 
+bool canEncodeAnsi(const QString& s) {
+    if (s.isEmpty()) return true;
+    return convert("CP932", "UTF-16LE", utf16(s), true, 0).has_value();
+}
+
 QString leftAnsiBytes(const QString& s, int maxBytes) {
+    if (maxBytes <= 0) return QString();
+    // Most values fit: one conversion decides that.
+    if (s.size() <= maxBytes / 2 || ansiLength(s) <= maxBytes) return s;
     int used = 0;
     int i = 0;
     while (i < s.size()) {
-        const int step = (s.at(i).isHighSurrogate() && i + 1 < s.size()) ? 2 : 1;
-        const int len = ansiLength(s.mid(i, step));
+        const char16_t u = s.at(i).unicode();
+        int step = 1;
+        int len = 0;
+        if (u < 0x80 || (u >= 0xFF61 && u <= 0xFF9F)) {
+            len = 1;  // ASCII and half-width katakana are single bytes
+        } else {
+            step = (s.at(i).isHighSurrogate() && i + 1 < s.size()) ? 2 : 1;
+            len = ansiLength(s.mid(i, step));
+        }
         if (used + len > maxBytes) break;
         used += len;
         i += step;
@@ -89,19 +115,38 @@ QString leftAnsiBytes(const QString& s, int maxBytes) {
 
 bool readAnsiFile(const QString& path, QString& content, QString* error) {
     QFile f(path);
+    if (QFileInfo(path).isDir()) {
+        if (error) *error = QStringLiteral("フォルダはファイルとして読めません。");
+        return false;
+    }
     if (!f.open(QIODevice::ReadOnly)) {
         if (error) *error = f.errorString();
         return false;
     }
-    content = fromAnsi(f.readAll());
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    content = fromAnsi(bytes);
+    return true;
+}
+
+bool readAnsiLines(const QString& path, QStringList& lines, QString* error) {
+    QString content;
+    if (!readAnsiFile(path, content, error)) return false;
+    lines = splitLines(content);
     return true;
 }
 
 bool writeAnsiFile(const QString& path, const QString& content, QString* error) {
-    QFile f(path);
+    // Written beside the old file and renamed over it, so that a failed write (a full
+    // disk, a removed folder) leaves the old file whole instead of a truncated one.
+    QSaveFile f(path);
     const QByteArray bytes = toAnsi(content);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         if (error) *error = f.errorString();
+        f.cancelWriting();
         return false;
     }
     return true;

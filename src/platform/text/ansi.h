@@ -9,12 +9,14 @@
 
 namespace text {
 
-// Encodes to CP932; characters CP932 cannot hold become '?'.
+// Encodes to CP932; characters CP932 cannot hold become '?' (one per character).
 QByteArray toAnsi(const QString& s);
 // Decodes CP932 leniently (invalid bytes become U+FFFD).
 QString fromAnsi(const QByteArray& bytes);
 // Decodes CP932 strictly: nullopt when the bytes are not valid CP932.
 std::optional<QString> decodeAnsiStrict(const QByteArray& bytes);
+// True when every character of `s` has a CP932 form (toAnsi would change none to '?').
+bool canEncodeAnsi(const QString& s);
 // Byte length of `s` in CP932.
 int ansiLength(const QString& s);
 // The longest prefix of `s` whose CP932 form holds at most `maxBytes` bytes
@@ -23,7 +25,10 @@ QString leftAnsiBytes(const QString& s, int maxBytes);
 
 // Reads a whole file as CP932. False (with `error` set) when it cannot be read.
 bool readAnsiFile(const QString& path, QString& content, QString* error = nullptr);
-// Writes `content` as CP932, exactly as given (callers put "\r\n" themselves).
+// Reads a whole file as CP932 and splits it into lines (splitLines).
+bool readAnsiLines(const QString& path, QStringList& lines, QString* error = nullptr);
+// Writes `content` as CP932, exactly as given (callers put "\r\n" themselves). The old
+// file is replaced only when the whole new content is written.
 bool writeAnsiFile(const QString& path, const QString& content, QString* error = nullptr);
 // Splits text into lines the way the system reads them: a line ends at CR, LF or CR LF.
 QStringList splitLines(const QString& content);
