@@ -70,4 +70,18 @@ QString InputReader::read() {
     return item;
 }
 
+QString InputReader::readLine() {
+    if (!open_) raise(err::BadFileNameOrNumber);
+    if (pos_ >= content_.size()) raise(err::InputPastEnd);
+    const qsizetype cr = content_.indexOf(QLatin1Char('\r'), pos_);
+    const int end = cr < 0 ? static_cast<int>(content_.size()) : static_cast<int>(cr);
+    const QString line = content_.mid(pos_, end - pos_);
+    pos_ = end;
+    if (pos_ < content_.size()) {
+        ++pos_;
+        if (pos_ < content_.size() && content_.at(pos_) == QLatin1Char('\n')) ++pos_;
+    }
+    return line;
+}
+
 }  // namespace vb

@@ -27,7 +27,10 @@ public:
 
     // The next item. Raises 62 when there is none left (or 52 when nothing is open).
     QString read();
-    // True after the last item (EOF()).
+    // "Line Input #": the rest of the current line. A line ends at CR or CR LF only; a
+    // lone LF belongs to the line, as the runtime reads it. Raises 62 at the end.
+    QString readLine();
+    // True after the last item or line (EOF()).
     bool eof() const;
 
 private:

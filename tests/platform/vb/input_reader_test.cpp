@@ -70,3 +70,16 @@ TEST(InputReader, MissingFileEmptyFileAndClosedReader) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InputReader, LineInputEndsLinesAtCrOnly) {
+    vb::InputReader r;
+    r.openText(QStringLiteral("BASEID = 3, x\r\nA\nB\rlast"));
+    QStringList lines;
+    while (!r.eof()) lines << r.readLine();
+    EXPECT_EQ(lines, (QStringList{"BASEID = 3, x", "A\nB", "last"}));
+    EXPECT_THROW(r.readLine(), vb::RuntimeError);
+}
+
+}  // namespace
