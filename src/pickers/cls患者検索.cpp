@@ -1,0 +1,89 @@
+#include "pickers/cls患者検索.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <memory>
+
+#include "foundation/modSysIni.h"
+#include "pickers/patient_search_dialog.h"
+#include "pickers/pickers_common.h"
+#include "platform/ui/modal.h"
+#include "platform/vb/strings.h"
+
+namespace pickers {
+namespace {
+PatientNameLoader g_nameLoader;
+}
+void setPatientNameLoader(PatientNameLoader loader) { g_nameLoader = std::move(loader); }
+}  // namespace pickers
+
+int16_t cls患者検索::iDspStart() {
+    try {
+        auto dialog = std::make_unique<frm患者検索>();
+        if (dialog->iInit(m_nSeledCD) != 0) {
+            m_csErrStr = dialog->CsErrStr();
+            return -1;
+        }
+        ui::showModal(dialog.get());
+        if (dialog->nFmEndCode == 1) {
+            dialog->vGetSeledInf(m_nSeledCD, m_csSeledName, m_iArea);
+            return 0;
+        }
+        return 1;
+    } catch (...) {
+        m_csErrStr = pickers::runtimeErrorText();
+        return -1;
+    }
+}
+
+bool cls患者検索::lookUp(int32_t nCode, QString& name) {
+    QString raw;
+    if (!pickers::g_nameLoader || !pickers::g_nameLoader(nCode, raw)) return false;
+    name = vb::Trim(modSysIni::csCutAtNull(raw));
+    return true;
+}
+
+int16_t cls患者検索::iSetRiyouName(int32_t nCode, QLabel* Ctrl) {
+    try {
+        Ctrl->clear();
+        QString name;
+        if (!lookUp(nCode, name)) return -1;
+        Ctrl->setText(name);
+        return 0;
+    } catch (...) {
+        m_csErrStr = pickers::runtimeErrorText();
+        return -1;
+    }
+}
+
+QString cls患者検索::csSetRiyouName_Text(int32_t nCode) {
+    try {
+        QString name;
+        if (!lookUp(nCode, name)) return QString();
+        return name;
+    } catch (...) {
+        m_csErrStr = pickers::runtimeErrorText();
+        return QString();
+    }
+}
+
+int16_t cls患者検索::iSetRiyouName2(int32_t nCode, QWidget* Ctrl) {
+    try {
+        // The control's default property: text for line edits and text boxes.
+        auto setText = [Ctrl](const QString& text) {
+            if (auto* e = qobject_cast<QLineEdit*>(Ctrl)) e->setText(text);
+            else if (auto* t = qobject_cast<QTextEdit*>(Ctrl)) t->setPlainText(text);
+            else if (auto* l = qobject_cast<QLabel*>(Ctrl)) l->setText(text);
+            else Ctrl->setProperty("text", text);
+        };
+        setText(QString());
+        QString name;
+        if (!lookUp(nCode, name)) return -1;
+        setText(name);
+        return 0;
+    } catch (...) {
+        m_csErrStr = pickers::runtimeErrorText();
+        return -1;
+    }
+}

@@ -1,0 +1,70 @@
+#include "pickers/cls施術者検索.h"
+
+#include <memory>
+
+#include "foundation/cT_ADODB.h"
+#include "foundation/globals.h"
+#include "foundation/modSysIni.h"
+#include "pickers/pickers_common.h"
+#include "pickers/practitioner_search_dialog.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msgbox.h"
+
+int16_t cls施術者検索::iDspStart(int16_t iKanriEnd, int32_t nSelEigyouCd) {
+    try {
+        auto dialog = std::make_unique<frm施術者検索>();
+        if (dialog->iInit(m_nSeledCD, iKanriEnd, nSelEigyouCd) != 0) {
+            m_csErrStr = dialog->CsErrStr();
+            return -1;
+        }
+        ui::showModal(dialog.get());
+        if (dialog->nFmEndCode == 1) {
+            dialog->vGetSeledInf(m_nSeledCD, m_csSeledName);
+            return 0;
+        }
+        return 1;
+    } catch (...) {
+        m_csErrStr = pickers::runtimeErrorText();
+        return -1;
+    }
+}
+
+int16_t cls施術者検索::iChkStaff(int32_t nIDNo, int16_t iKanriEnd) {
+    int16_t status = 1;
+    std::unique_ptr<cT_ADODB> con;
+    try {
+        const QString sql = QStringLiteral("SELECT cName, iChusiFlg FROM STAFF WHERE nIDNo = ") + QString::number(nIDNo) +
+                            QStringLiteral(" AND iKyotenCd = ") + QString::number(gKyotenCd) +
+                            QStringLiteral(" AND iKyotenEb = ") + QString::number(gKyotenEb);
+        const QString prefix = QStringLiteral("iChkStaff でエラー\r\n");
+        QString detail;
+        if (iOpenBaseDatabase(con, detail) != 0) {
+            ui::MsgBox(prefix + detail, ui::vbCritical);
+            return status;
+        }
+        db::Recordset rs;
+        if (con->iOpenRecSet(rs, sql) != 0) {
+            ui::MsgBox(prefix + con->sErrMsg(), ui::vbCritical);
+            return status;
+        }
+        m_csErrStr.clear();
+        if (rs.eof()) {
+            m_csErrStr = QStringLiteral("対象の施術者が存在しません。");
+        } else if (modSysIni::nNullToLng(rs.value(QStringLiteral("iChusiFlg"))) == 1 && iKanriEnd == 0) {
+            m_csErrStr = QStringLiteral("管理対象から外れています。");
+        } else {
+            m_csSeledName = modSysIni::csNullToRTrimStr(rs.value(QStringLiteral("cName")));
+            status = 0;
+        }
+        con->iCloseRecSet(rs);
+        con->iDisConnect();
+        return status;
+    } catch (...) {
+        const pickers::TrappedError e = pickers::trappedError();
+        con.reset();
+        ui::MsgBox(QString::number(e.number) + QStringLiteral("\r\n\r\n") + e.description + QStringLiteral("\r\n\r\n") +
+                       e.source,
+                   ui::vbOKOnly);
+        return -1;
+    }
+}

@@ -1,0 +1,39 @@
+#include "pickers/pickers_common.h"
+
+#include <exception>
+
+#include "platform/vb/runtime_error.h"
+
+namespace pickers {
+namespace {
+HelpOpener g_helpOpener;
+QDate g_todayOverride;
+}  // namespace
+
+void setHelpOpener(HelpOpener opener) { g_helpOpener = std::move(opener); }
+
+void vDispOnlineHelp(int16_t page) {
+    if (g_helpOpener) g_helpOpener(page);
+}
+
+QDate today() { return g_todayOverride.isValid() ? g_todayOverride : QDate::currentDate(); }
+void setTodayOverride(const QDate& date) { g_todayOverride = date; }
+
+TrappedError trappedError() {
+    try {
+        throw;
+    } catch (const vb::RuntimeError& e) {
+        return {e.number(), e.description(), QString()};
+    } catch (const std::exception& e) {
+        return {vb::err::InvalidCall, QString::fromLocal8Bit(e.what()), QString()};
+    } catch (...) {
+        return {vb::err::InvalidCall, vb::describe(vb::err::InvalidCall), QString()};
+    }
+}
+
+QString runtimeErrorText() {
+    const TrappedError e = trappedError();
+    return QStringLiteral("(") + QString::number(e.number) + QStringLiteral(")") + e.description;
+}
+
+}  // namespace pickers

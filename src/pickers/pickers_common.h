@@ -1,0 +1,40 @@
+#pragma once
+// Small pieces shared by the record pickers: the online-help hook, the clock the
+// ended-patient filter reads, the staff id/name pair and the run-time error text.
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+
+// One staff member as the patient and practitioner dialogs keep them.
+struct typIdName {
+    int32_t nIDNo = 0;
+    QString cName;
+};
+
+namespace pickers {
+
+// The help menus of the search dialogs call the online help through this hook, so that the
+// pickers do not depend on the help window. Without an opener the menu does nothing.
+using HelpOpener = std::function<void(int16_t page)>;
+void setHelpOpener(HelpOpener opener);
+void vDispOnlineHelp(int16_t page);
+
+// Today's date. Tests fix it through setTodayOverride (an invalid date: the real clock).
+QDate today();
+void setTodayOverride(const QDate& date);
+
+// Text of the run-time error being handled, "(" number ")" description. Call only inside a
+// catch block; anything that is not a vb::RuntimeError is reported as error 5 with its text.
+QString runtimeErrorText();
+// The same error as number and description, for boxes that lay them out differently.
+struct TrappedError {
+    int32_t number = 0;
+    QString description;
+    QString source;
+};
+TrappedError trappedError();
+
+}  // namespace pickers
