@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include "db_test_util.h"
+#include "platform/db/engine.h"
+#include "platform/db/sqlite/sqlite_engine.h"
+#include "platform/sys/program.h"
+#include "program_folder.h"
+
+using dbtest::errorOf;
+using dbtest::TempDb;
+
+namespace {
+
+TEST(SqliteOpen, FailuresAreErrorsAndCreateNothing) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing.db"));
+    struct Case {
+        QString cs;
+        int32_t number;
+        QString mentions;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Provider=SQLite;Data Source=") + missing, db::adoerr::ProviderError,
+         QStringLiteral("missing.db")},
+        {QStringLiteral("Provider=Bogus;Password=hunter2;Data Source=x"), db::adoerr::ProviderNotFound,
+         QStringLiteral("Bogus")},
+        {QString(), db::adoerr::ProviderNotFound, QString()},
+        {QStringLiteral("Provider=SQLite"), db::adoerr::ProviderError, QString()},
+    };
+    for (const Case& c : cases) {
+        db::Connection con;
+        QString text;
+        EXPECT_EQ(errorOf([&] { con.open(c.cs); }, &text), c.number) << c.cs.toStdString();
+        EXPECT_TRUE(text.contains(c.mentions)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("hunter2")));
+        EXPECT_EQ(con.state(), db::adStateClosed);
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+
+    // The missing file is reported as a provider error, SQL state 08001.
+    db::Connection con;
+    errorOf([&] { con.open(cases[0].cs); });
+    ASSERT_EQ(con.errors().size(), 1u);
+    EXPECT_EQ(con.errors()[0].sqlState, QStringLiteral("08001"));
+
+    // A file that is no database is refused at open.
+    QFile junk(dir.filePath(QStringLiteral("junk.db")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    db::Connection con2;
+    EXPECT_NE(errorOf([&] { con2.open(QStringLiteral("Provider=SQLite;Data Source=") + junk.fileName()); }), 0);
+    EXPECT_EQ(con2.state(), db::adStateClosed);
+}
+
+TEST(SqliteOpen, RelativeFileLiesBesideTheProgram) {
+    testsupport::TempProgramFolder folder;
+    dbtest::execRaw(folder.file(QStringLiteral("base.db")), QStringLiteral("CREATE TABLE T (a INT)"));
+    db::Connection con;
+    con.open(QStringLiteral("Provider=sqlite;Data Source=.\\base.db"));
+    EXPECT_EQ(con.state(), db::adStateOpen);
+    EXPECT_EQ(con.defaultDatabase(), QStringLiteral("base"));
+    EXPECT_EQ(dbtest::rawText(folder.file(QStringLiteral("base.db")), QStringLiteral("PRAGMA journal_mode")),
+              QStringLiteral("wal"));
+}
+
+TEST(SqliteEngine, RegistryServesOtherProvidersThroughRegisteredFactories) {
+    db::registerEngineFactory(
+        [](const db::ConnectionString& cs) { return cs.provider() == QLatin1String("RegistryProbe"); },
+        [] { return db::sqlite::createEngine(); });
+    TempDb t(QStringLiteral("CREATE TABLE T (a INT)"));
+    db::Connection con;
+    con.open(QStringLiteral("Provider=RegistryProbe;Data Source=") + t.path);
+    EXPECT_EQ(con.state(), db::adStateOpen);
+}
+
+TEST(SqliteEngine, BusyDatabaseFailsAfterTheTimeout) {
+    TempDb t(QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE T (a INT); INSERT INTO T VALUES (1);"));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(t.path.toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE T SET a = 2;", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    db::Connection con;
+    con.open(t.connectionString(QStringLiteral(";Busy Timeout=150")));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(errorOf([&] { con.execute(QStringLiteral("UPDATE T SET a = 3")); }), db::adoerr::Timeout);
+    EXPECT_GE(timer.elapsed(), 100);
+    ASSERT_FALSE(con.errors().empty());
+    EXPECT_EQ(con.errors().back().sqlState, QStringLiteral("HYT00"));
+    EXPECT_EQ(con.errors().back().nativeError & 0xff, SQLITE_BUSY);
+    // Readers are not blocked by the writer (WAL).
+    db::Recordset rs;
+    rs.open(QStringLiteral("SELECT a FROM T"), con);
+    EXPECT_EQ(rs.value(0).toInt(), 1);
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    con.execute(QStringLiteral("UPDATE T SET a = 3"));
+}
+
+TEST(SqliteEngine, FieldTypesFollowDeclaredTypes) {
+    TempDb t(QStringLiteral(
+        "CREATE TABLE T (s SMALLINT, i INT, b BIGINT, f BIT, d FLOAT, r REAL, m MONEY, "
+        "nv NVARCHAR(20), v VARCHAR(8), nc NCHAR(4), c CHAR(2), tx TEXT, dt DATETIME, sd SMALLDATETIME, dd DATE);"
+        "INSERT INTO T VALUES (-3, 70000, 5000000000, 1, 1.5, 2.5, 12.3456, 'あ', 'v', 'nc', 'c', 't',"
+        " '2024/04/01 13:05:09', '2024/4/2 1:02:03', '2024/04/03');"
+        "INSERT INTO T VALUES (NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL);"));
+    db::Connection con;
+    con.open(t.connectionString());
+    db::Recordset rs;
+    rs.setCursorLocation(db::adUseClient);
+    rs.open(QStringLiteral("SELECT s, i, b, f, d, r, m, nv, v, nc, c, tx, dt, sd, dd, i + 1 AS e FROM T"), con);
+    struct Case {
+        const char* name;
+        db::DataType type;
+        int32_t size;
+        QVariant value;
+    };
+    const Case cases[] = {
+        {"s", db::adSmallInt, 2, QVariant(-3)},
+        {"i", db::adInteger, 4, QVariant(70000)},
+        {"b", db::adBigInt, 8, QVariant(qlonglong(5000000000))},
+        {"f", db::adBoolean, 2, QVariant(true)},
+        {"d", db::adDouble, 8, QVariant(1.5)},
+        {"r", db::adDouble, 8, QVariant(2.5)},
+        {"m", db::adCurrency, 8, QVariant(12.3456)},
+        {"nv", db::adVarWChar, 20, QVariant(QStringLiteral("あ"))},
+        {"v", db::adVarChar, 8, QVariant(QStringLiteral("v"))},
+        {"nc", db::adWChar, 4, QVariant(QStringLiteral("nc"))},
+        {"c", db::adChar, 2, QVariant(QStringLiteral("c"))},
+        {"tx", db::adLongVarChar, 2147483647, QVariant(QStringLiteral("t"))},
+        {"dt", db::adDBTimeStamp, 16, QVariant(QDateTime(QDate(2024, 4, 1), QTime(13, 5, 9)))},
+        {"sd", db::adDBTimeStamp, 16, QVariant(QDateTime(QDate(2024, 4, 2), QTime(1, 2, 3)))},
+        {"dd", db::adDBDate, 6, QVariant(QDate(2024, 4, 3))},
+        {"e", db::adInteger, 4, QVariant(70001)},
+    };
+    for (const Case& c : cases) {
+        db::Field& f = rs.field(QString::fromUtf8(c.name));
+        EXPECT_EQ(f.type(), c.type) << c.name;
+        EXPECT_EQ(f.definedSize(), c.size) << c.name;
+        EXPECT_EQ(f.value().metaType(), c.value.metaType()) << c.name;
+        EXPECT_EQ(f.value(), c.value) << c.name;
+    }
+    rs.moveNext();
+    for (const Case& c : cases) EXPECT_TRUE(rs.field(QString::fromUtf8(c.name)).value().isNull()) << c.name;
+}
+
+TEST(SqliteEngine, ParametersAreBoundInOrderAndDatesStoredInTheAgreedForm) {
+    TempDb t(QStringLiteral("CREATE TABLE T (id INT PRIMARY KEY, name NVARCHAR(10), dt DATETIME, dd DATE, n INT)"));
+    db::Connection con;
+    con.open(t.connectionString());
+    int32_t affected = -9;
+    con.execute(QStringLiteral("INSERT INTO T (id, name, dt, dd, n) VALUES (?, ?, ?, ?, ?)"), &affected,
+                db::adExecuteNoRecords,
+                {1, QStringLiteral("O'Neil"), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)), QDate(2024, 12, 1),
+                 QVariant()});
+    EXPECT_EQ(affected, 1);
+    EXPECT_EQ(dbtest::rawText(t.path, QStringLiteral("SELECT dt FROM T")), QStringLiteral("2024/05/06 07:08:09"));
+    EXPECT_EQ(dbtest::rawText(t.path, QStringLiteral("SELECT dd FROM T")), QStringLiteral("2024/12/01"));
+    db::Recordset rs;
+    rs.open(QStringLiteral("SELECT name, n, dt FROM T WHERE id = ?"), con, db::adOpenForwardOnly, db::adLockReadOnly,
+            db::adCmdText, {1});
+    EXPECT_EQ(rs.value(QStringLiteral("dt")), QVariant(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))));
+    EXPECT_EQ(rs.value(QStringLiteral("name")).toString(), QStringLiteral("O'Neil"));
+    EXPECT_TRUE(rs.value(QStringLiteral("n")).isNull());
+
+    // Too few or too many values are an error, not a silent Null.
+    EXPECT_NE(errorOf([&] { con.execute(QStringLiteral("UPDATE T SET n = ? WHERE id = ?"), nullptr, 128, {5}); }), 0);
+    EXPECT_NE(errorOf([&] { con.execute(QStringLiteral("UPDATE T SET n = 1"), nullptr, 128, {5}); }), 0);
+}
+
+TEST(SqliteEngine, AffectedRowsAndTransactions) {
+    TempDb t(QStringLiteral("CREATE TABLE T (id INT PRIMARY KEY, n INT); INSERT INTO T VALUES (1,0),(2,0),(3,5);"));
+    db::Connection con;
+    con.open(t.connectionString());
+    struct Case {
+        const char* sql;
+        int32_t affected;
+    };
+    const Case cases[] = {
+        {"UPDATE T SET n = n + 1 WHERE n = 0", 2},
+        {"UPDATE T SET n = 1 WHERE id = 99", 0},
+        {"DELETE FROM T WHERE id = 3", 1},
+        {"INSERT INTO T (id, n) VALUES (4, 4)", 1},
+    };
+    for (const Case& c : cases) {
+        int32_t affected = -9;
+        con.execute(QString::fromUtf8(c.sql), &affected);
+        EXPECT_EQ(affected, c.affected) << c.sql;
+    }
+    const auto count = [&] {
+        db::Recordset rs;
+        rs.open(QStringLiteral("SELECT COUNT(*) FROM T"), con);
+        return rs.value(0).toInt();
+    };
+    con.beginTrans();
+    con.execute(QStringLiteral("DELETE FROM T"));
+    con.rollbackTrans();
+    EXPECT_EQ(count(), 3);
+    con.beginTrans();
+    EXPECT_NE(errorOf([&] { con.beginTrans(); }), 0);  // no nested transaction
+    con.execute(QStringLiteral("DELETE FROM T WHERE id = 4"));
+    con.commitTrans();
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(errorOf([&] { con.commitTrans(); }), db::adoerr::NoTransaction);
+    EXPECT_EQ(errorOf([&] { con.rollbackTrans(); }), db::adoerr::NoTransaction);
+}
+
+TEST(SqliteEngine, ProviderErrorsOfFailingStatements) {
+    TempDb t(QStringLiteral("CREATE TABLE T (id INT PRIMARY KEY)"));
+    db::Connection con;
+    con.open(t.connectionString());
+    con.execute(QStringLiteral("INSERT INTO T (id) VALUES (1)"));
+    EXPECT_NE(errorOf([&] { con.execute(QStringLiteral("INSERT INTO T (id) VALUES (1)")); }), 0);
+    ASSERT_EQ(con.errors().size(), 1u);
+    const db::ProviderError& e = con.errors()[0];
+    EXPECT_EQ(e.sqlState, QStringLiteral("23000"));
+    EXPECT_EQ(e.nativeError & 0xff, SQLITE_CONSTRAINT);
+    EXPECT_TRUE(e.description.contains(QStringLiteral("UNIQUE"))) << e.description.toStdString();
+    EXPECT_FALSE(e.source.isEmpty());
+}
+
+TEST(SqliteEngine, EachDistinctTextIsTranslatedOnce) {
+    TempDb t(QStringLiteral("CREATE TABLE T (id INT PRIMARY KEY, n INT); INSERT INTO T VALUES (1,0);"));
+    db::Connection con;
+    con.open(t.connectionString());
+    for (int i = 0; i < 5; ++i) con.execute(QStringLiteral("UPDATE T SET n = ? WHERE id = 1"), nullptr, 128, {i});
+    con.execute(QStringLiteral("UPDATE T SET n = 9 WHERE id = 1"));
+    const db::sqlite::CacheStats s = db::sqlite::cacheStats(con.engine());
+    EXPECT_EQ(s.translations, 2);
+    EXPECT_EQ(s.hits, 4);
+}
+
+TEST(SqliteEngine, OtherDatabaseOfAThreePartNameIsAttachedOnDemand) {
+    TempDb t(QStringLiteral("CREATE TABLE T (id INT)"), QStringLiteral("main.db"));
+    dbtest::execRaw(t.dir.filePath(QStringLiteral("CodeDb.db")),
+                    QStringLiteral("CREATE TABLE KYOTEN (iKyotenCd SMALLINT, cName NVARCHAR(20));"
+                                   "INSERT INTO KYOTEN VALUES (7, '本店');"));
+    db::Connection con;
+    con.open(t.connectionString());
+    db::Recordset rs;
+    rs.open(QStringLiteral("SELECT K.iKyotenCd, K.cName FROM CodeDb.dbo.KYOTEN K"), con);
+    EXPECT_EQ(rs.value(0), QVariant(7));
+    EXPECT_EQ(rs.field(0).type(), db::adSmallInt);
+    EXPECT_EQ(rs.value(1).toString(), QStringLiteral("本店"));
+    // A database that does not exist stays an error and is not created.
+    db::Recordset rs2;
+    EXPECT_NE(errorOf([&] { rs2.open(QStringLiteral("SELECT * FROM NoSuchDb.dbo.KYOTEN"), con); }), 0);
+    EXPECT_FALSE(QFile::exists(t.dir.filePath(QStringLiteral("NoSuchDb.db"))));
+}
+
+}  // namespace
