@@ -161,6 +161,21 @@ TEST(StartupWindow, TitleButtonsAndStretchedWallpaper) {
     }
 }
 
+TEST(StartupWindow, UsesTheInstallationsIconFile) {
+    testsupport::TempProgramFolder folder;
+    writeInstallation(folder, {"BASEID=0312"});
+    BackgroundWindow builtIn({});
+    builtIn.Form_Load();
+    EXPECT_FALSE(builtIn.windowIcon().availableSizes().contains(QSize(48, 48)));
+
+    QImage img(48, 48, QImage::Format_ARGB32);
+    img.fill(Qt::red);
+    if (!img.save(folder.file("ICON/suite.ico"))) GTEST_SKIP() << "no ICO writer in this Qt";
+    BackgroundWindow bk({});
+    bk.Form_Load();
+    EXPECT_TRUE(bk.windowIcon().availableSizes().contains(QSize(48, 48)));
+}
+
 TEST(StartupWindow, StartShowsMainWindowModallyThenEndsProgram) {
     testsupport::TempProgramFolder folder;
     writeInstallation(folder, {"BASEID=1203"});
