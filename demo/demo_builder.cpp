@@ -105,6 +105,18 @@ QString loginUserText() {
     });
 }
 
+QString formCsvText() {
+    // Header, then file name, display name, treatment kind, application kind, patient-linked.
+    // One form is already registered (skipped by the import), one succeeds a form that
+    // patients still use, one is a new standard form.
+    return text::joinCrLf({
+        QStringLiteral("ファイル名,表示名,施術区分,申請区分,紐付"),
+        QStringLiteral("R06@MAS_HON_ZENKOKU.wfd,【R06】マッサージ 療養費支給申請書（全国共通）,0,1,1"),
+        QStringLiteral("R06@MAS_HON_KOUKI.wfd,【R06】マッサージ 療養費支給申請書（後期高齢）,0,1,1"),
+        QStringLiteral("R06@HK_HON_OSAKA.wfd,【R06】はり・きゅう 療養費支給申請書（大阪）,1,1,0"),
+    });
+}
+
 QStringList schemaFileNames() {
     QStringList names;
     for (const auto& f : kSchemaFiles) names.append(QString::fromUtf8(f.name));
@@ -175,6 +187,11 @@ BuildResult buildDemoFolder(const QString& folder, bool force) {
     if (!writeAnsi(folder, QStringLiteral("Massage.ini"), massageIniText(), r)) return r;
     if (!writeAnsi(folder, QStringLiteral("adodb.ini"), adodbIniText(), r)) return r;
     if (!writeAnsi(folder, QStringLiteral("loginuser.qov"), loginUserText(), r)) return r;
+    if (!dir.mkpath(QStringLiteral("REPORT/RECEPT"))) {
+        r.error = QStringLiteral("フォルダ %1 を作成できません。").arg(dir.filePath(QStringLiteral("REPORT/RECEPT")));
+        return r;
+    }
+    if (!writeAnsi(folder, QStringLiteral("REPORT/RECEPT/申請書設定.csv"), formCsvText(), r)) return r;
 
     const QString wallpaper = QStringLiteral("ICON/wall.png");
     if (!drawWallpaper().save(dir.filePath(wallpaper), "PNG")) {

@@ -1,7 +1,8 @@
 #pragma once
 // Builds a demo program folder: "Massage.ini", "adodb.ini", "loginuser.qov", the ICON, SYS,
-// TMP and DATA folders with a wallpaper, and the database "demo.db" made from the schema
-// with invented sample data. Nothing in it describes a real person.
+// TMP and DATA folders with a wallpaper, an application-form file for the import, and the
+// database "demo.db" made from the schema with invented sample data. Nothing in it
+// describes a real person.
 
 #include <QString>
 #include <QStringList>
@@ -35,5 +36,7 @@ QStringList schemaFileNames();
 QString massageIniText();
 QString adodbIniText();
 QString loginUserText();
+// The application-form file offered to the import, "REPORT/RECEPT/申請書設定.csv".
+QString formCsvText();
 
 }  // namespace demo

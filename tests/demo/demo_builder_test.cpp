@@ -112,6 +112,27 @@ TEST_F(DemoFolder, SettingsFilesAreCp932WithCrLfAndTheKeysTheProgramsRead) {
     EXPECT_TRUE(items.contains("[LoginId]=demo"));
 }
 
+TEST_F(DemoFolder, FormCsvOffersOneKnownAndSomeNewForms) {
+    ASSERT_TRUE(result_->ok);
+    const QByteArray bytes = readBytes(file("REPORT/RECEPT/申請書設定.csv"));
+    const auto decoded = text::decodeAnsiStrict(bytes);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
+    const QStringList lines = text::splitLines(*decoded);
+    ASSERT_GE(lines.size(), 3);
+    Db db(file("demo.db"));
+    int known = 0, fresh = 0;
+    for (const QString& line : lines.mid(1)) {
+        const QStringList f = line.split(',');
+        ASSERT_EQ(f.size(), 5) << line.toStdString();
+        const int n = db.count(QStringLiteral("SELECT COUNT(*) FROM SHINSEISYO WHERE iPrintType = 0 AND cFileName = '%1'")
+                                   .arg(f[0]));
+        (n > 0 ? known : fresh)++;
+    }
+    EXPECT_EQ(known, 1);
+    EXPECT_GE(fresh, 2);
+}
+
 TEST_F(DemoFolder, FoldersAndWallpaperExist) {
     ASSERT_TRUE(result_->ok);
     for (const char* sub : {"ICON", "SYS", "TMP", "DATA"}) EXPECT_TRUE(QDir(file(sub)).exists()) << sub;
