@@ -1,0 +1,152 @@
+#include "tools/dunsolt/frmDunsolt.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "foundation/ModSysMenu.h"
+#include "foundation/cT_ADODB.h"
+#include "foundation/globals.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msgbox.h"
+#include "platform/db/ado.h"
+#include "platform/vb/runtime_error.h"
+#include "ui_frmDunsolt.h"
+
+namespace {
+
+// The other-text of the work / third-party question, for the patients of the base whose
+// answer is その他 (3). Empty is Null, '' or blanks only: the server's '=' ignores trailing
+// blanks, so "= ''" covers the blanks.
+QString sonotaSql(bool allPatients) {
+    QString sql = QStringLiteral(
+                      "UPDATE RIYOUSHA_SUB SET cSonotaComment = ? "
+                      "FROM RIYOUSHA_SUB INNER JOIN RIYOUSHA "
+                      "ON RIYOUSHA_SUB.iKyotenCd = RIYOUSHA.iKyotenCd "
+                      "AND RIYOUSHA_SUB.iKyotenEb = RIYOUSHA.iKyotenEb "
+                      "AND RIYOUSHA_SUB.nIDNo = RIYOUSHA.nIDNo "
+                      "WHERE RIYOUSHA_SUB.iKyotenCd = %1 AND RIYOUSHA_SUB.iKyotenEb = %2 "
+                      "AND RIYOUSHA.iGyoumuUmu = 3")
+                      .arg(gKyotenCd)
+                      .arg(gKyotenEb);
+    if (!allPatients) {
+        sql += QStringLiteral(
+            " AND (RIYOUSHA_SUB.cSonotaComment IS NULL OR RIYOUSHA_SUB.cSonotaComment = '')");
+    }
+    return sql;
+}
+
+// The massage disease name copied from the disease name where it is still empty.
+QString shobyoSql() {
+    return QStringLiteral(
+               "UPDATE RIYOUSHA SET cMasByoumei = cByoumei "
+               "WHERE iKyotenCd = %1 AND iKyotenEb = %2 AND iSejutsuKubun = 0 "
+               "AND (cMasByoumei IS NULL OR cMasByoumei = '')")
+        .arg(gKyotenCd)
+        .arg(gKyotenEb);
+}
+
+}  // namespace
+
+frmDunsolt::frmDunsolt(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmDunsolt>()) {
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+    connect(ui->btnRegistSonota, &QPushButton::clicked, this, [this] { btnRegistSonota_Click(); });
+    connect(ui->btnRegistShobyo, &QPushButton::clicked, this, [this] { btnRegistShobyo_Click(); });
+    connect(ui->cmdEnd, &QPushButton::clicked, this, [this] { cmdEnd_Click(); });
+}
+
+frmDunsolt::~frmDunsolt() = default;
+
+void frmDunsolt::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_loaded) {
+        m_loaded = true;
+        vInitControl();
+    }
+}
+
+void frmDunsolt::vInitControl() {
+    try {
+        ui->txtSonota->clear();
+        ui->chkAllRiyousha->setChecked(false);
+        ModSysMenu::iLoadLoginUser();
+    } catch (const vb::RuntimeError& e) {
+        ui::MsgBox(QStringLiteral("vInitControl でエラー") + QString::number(e.number()) +
+                       QStringLiteral("\r\n") + e.description(),
+                   ui::vbOKOnly);
+    }
+}
+
+void frmDunsolt::runUpdate(const QString& prefix, const QString& sql, const db::Parameters& parameters,
+                           const QString& doneMessage) {
+    bool refused = false;
+    try {
+        std::unique_ptr<cT_ADODB> con;
+        QString detail;
+        if (iOpenBaseDatabase(con, detail) != 0) {
+            ui::MsgBox(prefix + QStringLiteral("\r\n") + detail, ui::vbCritical);
+            return;
+        }
+        ui::WaitCursor hourglass;
+        if (con->iExecSql(sql, nullptr, parameters) != 0) {
+            // The connection closes when the wrapper is released at the end of this scope.
+            m_sErrMsg = con->sErrMsg();
+            refused = true;
+        } else {
+            con->iDisConnect();
+        }
+    } catch (const vb::RuntimeError& e) {
+        ui::MsgBox(prefix + QStringLiteral("\r\n") + QString::number(e.number()) + QStringLiteral("\r\n") +
+                   e.description() + m_sErrMsg);
+        return;
+    }
+    if (refused) {
+        ui::MsgBox(prefix + QStringLiteral("\r\n0\r\n") + m_sErrMsg);
+        return;
+    }
+    ui::MsgBox(doneMessage, ui::vbInformation, QStringLiteral("データ更新終了"));
+}
+
+void frmDunsolt::btnRegistSonota_Click() {
+    const QString text = ui->txtSonota->text();
+    if (text.isEmpty()) {
+        ui::MsgBox(QStringLiteral("業務上・第三者行為の有無 「その他」を入力してください。"),
+                   ui::vbExclamation, QStringLiteral("データ未入力"));
+        ui->txtSonota->setFocus();
+        return;
+    }
+    if (ui::MsgBox(QStringLiteral("「その他」欄一括更新を行います。よろしいですか？"),
+                   ui::vbYesNo | ui::vbQuestion, QStringLiteral("データ更新")) != ui::vbYes) {
+        return;
+    }
+    runUpdate(QStringLiteral("btnRegistSonota_Clickでエラー"),
+              sonotaSql(ui->chkAllRiyousha->isChecked()), {QVariant(text)},
+              QStringLiteral("「その他」欄一括更新しました。"));
+}
+
+void frmDunsolt::btnRegistShobyo_Click() {
+    if (ui::MsgBox(QStringLiteral("「傷病名または症状」欄一括更新を行います。よろしいですか？"),
+                   ui::vbYesNo | ui::vbQuestion, QStringLiteral("データ更新")) != ui::vbYes) {
+        return;
+    }
+    runUpdate(QStringLiteral("btnRegistShobyo_Clickでエラー"), shobyoSql(), {},
+              QStringLiteral("「傷病名または症状」欄一括更新しました。"));
+}
+
+void frmDunsolt::cmdEnd_Click() { close(); }
+
+void frmDunsolt::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        cmdEnd_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmDunsolt::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (m_onUnload) m_onUnload();
+}
