@@ -35,9 +35,15 @@ double CDbl(const QString& value);
 // A variant to a floating number. Raises 94 for Null, 13 for a type that is no number.
 double CDbl(const QVariant& value);
 
+// A string literal is text (without these, CInt("12") could be text or a variant).
+inline int16_t CInt(const char* value) { return CInt(QString::fromUtf8(value)); }
+inline int32_t CLng(const char* value) { return CLng(QString::fromUtf8(value)); }
+inline double CDbl(const char* value) { return CDbl(QString::fromUtf8(value)); }
+
 // True when CDbl would accept the text (a variant: a number, a Boolean or such a text;
 // Null is not numeric).
 bool IsNumeric(const QString& value);
 bool IsNumeric(const QVariant& value);
+inline bool IsNumeric(const char* value) { return IsNumeric(QString::fromUtf8(value)); }
 
 }  // namespace vb

@@ -66,6 +66,7 @@ int32_t CLng(const Currency& value);
 Currency CCur(double value);
 Currency CCur(const QString& value);
 Currency CCur(const QVariant& value);
+inline Currency CCur(const char* value) { return CCur(QString::fromUtf8(value)); }
 
 }  // namespace vb
 

@@ -77,6 +77,9 @@ TEST(Convert, TextReadsLikeTheRuntime) {
         }
     }
     EXPECT_EQ(vb::CLng(QStringLiteral("2147483647")), 2147483647);
+    EXPECT_EQ(vb::CInt("7.5"), 8);  // a literal reads as text
+    EXPECT_EQ(vb::CInt(7), 7);
+    EXPECT_EQ(vb::CCur("1.00005").scaled(), 10000);
     EXPECT_EQ(errorOf([] { vb::CLng(QStringLiteral("2147483648")); }), vb::err::Overflow);
     // Full-width digits are not numbers for the runtime's reading here.
     EXPECT_EQ(errorOf([] { vb::CLng(QStringLiteral("１２")); }), vb::err::TypeMismatch);
