@@ -175,6 +175,7 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend class SpreadModel;
@@ -185,6 +186,13 @@ private:
 
     SpreadModel* model_ = nullptr;
     QTableView* view_ = nullptr;
+    // The active cell, a pending scroll and the selected block, kept here so that they
+    // hold while redraw is off and the view has not seen the rows yet.
+    int activeCol_ = 1;
+    int activeRow_ = 1;
+    int pendingTop_ = 0;
+    int selRow1_ = 0;
+    int selRow2_ = 0;
 };
 
 }  // namespace ui

@@ -1,0 +1,291 @@
+#include "platform/ui/spread.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <cstdio>
+
+namespace {
+
+// A double-click as the window system delivers it: press, release, press, double-click,
+// release.
+void doubleClick(QWidget* w, QPoint p) {
+    const QPointF pos(p);
+    const QPointF global(w->mapToGlobal(p));
+    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, pos, global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+}
+
+// A grid on screen (offscreen platform), so clicks and scrolling behave as for the user.
+class SpreadOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        grid.resize(600, 400);
+        grid.setMaxCols(4);
+        grid.setMaxRows(5);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+    QPoint centre(int col, int row) { return grid.cellRect(col, row).center(); }
+    QWidget* viewport() { return grid.view()->viewport(); }
+
+    ui::Spread grid;
+};
+
+TEST(Spread, CellsAndHeadersByOneBasedCoordinates) {
+    ui::Spread grid;
+    grid.setMaxCols(3);
+    grid.setMaxRows(2);
+    grid.setText(1, 0, QStringLiteral("郵便番号"));
+    grid.setText(2, 1, QStringLiteral("東京都千代田区"));
+    grid.setText(3, 2, QStringLiteral("42"));
+    grid.setText(0, 2, QStringLiteral("＊"));
+
+    EXPECT_EQ(grid.text(1, 0), QStringLiteral("郵便番号"));
+    EXPECT_EQ(grid.text(2, 1), QStringLiteral("東京都千代田区"));
+    EXPECT_EQ(grid.text(3, 2), QStringLiteral("42"));
+    EXPECT_EQ(grid.text(0, 2), QStringLiteral("＊"));
+    EXPECT_EQ(grid.text(0, 1), QStringLiteral("1"));  // row headers number the rows
+    // The view shows the header row and the cell at the same places.
+    auto* m = grid.view()->model();
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("郵便番号"));
+    EXPECT_EQ(m->data(m->index(0, 1)).toString(), QStringLiteral("東京都千代田区"));
+    // Outside the grid: nothing stored, nothing read.
+    grid.setText(4, 1, QStringLiteral("x"));
+    grid.setText(1, 3, QStringLiteral("x"));
+    EXPECT_TRUE(grid.text(4, 1).isEmpty());
+    EXPECT_TRUE(grid.text(1, 3).isEmpty());
+    EXPECT_EQ(grid.dataRowCount(), 2);
+}
+
+TEST(Spread, IntegerAndCheckBoxValues) {
+    ui::Spread grid;
+    grid.setMaxCols(2);
+    grid.setMaxRows(2);
+    grid.setColumnType(1, ui::CellType::CheckBox);
+    grid.setCellType(2, 1, ui::CellType::Integer);
+    grid.setValue(1, 1, true);
+    grid.setValue(2, 1, 1203);
+    EXPECT_EQ(grid.text(1, 1), QStringLiteral("1"));
+    EXPECT_EQ(grid.value(1, 1).toInt(), 1);
+    EXPECT_EQ(grid.value(2, 1).toLongLong(), 1203);
+    EXPECT_TRUE(grid.value(2, 2).toString().isEmpty());  // a text cell: its text
+    EXPECT_EQ(grid.intValue(1, 2), 0);                     // empty check box reads 0
+    grid.setValue(2, 1, QVariant());
+    EXPECT_TRUE(grid.value(2, 1).isNull());
+}
+
+TEST(Spread, ShrinkingTheRowCountDropsTheRowsContent) {
+    ui::Spread grid;
+    grid.setMaxCols(1);
+    grid.setMaxRows(3);
+    grid.setText(1, 3, QStringLiteral("old"));
+    grid.setRowBackColor(3, QColor(192, 192, 192));
+    grid.setMaxRows(0);
+    EXPECT_EQ(grid.activeRow(), 0);  // no rows: no active row
+    grid.setMaxRows(3);
+    EXPECT_TRUE(grid.text(1, 3).isEmpty());
+    EXPECT_FALSE(grid.rowBackColor(3).isValid());
+    EXPECT_EQ(grid.activeRow(), 1);
+}
+
+TEST(Spread, RedrawOffKeepsTheViewUntilSwitchedOn) {
+    ui::Spread grid;
+    grid.setMaxCols(2);
+    grid.setReDraw(false);
+    grid.setMaxRows(10);
+    grid.setText(2, 10, QStringLiteral("last"));
+    EXPECT_EQ(grid.view()->model()->rowCount(), 0);
+    EXPECT_EQ(grid.text(2, 10), QStringLiteral("last"));  // stored all the same
+    grid.setReDraw(true);
+    EXPECT_EQ(grid.view()->model()->rowCount(), 10);
+}
+
+TEST_F(SpreadOnScreen, WidthZeroHidesAColumnAndUnitsScale) {
+    grid.setColWidth(1, 5);
+    grid.setColWidth(2, 0);
+    grid.setColWidth(3, 40);
+    QHeaderView* h = grid.view()->horizontalHeader();
+    EXPECT_TRUE(grid.isColHidden(2));
+    EXPECT_TRUE(h->isSectionHidden(1));
+    EXPECT_FALSE(h->isSectionHidden(0));
+    EXPECT_GT(h->sectionSize(2), 6 * h->sectionSize(0));
+    grid.setColWidth(2, 10);
+    EXPECT_FALSE(h->isSectionHidden(1));
+}
+
+TEST_F(SpreadOnScreen, CheckBoxTogglesOnClickUnlessLocked) {
+    grid.setColumnType(1, ui::CellType::CheckBox);
+    grid.setLocked(1, -1, false);
+    QSignalSpy buttons(&grid, &ui::Spread::buttonClicked);
+    QSignalSpy changes(&grid, &ui::Spread::changed);
+
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, centre(1, 2));
+    EXPECT_EQ(grid.text(1, 2), QStringLiteral("1"));
+    ASSERT_EQ(buttons.count(), 1);
+    EXPECT_EQ(buttons.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(buttons.at(0).at(1).toInt(), 2);
+    EXPECT_EQ(changes.count(), 1);
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, centre(1, 2));
+    EXPECT_EQ(grid.text(1, 2), QStringLiteral("0"));
+
+    grid.setLocked(1, 3, true);
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, centre(1, 3));
+    EXPECT_TRUE(grid.text(1, 3).isEmpty());
+}
+
+TEST_F(SpreadOnScreen, ButtonCellReportsColumnAndRow) {
+    grid.setColumnType(4, ui::CellType::Button);
+    grid.setButtonText(4, -1, QStringLiteral("検索"));
+    QSignalSpy buttons(&grid, &ui::Spread::buttonClicked);
+    QSignalSpy clicks(&grid, &ui::Spread::clicked);
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, centre(4, 3));
+    ASSERT_EQ(buttons.count(), 1);
+    EXPECT_EQ(buttons.at(0).at(0).toInt(), 4);
+    EXPECT_EQ(buttons.at(0).at(1).toInt(), 3);
+    EXPECT_EQ(grid.buttonText(4, 3), QStringLiteral("検索"));
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.at(0).at(1).toInt(), 3);
+}
+
+TEST_F(SpreadOnScreen, DoubleClickOnCellAndOnHeaderRow) {
+    QSignalSpy dbl(&grid, &ui::Spread::doubleClicked);
+    doubleClick(viewport(), centre(2, 3));
+    ASSERT_EQ(dbl.count(), 1);
+    EXPECT_EQ(dbl.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(dbl.at(0).at(1).toInt(), 3);
+    EXPECT_EQ(grid.activeRow(), 3);
+    EXPECT_EQ(grid.activeCol(), 2);
+
+    QHeaderView* h = grid.view()->horizontalHeader();
+    const QPoint p(h->sectionViewportPosition(2) + h->sectionSize(2) / 2, h->height() / 2);
+    doubleClick(h->viewport(), p);
+    ASSERT_EQ(dbl.count(), 2);
+    EXPECT_EQ(dbl.at(1).at(0).toInt(), 3);
+    EXPECT_EQ(dbl.at(1).at(1).toInt(), 0);
+}
+
+TEST_F(SpreadOnScreen, ActiveCellAndTopRowByProgram) {
+    grid.setMaxRows(500);
+    grid.setActiveCell(2, 300);
+    grid.setTopRow(300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.activeRow(), 300);
+    EXPECT_EQ(grid.activeCol(), 2);
+    EXPECT_EQ(grid.view()->currentIndex().row(), 299);
+    EXPECT_EQ(grid.topRow(), 300);
+    EXPECT_EQ(grid.view()->rowAt(0), 299);
+}
+
+TEST(Spread, SortsABlockByTwoKeysWithNumberCompare) {
+    ui::Spread grid;
+    grid.setMaxCols(3);
+    grid.setMaxRows(6);
+    // Row 1 stays out of the block; rows 2..6 are sorted.
+    const char* rows[][3] = {{"z", "1", "first"}, {"b", "9", "b9"},  {"a", "10", "a10"},
+                             {"b", "100", "b100"}, {"a", "9", "a9"}, {"b", "", "b-empty"}};
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 3; ++c) grid.setText(c + 1, r + 1, QString::fromUtf8(rows[r][c]));
+    grid.setRowBackColor(4, QColor(192, 192, 192));  // goes with "b100"
+
+    grid.sortRows(2, -1, {{1, ui::SortOrder::Ascending, ui::SortCompare::Text},
+                          {2, ui::SortOrder::Descending, ui::SortCompare::Number}});
+    QStringList got;
+    for (int r = 1; r <= 6; ++r) got << grid.text(3, r);
+    EXPECT_EQ(got, (QStringList{"first", "a10", "a9", "b100", "b9", "b-empty"}));
+    EXPECT_EQ(grid.rowBackColor(4), QColor(192, 192, 192));
+    EXPECT_FALSE(grid.rowBackColor(2).isValid());
+
+    // Text compare puts "10" before "9"; number compare does not.
+    grid.sortRows(2, 3, {{2, ui::SortOrder::Ascending, ui::SortCompare::Text}});
+    EXPECT_EQ(grid.text(2, 2), QStringLiteral("10"));
+    grid.sortRows(2, 3, {{2, ui::SortOrder::Ascending, ui::SortCompare::Number}});
+    EXPECT_EQ(grid.text(2, 2), QStringLiteral("9"));
+}
+
+// A postal-code result that counts what the grid asks of it.
+class CountingSource : public ui::SpreadSource {
+public:
+    explicit CountingSource(int rows) : rows_(rows) {}
+    int rowCount() override { return rows_; }
+    std::vector<std::vector<QVariant>> fetchRows(int first, int count) override {
+        ++calls;
+        std::vector<std::vector<QVariant>> out;
+        for (int i = first; i < std::min(rows_, first + count); ++i) {
+            out.push_back({i, QStringLiteral("%1").arg(1000000 + i), QStringLiteral("住所%1").arg(i)});
+            highest = std::max(highest, i);
+        }
+        return out;
+    }
+    int calls = 0;
+    int highest = -1;
+
+private:
+    int rows_;
+};
+
+TEST_F(SpreadOnScreen, BoundGridReadsOnlyTheRowsItShows) {
+    auto source = std::make_shared<CountingSource>(150000);
+    grid.setMaxCols(3);
+    grid.bindSource(source, {1, 2, -1});
+    QCoreApplication::processEvents();
+    grid.view()->viewport()->repaint();
+
+    EXPECT_EQ(grid.maxRows(), 10000);  // at most this many rows of a result are offered
+    EXPECT_EQ(grid.dataRowCount(), 10000);
+    EXPECT_GE(source->calls, 1);
+    EXPECT_LT(source->highest, 100);  // one block of 100 covers the rows on screen
+    EXPECT_EQ(grid.text(1, 5), QStringLiteral("1000004"));
+    EXPECT_EQ(grid.text(2, 5), QStringLiteral("住所4"));
+
+    // Reading a far row fetches its block only.
+    const int before = source->calls;
+    EXPECT_EQ(grid.text(2, 5001), QStringLiteral("住所5000"));
+    EXPECT_EQ(source->calls, before + 1);
+    EXPECT_LT(source->highest, 5100);
+    // Column 3 is bound to no field and keeps what the program puts there.
+    grid.setText(3, 2, QStringLiteral("x"));
+    EXPECT_EQ(grid.text(3, 2), QStringLiteral("x"));
+}
+
+TEST(Spread, FillsTheLargestListQuicklyWithRedrawOff) {
+    ui::Spread grid;
+    grid.resize(800, 600);
+    grid.show();
+    grid.setMaxCols(12);
+    QElapsedTimer t;
+    t.start();
+    grid.setReDraw(false);
+    for (int r = 1; r <= 32767; ++r) {
+        grid.setMaxRows(r);
+        grid.setRowHeight(r, 19);
+        grid.setCellType(1, r, ui::CellType::CheckBox);
+        grid.setAlignment(1, r, Qt::AlignHCenter);
+        for (int c = 2; c <= 12; ++c) grid.setText(c, r, QStringLiteral("利用者%1").arg(r));
+        if (r % 7 == 0) grid.setRowBackColor(r, QColor(192, 192, 192));
+    }
+    grid.setReDraw(true);
+    QCoreApplication::processEvents();
+    std::printf("[ timing ] 32767 x 12 filled and shown in %lld ms\n",
+                static_cast<long long>(t.elapsed()));
+    EXPECT_EQ(grid.maxRows(), 32767);
+    EXPECT_EQ(grid.view()->model()->rowCount(), 32767);
+    EXPECT_EQ(grid.text(12, 32767), QStringLiteral("利用者32767"));
+    EXPECT_EQ(grid.view()->verticalHeader()->sectionSize(32766),
+              grid.view()->verticalHeader()->sectionSize(0));
+}
+
+}  // namespace
