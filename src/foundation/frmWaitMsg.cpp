@@ -31,6 +31,7 @@ frmWaitMsg::frmWaitMsg(QWidget* parent)
     for (int i = 0; i < 4; ++i) images[i]->setPixmap(style()->standardIcon(icons[i]).pixmap(32, 32));
 
     waitTimer_->setSingleShot(true);
+    waitTimer_->setTimerType(Qt::PreciseTimer);  // never close before the time is up
     connect(waitTimer_, &QTimer::timeout, this, [this] { unloadWindow(); });
     connect(ui_->cmdOK, &QPushButton::clicked, this, [this] { unloadWindow(); });
 }
