@@ -53,22 +53,22 @@ QString foldText(const QString& in) {
     return s;
 }
 
-static qsizetype trimmedLength(const QString& s) {
+// The server pads the shorter text with ASCII blanks before comparing, so only those are
+// ignored at the end; an ideographic blank is a character of the text.
+static QString withoutTrailingBlanks(const QString& s) {
     qsizetype n = s.size();
-    while (n > 0 && (s[n - 1] == u' ' || s[n - 1].unicode() == 0x3000)) --n;
-    return n;
+    while (n > 0 && s[n - 1] == u' ') --n;
+    return s.left(n);
 }
 
 int collate(const QString& a, const QString& b) {
-    const QString fa = foldText(a);
-    const QString fb = foldText(b);
-    const qsizetype na = trimmedLength(fa);
-    const qsizetype nb = trimmedLength(fb);
-    const qsizetype n = std::min(na, nb);
+    const QString fa = foldText(withoutTrailingBlanks(a));
+    const QString fb = foldText(withoutTrailingBlanks(b));
+    const qsizetype n = std::min(fa.size(), fb.size());
     for (qsizetype i = 0; i < n; ++i) {
         if (fa[i] != fb[i]) return fa[i].unicode() < fb[i].unicode() ? -1 : 1;
     }
-    return na == nb ? 0 : (na < nb ? -1 : 1);
+    return fa.size() == fb.size() ? 0 : (fa.size() < fb.size() ? -1 : 1);
 }
 
 QString nameKey(const QString& s) {
