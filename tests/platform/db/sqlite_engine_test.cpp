@@ -236,6 +236,19 @@ TEST(SqliteEngine, EachDistinctTextIsTranslatedOnce) {
     EXPECT_EQ(s.hits, 4);
 }
 
+TEST(SqliteEngine, TablesCreatedByAnotherConnectionAreSeen) {
+    TempDb t(QStringLiteral("CREATE TABLE T (id INT)"));
+    db::Connection con;
+    con.open(t.connectionString());
+    db::Recordset rs;
+    rs.open(QStringLiteral("SELECT COUNT(*) FROM T"), con);
+    dbtest::execRaw(t.path, QStringLiteral("CREATE TABLE LATER (dt DATETIME); INSERT INTO LATER VALUES ('2024/01/02 03:04:05');"));
+    db::Recordset later;
+    later.open(QStringLiteral("SELECT dt FROM later"), con);
+    EXPECT_EQ(later.field(0).type(), db::adDBTimeStamp);
+    EXPECT_EQ(later.value(0), QVariant(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))));
+}
+
 TEST(SqliteEngine, OtherDatabaseOfAThreePartNameIsAttachedOnDemand) {
     TempDb t(QStringLiteral("CREATE TABLE T (id INT)"), QStringLiteral("main.db"));
     dbtest::execRaw(t.dir.filePath(QStringLiteral("CodeDb.db")),

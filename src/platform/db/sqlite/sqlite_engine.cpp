@@ -147,6 +147,7 @@ private:
     int stepChecked(sqlite3_stmt* st);
     void afterDdl(const Entry& e);
     static int progress(void* self);
+    int schemaVersion() const;
 
     sqlite3* db_ = nullptr;
     QString path_;
@@ -155,6 +156,7 @@ private:
     std::vector<std::unique_ptr<Entry>> entries_;
     QSet<QString> attached_;
     int32_t timeoutSeconds_ = 30;
+    int schemaVersion_ = -1;
     QElapsedTimer running_;
     friend class Schema;
 };
@@ -253,6 +255,15 @@ int SqliteEngine::progress(void* self) {
     return 0;
 }
 
+int SqliteEngine::schemaVersion() const {
+    sqlite3_stmt* st = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        version = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return version;
+}
+
 bool SqliteEngine::attach(const QString& name) {
     if (!db_ || name.isEmpty()) return false;
     const QString key = name.toCaseFolded();
@@ -289,6 +300,14 @@ Entry& SqliteEngine::entryFor(const QString& sql) {
         return **it;
     }
     ++stats.translations;
+    // Another connection may have changed the tables since the names were read.
+    const int version = schemaVersion();
+    if (version != schemaVersion_) {
+        schemaVersion_ = version;
+        schema_.clear();
+        clearCache();
+        it = cache_.find(sql);
+    }
     const tsql::Translation t = tsql::translate(sql, schema_);
     if (!t.ok()) failText(adoerr::SyntaxError, QStringLiteral("42000"), t.error);
     auto entry = std::make_unique<Entry>();
@@ -309,6 +328,7 @@ Entry& SqliteEngine::entryFor(const QString& sql) {
 }
 
 void SqliteEngine::release(Entry& e) {
+    running_.invalidate();  // the time-out counts for statements only
     for (sqlite3_stmt* st : e.stmts) {
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
