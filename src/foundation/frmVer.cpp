@@ -107,7 +107,7 @@ void frmVer::formKeyDown(int keyCode) {
     try {
         if (keyCode == kKeyF12) unloadWindow();
     } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("フォームKeyDown()でエラー\n%1\n%2").arg(e.number()).arg(e.description()),
+        ui::MsgBox(QStringLiteral("フォームKeyDown()でエラー\r\n%1\r\n%2").arg(e.number()).arg(e.description()),
                    ui::vbCritical);
     }
 }

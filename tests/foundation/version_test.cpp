@@ -132,6 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"menu_item", [](QWidget* w) { w->findChild<QAction*>(QStringLiteral("mnF12"))->trigger(); }},
         CloseCase{"f12_on_the_list",
                   [](QWidget* w) { sendKey(w->findChild<QListWidget*>(QStringLiteral("lstVer")), Qt::Key_F12); }},
+        CloseCase{"enter_presses_the_default_button",
+                  [](QWidget* w) { sendKey(w->findChild<QListWidget*>(QStringLiteral("lstVer")), Qt::Key_Return); }},
         CloseCase{"escape", [](QWidget* w) {
                       const auto actions = w->actions();
                       for (QAction* a : actions)
