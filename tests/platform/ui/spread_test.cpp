@@ -88,6 +88,28 @@ TEST(Spread, IntegerAndCheckBoxValues) {
     EXPECT_TRUE(grid.value(2, 1).isNull());
 }
 
+TEST(Spread, EditingRespectsLocksAndNumberCells) {
+    ui::Spread grid;
+    grid.setMaxCols(2);
+    grid.setMaxRows(1);
+    grid.setColumnType(2, ui::CellType::Integer);
+    QAbstractItemModel* m = grid.view()->model();
+    QSignalSpy changes(&grid, &ui::Spread::changed);
+    // Lists start locked: the user cannot change them.
+    EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->setData(m->index(0, 0), QStringLiteral("x")));
+
+    grid.setLocked(-1, -1, false);
+    EXPECT_TRUE(m->setData(m->index(0, 0), QStringLiteral("山田")));
+    EXPECT_EQ(grid.text(1, 1), QStringLiteral("山田"));
+    EXPECT_FALSE(m->setData(m->index(0, 1), QStringLiteral("12a")));  // a number cell
+    EXPECT_TRUE(m->setData(m->index(0, 1), QStringLiteral(" 12 ")));
+    EXPECT_EQ(grid.intValue(2, 1), 12);
+    ASSERT_EQ(changes.count(), 2);
+    EXPECT_EQ(changes.at(1).at(0).toInt(), 2);
+    EXPECT_EQ(changes.at(1).at(1).toInt(), 1);
+}
+
 TEST(Spread, ShrinkingTheRowCountDropsTheRowsContent) {
     ui::Spread grid;
     grid.setMaxCols(1);
@@ -277,10 +299,11 @@ TEST(Spread, FillsTheLargestListQuicklyWithRedrawOff) {
         for (int c = 2; c <= 12; ++c) grid.setText(c, r, QStringLiteral("利用者%1").arg(r));
         if (r % 7 == 0) grid.setRowBackColor(r, QColor(192, 192, 192));
     }
+    const qint64 filled = t.elapsed();
     grid.setReDraw(true);
     QCoreApplication::processEvents();
-    std::printf("[ timing ] 32767 x 12 filled and shown in %lld ms\n",
-                static_cast<long long>(t.elapsed()));
+    std::printf("[ timing ] 32767 x 12 filled in %lld ms, shown after %lld ms\n",
+                static_cast<long long>(filled), static_cast<long long>(t.elapsed()));
     EXPECT_EQ(grid.maxRows(), 32767);
     EXPECT_EQ(grid.view()->model()->rowCount(), 32767);
     EXPECT_EQ(grid.text(12, 32767), QStringLiteral("利用者32767"));
