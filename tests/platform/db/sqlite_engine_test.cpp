@@ -225,6 +225,18 @@ TEST(SqliteEngine, ProviderErrorsOfFailingStatements) {
     EXPECT_FALSE(e.source.isEmpty());
 }
 
+TEST(SqliteEngine, UnsupportedSyntaxIsAnErrorNamingIt) {
+    TempDb t(QStringLiteral("CREATE TABLE T (id INT)"));
+    db::Connection con;
+    con.open(t.connectionString());
+    QString text;
+    EXPECT_EQ(errorOf([&] { con.execute(QStringLiteral("EXEC sp_who")); }, &text), db::adoerr::SyntaxError);
+    ASSERT_EQ(con.errors().size(), 1u);
+    EXPECT_EQ(con.errors()[0].description, text);
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_EQ(con.errors()[0].sqlState, QStringLiteral("42000"));
+}
+
 TEST(SqliteEngine, EachDistinctTextIsTranslatedOnce) {
     TempDb t(QStringLiteral("CREATE TABLE T (id INT PRIMARY KEY, n INT); INSERT INTO T VALUES (1,0);"));
     db::Connection con;

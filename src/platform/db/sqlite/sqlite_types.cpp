@@ -20,10 +20,10 @@ std::optional<TypeInfo> typeFromDeclared(const QString& declared) {
         d = d.left(paren).trimmed();
     }
     if (d.startsWith(QLatin1String("UNSIGNED "))) d = d.mid(9);
-    const auto text = [&](DataType fixed, DataType var, DataType lng, int32_t lngSize) -> TypeInfo {
-        if (max) return {lng, lngSize};
-        (void)var;
-        return {fixed, size > 0 ? size : 1};
+    // Sized types: n from "(n)" (1 without it); "(MAX)" makes them the long kind.
+    const auto sized = [&](DataType type, DataType longType, int32_t longSize) -> TypeInfo {
+        if (max) return {longType, longSize};
+        return {type, size > 0 ? size : 1};
     };
     if (d == QLatin1String("BIT") || d == QLatin1String("BOOLEAN")) return TypeInfo{adBoolean, 2};
     if (d == QLatin1String("TINYINT")) return TypeInfo{adUnsignedTinyInt, 1};
@@ -38,14 +38,14 @@ std::optional<TypeInfo> typeFromDeclared(const QString& declared) {
     if (d == QLatin1String("DATETIME") || d == QLatin1String("SMALLDATETIME") || d == QLatin1String("DATETIME2"))
         return TypeInfo{adDBTimeStamp, 16};
     if (d == QLatin1String("DATE")) return TypeInfo{adDBDate, 6};
-    if (d == QLatin1String("CHAR") || d == QLatin1String("CHARACTER")) return text(adChar, adChar, adLongVarChar, 2147483647);
-    if (d == QLatin1String("NCHAR")) return text(adWChar, adWChar, adLongVarWChar, 1073741823);
-    if (d == QLatin1String("VARCHAR")) return text(adVarChar, adVarChar, adLongVarChar, 2147483647);
-    if (d == QLatin1String("NVARCHAR")) return text(adVarWChar, adVarWChar, adLongVarWChar, 1073741823);
+    if (d == QLatin1String("CHAR") || d == QLatin1String("CHARACTER")) return sized(adChar, adLongVarChar, 2147483647);
+    if (d == QLatin1String("NCHAR")) return sized(adWChar, adLongVarWChar, 1073741823);
+    if (d == QLatin1String("VARCHAR")) return sized(adVarChar, adLongVarChar, 2147483647);
+    if (d == QLatin1String("NVARCHAR")) return sized(adVarWChar, adLongVarWChar, 1073741823);
     if (d == QLatin1String("TEXT")) return TypeInfo{adLongVarChar, 2147483647};
     if (d == QLatin1String("NTEXT")) return TypeInfo{adLongVarWChar, 1073741823};
-    if (d == QLatin1String("BINARY")) return text(adBinary, adBinary, adLongVarBinary, 2147483647);
-    if (d == QLatin1String("VARBINARY")) return text(adVarBinary, adVarBinary, adLongVarBinary, 2147483647);
+    if (d == QLatin1String("BINARY")) return sized(adBinary, adLongVarBinary, 2147483647);
+    if (d == QLatin1String("VARBINARY")) return sized(adVarBinary, adLongVarBinary, 2147483647);
     if (d == QLatin1String("IMAGE") || d == QLatin1String("BLOB")) return TypeInfo{adLongVarBinary, 2147483647};
     if (d == QLatin1String("UNIQUEIDENTIFIER")) return TypeInfo{adGUID, 16};
     return std::nullopt;
