@@ -50,6 +50,14 @@ QString bracket(const QString& name) {
     return QLatin1Char('[') + n + QLatin1Char(']');
 }
 
+// A table as the engine reported it: "T", or "OtherDb.T" for a table of an attached
+// database, which T-SQL names with three parts.
+QString bracketTable(const QString& table) {
+    const int dot = table.indexOf(QLatin1Char('.'));
+    if (dot < 0) return bracket(table);
+    return bracket(table.left(dot)) + QStringLiteral(".[dbo].") + bracket(table.mid(dot + 1));
+}
+
 constexpr int32_t adEditNone = 0, adEditInProgress = 1, adEditAdd = 2;
 
 }  // namespace
@@ -310,9 +318,9 @@ void Recordset::update() {
             params.push_back(editBuffer_[i]);
         }
         if (names.isEmpty())
-            sql = QStringLiteral("INSERT INTO ") + bracket(updateTable_) + QStringLiteral(" DEFAULT VALUES");
+            sql = QStringLiteral("INSERT INTO ") + bracketTable(updateTable_) + QStringLiteral(" DEFAULT VALUES");
         else
-            sql = QStringLiteral("INSERT INTO ") + bracket(updateTable_) + QStringLiteral(" (") +
+            sql = QStringLiteral("INSERT INTO ") + bracketTable(updateTable_) + QStringLiteral(" (") +
                   names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
                   QLatin1Char(')');
         int32_t affected = 0;
@@ -329,7 +337,7 @@ void Recordset::update() {
         if (!sets.isEmpty()) {
             const auto& original = rows_[static_cast<size_t>(pos_)];
             const QString where = rowCriteria(connection_->engine(), updateTable_, columns_, original, params);
-            sql = QStringLiteral("UPDATE ") + bracket(updateTable_) + QStringLiteral(" SET ") +
+            sql = QStringLiteral("UPDATE ") + bracketTable(updateTable_) + QStringLiteral(" SET ") +
                   sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + where;
             int32_t affected = 0;
             connection_->execute(sql, &affected, adExecuteNoRecords, params);
@@ -355,7 +363,7 @@ void Recordset::deleteCurrent() {
     const QString where =
         rowCriteria(connection_->engine(), updateTable_, columns_, rows_[static_cast<size_t>(pos_)], params);
     int32_t affected = 0;
-    connection_->execute(QStringLiteral("DELETE FROM ") + bracket(updateTable_) + QStringLiteral(" WHERE ") + where,
+    connection_->execute(QStringLiteral("DELETE FROM ") + bracketTable(updateTable_) + QStringLiteral(" WHERE ") + where,
                          &affected, adExecuteNoRecords, params);
     if (affected < 1) raiseAdo(adoerr::RowNotFound);
     rows_.erase(rows_.begin() + pos_);

@@ -273,6 +273,13 @@ TEST(SqliteEngine, OtherDatabaseOfAThreePartNameIsAttachedOnDemand) {
     EXPECT_EQ(rs.value(0), QVariant(7));
     EXPECT_EQ(rs.field(0).type(), db::adSmallInt);
     EXPECT_EQ(rs.value(1).toString(), QStringLiteral("本店"));
+    // Changes through an updatable recordset go to the attached table, not to the main file.
+    db::Recordset up;
+    up.open(QStringLiteral("SELECT iKyotenCd, cName FROM CodeDb.dbo.KYOTEN"), con, db::adOpenKeyset, db::adLockOptimistic);
+    up.field(1).setValue(QStringLiteral("支店"));
+    up.update();
+    EXPECT_EQ(dbtest::rawText(t.dir.filePath(QStringLiteral("CodeDb.db")), QStringLiteral("SELECT cName FROM KYOTEN")),
+              QStringLiteral("支店"));
     // A database that does not exist stays an error and is not created.
     db::Recordset rs2;
     EXPECT_NE(errorOf([&] { rs2.open(QStringLiteral("SELECT * FROM NoSuchDb.dbo.KYOTEN"), con); }), 0);
