@@ -1,0 +1,230 @@
+// The reassignment window: start state, extraction conditions, grid cells and failures.
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include "frmPelmarkFixture.h"
+
+using namespace pelmarktest;
+
+namespace {
+
+using PelmarkExtract = PelmarkWindow;
+
+TEST_F(PelmarkExtract, StartState) {
+    frmPelmark& w = window();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Pelmark"));
+    EXPECT_EQ(w.size(), QSize(1270, 699));
+    EXPECT_TRUE(child<QRadioButton>(&w, "optSejutuKbn_0")->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(&w, "optShinseiKBN_0")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(&w, "chkEndKanja")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(&w, "chkR06Miwari")->isChecked());
+    EXPECT_TRUE(child<QLineEdit>(&w, "txtReceptName")->text().isEmpty());
+    EXPECT_EQ(countLabel(), QStringLiteral("0"));
+    EXPECT_FALSE(child<QPushButton>(&w, "cmdMenu")->isVisible());
+    auto* hoken = child<QComboBox>(&w, "cmbHoken");
+    QStringList entries;
+    QList<int> codes;
+    for (int i = 0; i < hoken->count(); ++i) {
+        entries << hoken->itemText(i);
+        codes << hoken->itemData(i).toInt();
+    }
+    EXPECT_EQ(entries, (QStringList{"- 指定なし -", "後期高齢", "国民健康保険", "社会保険", "協会けんぽ",
+                                    "生活保護", "その他"}));
+    EXPECT_EQ(codes, (QList<int>{0, 1, 2, 3, 4, 6, 5}));
+    ui::Spread* g = grid();
+    EXPECT_EQ(g->maxRows(), 0);
+    EXPECT_EQ(g->maxCols(), 12);
+    const double widths[] = {5, 12, 18, 8, 10, 10, 40, 40, 5, 0, 0, 0};
+    for (int c = 1; c <= 12; ++c) EXPECT_EQ(g->colWidth(c), widths[c - 1]) << c;
+    EXPECT_EQ(g->text(7, 0), QStringLiteral("現在の申請書書式設定"));
+    EXPECT_EQ(g->text(11, 0), QStringLiteral("(隠)先申請書№"));
+    auto* menu = child<QMenu>(&w, "mnKinou");
+    EXPECT_EQ(menu->title(), QStringLiteral("機能(&F)"));
+    EXPECT_FALSE(w.findChild<QAction*>(QStringLiteral("mnCopy"))->isEnabled());
+    EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("mnRead"))->shortcut(), QKeySequence(Qt::Key_F4));
+}
+
+TEST_F(PelmarkExtract, EachConditionSelectsItsPatients) {
+    struct Case {
+        const char* what;
+        std::function<void(frmPelmark&)> set;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        // Positive ids of the base, massage, care level other than 1 (Null too is out),
+        // no end date; ordered by id.
+        {"start state", [](frmPelmark&) {}, {"1", "6", "7", "8", "9", "11", "13", "14", "15", "16"}},
+        {"acupuncture", [](frmPelmark& w) { child<QRadioButton>(&w, "optSejutuKbn_1")->setChecked(true); }, {"4"}},
+        {"ended too", [](frmPelmark& w) { child<QCheckBox>(&w, "chkEndKanja")->setChecked(true); },
+         {"1", "5", "6", "7", "8", "9", "11", "13", "14", "15", "16"}},
+        // No current form, a form of another print type and a 2024 form all leave.
+        {"not yet 2024", [](frmPelmark& w) { child<QCheckBox>(&w, "chkR06Miwari")->setChecked(true); },
+         {"1", "6", "9", "13", "14", "15", "16"}},
+        // Only patients whose patient-sub row says they have an aid application.
+        {"aid application", [](frmPelmark& w) { child<QRadioButton>(&w, "optShinseiKBN_1")->setChecked(true); },
+         {"12"}},
+        {"patient id", [](frmPelmark& w) { child<ui::NumberField>(&w, "numIDNo")->setValue(9); }, {"9"}},
+        {"name with a quote", [](frmPelmark& w) { child<ui::TextField>(&w, "txt_SiboriName")->setText("O'Brien"); },
+         {"14"}},
+        {"name with %", [](frmPelmark& w) { child<ui::TextField>(&w, "txt_SiboriName")->setText("%"); }, {"15"}},
+        {"kana", [](frmPelmark& w) { child<ui::TextField>(&w, "txt_SiboriKana")->setText("ブライ"); }, {"14"}},
+        {"生活保護 is code 6", [](frmPelmark& w) { child<QComboBox>(&w, "cmbHoken")->setCurrentIndex(5); }, {"9"}},
+        {"その他 is code 5", [](frmPelmark& w) { child<QComboBox>(&w, "cmbHoken")->setCurrentIndex(6); }, {"6"}},
+        // Patients without a patient-sub row have no insurance kind.
+        {"後期高齢", [](frmPelmark& w) { child<QComboBox>(&w, "cmbHoken")->setCurrentIndex(1); }, {"1"}},
+    };
+    ui::MsgBoxScript boxes;
+    for (const Case& c : cases) {
+        click("but_Clear");
+        c.set(window());
+        extract();
+        EXPECT_EQ(column(frmPelmark::colRiyoushaId), c.ids) << c.what;
+        EXPECT_EQ(countLabel(), QString::number(c.ids.size())) << c.what;
+    }
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(PelmarkExtract, CellsProposalsTicksAndGreyRows) {
+    ui::MsgBoxScript boxes;
+    child<QCheckBox>(&window(), "chkEndKanja")->setChecked(true);
+    extract();
+    ui::Spread* g = grid();
+    struct Row {
+        int id;
+        QStringList cells;  // columns 1..12 (9 is the button)
+    };
+    const Row rows[] = {
+        // Highest print-type-0 id of the same name wins (12 over 11; 13 is another print type).
+        {1, {"1", "1", "山田 一郎", "マッサ", "本申請", "後期高齢", "旧A", "新A", "", "10", "12", ""}},
+        {5, {"1", "5", "終了 花子", "マッサ", "本申請", "後期高齢", "旧B", "新B", "", "20", "21", "2024/03/31"}},
+        {6, {"0", "6", "後継なし", "マッサ", "本申請", "その他", "旧D", "", "", "40", "0", ""}},
+        {7, {"0", "7", "令和6済", "マッサ", "本申請", "", "新E", "", "", "50", "0", ""}},
+        {8, {"0", "8", "書式なし", "マッサ", "本申請", "", "", "", "", "0", "0", ""}},
+        {9, {"1", "9", "接頭辞なし", "マッサ", "本申請", "生活保護", "旧C", "新C", "", "30", "31", ""}},
+        {11, {"0", "11", "印刷種別1", "マッサ", "本申請", "", "", "", "", "60", "0", ""}},
+    };
+    for (const Row& row : rows) {
+        const int r = rowOf(row.id);
+        ASSERT_GT(r, 0) << row.id;
+        for (int c = 1; c <= 12; ++c) {
+            if (c == frmPelmark::colSearch) continue;
+            EXPECT_EQ(g->text(c, r), row.cells[c - 1]) << "patient " << row.id << " column " << c;
+        }
+        EXPECT_EQ(g->cellType(frmPelmark::colSelect, r), ui::CellType::CheckBox);
+        EXPECT_EQ(g->cellType(frmPelmark::colSearch, r), ui::CellType::Button);
+        EXPECT_EQ(g->buttonText(frmPelmark::colSearch, r), QStringLiteral("検索"));
+        EXPECT_EQ(g->rowHeight(r), 19);
+    }
+    EXPECT_EQ(g->rowBackColor(rowOf(5)), QColor(192, 192, 192));
+    EXPECT_EQ(g->rowForeColor(rowOf(5)), QColor(Qt::black));
+    EXPECT_NE(g->rowBackColor(rowOf(1)), QColor(192, 192, 192));
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(PelmarkExtract, AidApplicationWorksOnTheAidForm) {
+    ui::MsgBoxScript boxes;
+    child<QRadioButton>(&window(), "optShinseiKBN_1")->setChecked(true);
+    extract();
+    ASSERT_EQ(grid()->maxRows(), 1);
+    EXPECT_EQ(grid()->text(frmPelmark::colShinsei, 1), QStringLiteral("医療助成"));
+    EXPECT_EQ(grid()->text(frmPelmark::colOldName, 1), QStringLiteral("旧助成X"));
+    EXPECT_EQ(grid()->text(frmPelmark::colNewName, 1), QStringLiteral("新助成X"));
+    EXPECT_EQ(grid()->text(frmPelmark::colOldNo, 1), QStringLiteral("70"));
+    EXPECT_EQ(grid()->text(frmPelmark::colNewNo, 1), QStringLiteral("71"));
+    EXPECT_EQ(grid()->text(frmPelmark::colSelect, 1), QStringLiteral("1"));
+}
+
+TEST_F(PelmarkExtract, NoPatientInformsAndEmptiesTheGrid) {
+    ui::MsgBoxScript boxes;
+    extract();
+    ASSERT_GT(grid()->maxRows(), 0);
+    child<ui::TextField>(&window(), "txt_SiboriName")->setText(QStringLiteral("該当なし"));
+    extract();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("対象の利用者が存在しません。 \r\n"));
+    EXPECT_EQ(boxes.shown()[0].icon(), ui::vbInformation);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Pelmark"));
+    EXPECT_EQ(grid()->maxRows(), 0);
+    EXPECT_EQ(countLabel(), QStringLiteral("0"));
+}
+
+TEST_F(PelmarkExtract, ConnectionFailureKeepsTheRows) {
+    ui::MsgBoxScript boxes;
+    extract();
+    const int rows = grid()->maxRows();
+    ASSERT_GT(rows, 0);
+    QFile::remove(db.folder() + QStringLiteral("/adodb.ini"));
+    extract();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].prompt.startsWith(QStringLiteral("iGetKanjaData() でエラー\r\n指定されたIni（")))
+        << boxes.shown()[0].prompt.toStdString();
+    EXPECT_EQ(boxes.shown()[0].icon(), ui::vbCritical);
+    EXPECT_EQ(grid()->maxRows(), rows);
+    EXPECT_EQ(countLabel(), QStringLiteral("0"));
+}
+
+TEST_F(PelmarkExtract, TheRowCountStopsAt32767) {
+    db.exec(QStringLiteral(
+        "WITH RECURSIVE n(x) AS (SELECT 1000 UNION ALL SELECT x + 1 FROM n WHERE x < 1000 + 32767) "
+        "INSERT INTO RIYOUSHA (iKyotenCd, iKyotenEb, nIDNo, cName, iSejutsuKubun, iKaigoLv) "
+        "SELECT 1, 2, x, 'P' || x, 0, 0 FROM n"));
+    ui::MsgBoxScript boxes;
+    extract();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("iGetKanjaData でエラー　(6)オーバーフローしました。"));
+    EXPECT_EQ(boxes.shown()[0].icon(), 0);
+    EXPECT_EQ(boxes.shown()[1].prompt, QStringLiteral("データの読込に失敗しました。 \r\n"));
+    EXPECT_EQ(boxes.shown()[1].icon(), ui::vbInformation);
+    EXPECT_EQ(grid()->maxRows(), 32767);  // the rows read so far stay
+    EXPECT_EQ(countLabel(), QStringLiteral("0"));
+}
+
+TEST_F(PelmarkExtract, ConditionClearResetsConditionsButNotTheGrid) {
+    ui::MsgBoxScript boxes;
+    frmPelmark& w = window();
+    extract();
+    const int rows = grid()->maxRows();
+    child<ui::NumberField>(&w, "numIDNo")->setValue(9);
+    child<ui::TextField>(&w, "txt_SiboriName")->setText("x");
+    child<ui::TextField>(&w, "txt_SiboriKana")->setText("y");
+    child<QRadioButton>(&w, "optSejutuKbn_1")->setChecked(true);
+    child<QRadioButton>(&w, "optShinseiKBN_1")->setChecked(true);
+    child<QCheckBox>(&w, "chkEndKanja")->setChecked(true);
+    child<QCheckBox>(&w, "chkR06Miwari")->setChecked(true);
+    child<QComboBox>(&w, "cmbHoken")->setCurrentIndex(3);
+    click("but_Clear");
+    EXPECT_TRUE(child<ui::NumberField>(&w, "numIDNo")->text().isEmpty());
+    EXPECT_TRUE(child<ui::TextField>(&w, "txt_SiboriName")->text().isEmpty());
+    EXPECT_TRUE(child<ui::TextField>(&w, "txt_SiboriKana")->text().isEmpty());
+    EXPECT_TRUE(child<QRadioButton>(&w, "optSejutuKbn_0")->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(&w, "optShinseiKBN_0")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(&w, "chkEndKanja")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(&w, "chkR06Miwari")->isChecked());
+    EXPECT_EQ(child<QComboBox>(&w, "cmbHoken")->currentIndex(), 0);
+    EXPECT_EQ(grid()->maxRows(), rows);
+}
+
+TEST_F(PelmarkExtract, ClosingByAnyMeansUnloads) {
+    frmPelmark& w = window();
+    click("cmdEnd");
+    EXPECT_EQ(unloads, 1);
+    w.show();
+    w.findChild<QAction*>(QStringLiteral("mnClose"))->trigger();
+    EXPECT_EQ(unloads, 2);
+    w.show();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &esc);
+    EXPECT_EQ(unloads, 3);
+    w.show();
+    w.close();  // the close box
+    EXPECT_EQ(unloads, 4);
+}
+
+TEST_F(PelmarkExtract, F4Extracts) {
+    ui::MsgBoxScript boxes;
+    window().findChild<QAction*>(QStringLiteral("mnRead"))->trigger();
+    EXPECT_EQ(countLabel(), QStringLiteral("10"));
+}
+
+}  // namespace
