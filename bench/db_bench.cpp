@@ -20,14 +20,15 @@ QString makeDatabase(const QTemporaryDir& dir) {
     const QString path = dir.filePath(QStringLiteral("bench.db"));
     sqlite3* db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode=WAL;"
-                 "CREATE TABLE RIYOUSHA (iKyotenCd SMALLINT NOT NULL, iKyotenEb SMALLINT NOT NULL,"
-                 " nIDNo INT NOT NULL, cName NVARCHAR(40), iPtype INT, iPtype2 INT, tExpireDay DATETIME,"
-                 " PRIMARY KEY (iKyotenCd, iKyotenEb, nIDNo));"
-                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)"
-                 " INSERT INTO RIYOUSHA SELECT 1, 1, i, 'patient ' || i, 1, 0, NULL FROM n;",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(
+        db,
+        "PRAGMA journal_mode=WAL;"
+        "CREATE TABLE RIYOUSHA (iKyotenCd SMALLINT NOT NULL, iKyotenEb SMALLINT NOT NULL,"
+        " nIDNo INT NOT NULL, cName NVARCHAR(40), iPtype INT, iPtype2 INT, tExpireDay DATETIME,"
+        " PRIMARY KEY (iKyotenCd, iKyotenEb, nIDNo));"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)"
+        " INSERT INTO RIYOUSHA SELECT 1, 1, i, 'patient ' || i, 1, 0, NULL FROM n;",
+        nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return QStringLiteral("Provider=SQLite;Data Source=") + path;
 }
@@ -43,7 +44,8 @@ void BM_RowByRowUpdate(benchmark::State& state) {
     for (auto _ : state) {
         for (int id = 1; id <= kRows; ++id) {
             int32_t affected = 0;
-            con.execute(QStringLiteral("UPDATE RIYOUSHA SET iPtype = ? WHERE nIDNo = ? AND iKyotenCd = ? AND iKyotenEb = ?"),
+            con.execute(QStringLiteral("UPDATE RIYOUSHA SET iPtype = ? WHERE nIDNo = ? AND "
+                                       "iKyotenCd = ? AND iKyotenEb = ?"),
                         &affected, db::adExecuteNoRecords, {form, id, 1, 1});
             if (affected != 1) state.SkipWithError("an update missed its row");
         }
@@ -69,7 +71,8 @@ void BM_RowByRowUpdateDistinctTexts(benchmark::State& state) {
     int form = 2;
     for (auto _ : state) {
         for (int id = 1; id <= kRows; ++id)
-            con.execute(QStringLiteral("UPDATE RIYOUSHA SET iPtype = %1 WHERE nIDNo = %2 AND iKyotenCd = 1 AND iKyotenEb = 1")
+            con.execute(QStringLiteral("UPDATE RIYOUSHA SET iPtype = %1 WHERE nIDNo = %2 AND "
+                                       "iKyotenCd = 1 AND iKyotenEb = 1")
                             .arg(form)
                             .arg(id));
         ++form;
@@ -91,9 +94,9 @@ void BM_CachedSelect(benchmark::State& state) {
     int id = 1;
     for (auto _ : state) {
         db::Recordset rs;
-        rs.open(QStringLiteral("SELECT nIDNo, cName, iPtype FROM RIYOUSHA WHERE nIDNo = ? AND iKyotenCd = 1 AND iKyotenEb = 1"),
-                con,
-                db::adOpenForwardOnly, db::adLockReadOnly, db::adCmdText, {id});
+        rs.open(QStringLiteral("SELECT nIDNo, cName, iPtype FROM RIYOUSHA WHERE nIDNo = ? AND "
+                               "iKyotenCd = 1 AND iKyotenEb = 1"),
+                con, db::adOpenForwardOnly, db::adLockReadOnly, db::adCmdText, {id});
         benchmark::DoNotOptimize(rs.value(1));
         id = id % kRows + 1;
     }

@@ -85,7 +85,8 @@ void cT_ADODB::vAddAdoErrorLog(QString& csDstErrString) {
     auto& errors = con.errors();
     if (errors.empty()) return;
     QString list;
-    list += CR + QStringLiteral("Connection State=") + QString::number(static_cast<int>(con.state()));
+    list +=
+        CR + QStringLiteral("Connection State=") + QString::number(static_cast<int>(con.state()));
     for (const db::ProviderError& e : errors) {
         list += CR + QStringLiteral("Error Number: ") + QString::number(e.number);
         list += CR + QStringLiteral("  Description: ") + e.description;
@@ -93,7 +94,8 @@ void cT_ADODB::vAddAdoErrorLog(QString& csDstErrString) {
         list += CR + QStringLiteral("  SQL State: ") + e.sqlState;
         list += CR + QStringLiteral("  Native Error: ") + QString::number(e.nativeError);
     }
-    list += QString(CR) + CR + QString::number(errors.size()) + QStringLiteral(" provider error(s) occurred.");
+    list += QString(CR) + CR + QString::number(errors.size()) +
+            QStringLiteral(" provider error(s) occurred.");
     errors.clear();
     csDstErrString = m_sErrMsg + list;
 }
@@ -137,14 +139,15 @@ int16_t cT_ADODB::iDisConnect() {
 }
 
 int16_t cT_ADODB::iOpenRecSet(db::Recordset& tbSrc, const QString& csSql, int32_t enmCursorType,
-                              int32_t enmLockType, int32_t enmCommandType, const db::Parameters& parameters) {
+                              int32_t enmLockType, int32_t enmCommandType,
+                              const db::Parameters& parameters) {
     const auto f = trap([&] {
         tbSrc.open(csSql, connection(), static_cast<db::CursorType>(enmCursorType),
                    static_cast<db::LockType>(enmLockType), enmCommandType, parameters);
     });
     if (f) {
-        m_sErrMsg = QLatin1Char('(') + strNumber(f->number) + QLatin1Char(')') + f->description + CR +
-                    QStringLiteral("SQL=") + cutSql(csSql);
+        m_sErrMsg = QLatin1Char('(') + strNumber(f->number) + QLatin1Char(')') + f->description +
+                    CR + QStringLiteral("SQL=") + cutSql(csSql);
         vAddAdoErrorLog(m_sErrMsg);
         return -1;
     }
@@ -161,14 +164,16 @@ int16_t cT_ADODB::iCloseRecSet(db::Recordset& rsData) {
     return 0;
 }
 
-int16_t cT_ADODB::iExecSql(const QString& csSql, int32_t* nKousinRecSuu, const db::Parameters& parameters) {
+int16_t cT_ADODB::iExecSql(const QString& csSql, int32_t* nKousinRecSuu,
+                           const db::Parameters& parameters) {
     const auto f = trap([&] {
         int32_t affected = 0;
         connection().execute(csSql, &affected, db::adExecuteNoRecords, parameters);
         if (nKousinRecSuu) *nKousinRecSuu = affected;
     });
     if (f) {
-        m_sErrMsg = QStringLiteral("ERR:iExecSQL (") + strNumber(f->number) + QLatin1Char(')') + f->description;
+        m_sErrMsg = QStringLiteral("ERR:iExecSQL (") + strNumber(f->number) + QLatin1Char(')') +
+                    f->description;
         vAddAdoErrorLog(m_sErrMsg);
         m_sErrMsg += CR + QStringLiteral("SQL=") + csSql;
         return -1;
@@ -179,7 +184,8 @@ int16_t cT_ADODB::iExecSql(const QString& csSql, int32_t* nKousinRecSuu, const d
 int16_t cT_ADODB::iBeginTrans() {
     const auto f = trap([&] { connection().beginTrans(); });
     if (f) {
-        m_sErrMsg = QStringLiteral("ERR:BeginTrans (") + strNumber(f->number) + QLatin1Char(')') + f->description;
+        m_sErrMsg = QStringLiteral("ERR:BeginTrans (") + strNumber(f->number) + QLatin1Char(')') +
+                    f->description;
         vAddAdoErrorLog(m_sErrMsg);
         return -1;
     }
@@ -189,7 +195,8 @@ int16_t cT_ADODB::iBeginTrans() {
 int16_t cT_ADODB::iCommitTrans() {
     const auto f = trap([&] { connection().commitTrans(); });
     if (f) {
-        m_sErrMsg = QStringLiteral("ERR:CommitTrans (") + strNumber(f->number) + QLatin1Char(')') + f->description;
+        m_sErrMsg = QStringLiteral("ERR:CommitTrans (") + strNumber(f->number) + QLatin1Char(')') +
+                    f->description;
         vAddAdoErrorLog(m_sErrMsg);
         return -1;
     }
@@ -204,7 +211,8 @@ int16_t cT_ADODB::iRollback() {
         providerErrors = !con.errors().empty();
     });
     if (f) {
-        m_sErrMsg = QStringLiteral("ERR:Rollback (") + strNumber(f->number) + QLatin1Char(')') + f->description;
+        m_sErrMsg = QStringLiteral("ERR:Rollback (") + strNumber(f->number) + QLatin1Char(')') +
+                    f->description;
         vAddAdoErrorLog(m_sErrMsg);
         return -1;
     }
@@ -219,7 +227,8 @@ int16_t cT_ADODB::iSetTimeout(int16_t iTime) {
     if (iTime <= 0) return 0;
     const auto f = trap([&] { connection().setCommandTimeout(iTime); });
     if (f) {
-        m_sErrMsg = QStringLiteral("ERR:iSetTimeout (") + strNumber(f->number) + QLatin1Char(')') + f->description;
+        m_sErrMsg = QStringLiteral("ERR:iSetTimeout (") + strNumber(f->number) + QLatin1Char(')') +
+                    f->description;
         vAddAdoErrorLog(m_sErrMsg);
         return -1;
     }
@@ -239,9 +248,10 @@ int16_t iOpenBaseDatabase(std::unique_ptr<cT_ADODB>& wrapper, QString& detail, O
     if (ini.iInit(modSysIni::joinPath(sys::programFolder(), iniFileName)) == -1)
         return failAt(OpenStep::ReadIni, ini.csErrMsg);
 
-    const QString cs = rtrimBlanks(
-        modSysIni::csCutAtNull(ini.csGetProfileString(QStringLiteral("接続情報"), QStringLiteral("接続情報"))));
-    if (cs.isEmpty()) return failAt(OpenStep::ConnectionString, QStringLiteral("接続文字列取得できません。"));
+    const QString cs = rtrimBlanks(modSysIni::csCutAtNull(
+        ini.csGetProfileString(QStringLiteral("接続情報"), QStringLiteral("接続情報"))));
+    if (cs.isEmpty())
+        return failAt(OpenStep::ConnectionString, QStringLiteral("接続文字列取得できません。"));
 
     auto fresh = std::make_unique<cT_ADODB>();
     if (fresh->iInit(cs) == -1) return failAt(OpenStep::InitWrapper, fresh->sErrMsg());

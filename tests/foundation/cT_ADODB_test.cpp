@@ -1,16 +1,18 @@
+#include "foundation/cT_ADODB.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <QDir>
 
-#include "foundation/cT_ADODB.h"
 #include "foundation/modSysIni.h"
 #include "platform/db/engine.h"
 #include "program_folder.h"
 
 namespace {
 
-const QString kClosedText = QStringLiteral("オブジェクトが閉じている場合は、操作は許可されません。");
+const QString kClosedText =
+    QStringLiteral("オブジェクトが閉じている場合は、操作は許可されません。");
 
 void makeDb(const QString& path, const char* sql) {
     sqlite3* db = nullptr;
@@ -48,7 +50,9 @@ protected:
         static bool registered = false;
         if (!registered) {
             db::registerEngineFactory(
-                [](const db::ConnectionString& cs) { return cs.provider() == QLatin1String("FailingTest"); },
+                [](const db::ConnectionString& cs) {
+                    return cs.provider() == QLatin1String("FailingTest");
+                },
                 [] { return std::make_unique<FailingEngine>(); });
             registered = true;
         }
@@ -121,7 +125,8 @@ TEST_F(CT_ADODBTest, ProviderListFollowsTheFailureText) {
         "\r  SQL State: 42000\r  Native Error: 102\r\r1 provider error(s) occurred.");
     const QString sql = QStringLiteral("UPDATE X SET a = 1");
     EXPECT_EQ(w.iExecSql(sql), -1);
-    EXPECT_EQ(w.sErrMsg(), QStringLiteral("ERR:iExecSQL (-2147217900)構文エラー") + list + QStringLiteral("\rSQL=") + sql);
+    EXPECT_EQ(w.sErrMsg(), QStringLiteral("ERR:iExecSQL (-2147217900)構文エラー") + list +
+                               QStringLiteral("\rSQL=") + sql);
     EXPECT_TRUE(w.connection().errors().empty());  // each provider error is reported once
 
     // The statement after "SQL=": whole up to 80 characters, cut with "・・・" beyond.
@@ -132,10 +137,12 @@ TEST_F(CT_ADODBTest, ProviderListFollowsTheFailureText) {
     EXPECT_EQ(w.sErrMsg(), QStringLiteral("(-2147217900)構文エラー\rSQL=") + s80 + list);
     const QString s81 = s80 + QLatin1Char('y');
     EXPECT_EQ(w.iOpenRecSet(rs, s81), -1);
-    EXPECT_EQ(w.sErrMsg(), QStringLiteral("(-2147217900)構文エラー\rSQL=") + s80 + QStringLiteral("・・・") + list);
+    EXPECT_EQ(w.sErrMsg(), QStringLiteral("(-2147217900)構文エラー\rSQL=") + s80 +
+                               QStringLiteral("・・・") + list);
 
     // A long statement of iExecSql is quoted whole.
-    const QString longSql = QStringLiteral("UPDATE X SET a = 1 WHERE ") + QString(200, QLatin1Char('z'));
+    const QString longSql =
+        QStringLiteral("UPDATE X SET a = 1 WHERE ") + QString(200, QLatin1Char('z'));
     EXPECT_EQ(w.iExecSql(longSql), -1);
     EXPECT_TRUE(w.sErrMsg().endsWith(QStringLiteral("\rSQL=") + longSql));
 }
@@ -144,11 +151,14 @@ TEST_F(CT_ADODBTest, FailureTextsOfTransactionsAndClosedConnections) {
     cT_ADODB w;
     w.iInit(cs_);
     EXPECT_EQ(w.iBeginTrans(), -1);
-    EXPECT_EQ(w.sErrMsg(), QStringLiteral("ERR:BeginTrans ( 3709)この操作を要求した接続は閉じているか、無効です。"));
+    EXPECT_EQ(
+        w.sErrMsg(),
+        QStringLiteral("ERR:BeginTrans ( 3709)この操作を要求した接続は閉じているか、無効です。"));
     ASSERT_EQ(w.iConnect(), 0);
     EXPECT_EQ(w.iCommitTrans(), -1);
-    EXPECT_TRUE(w.sErrMsg().startsWith(QStringLiteral("ERR:CommitTrans (-2147168242)アクティブなトランザクションがありません。\r"
-                                                      "Connection State=1\rError Number: -2147168242")))
+    EXPECT_TRUE(w.sErrMsg().startsWith(
+        QStringLiteral("ERR:CommitTrans (-2147168242)アクティブなトランザクションがありません。\r"
+                       "Connection State=1\rError Number: -2147168242")))
         << w.sErrMsg().toStdString();
     EXPECT_EQ(w.iRollback(), -1);
     EXPECT_TRUE(w.sErrMsg().startsWith(QStringLiteral("ERR:Rollback (-2147168242)")));
@@ -182,7 +192,8 @@ TEST_F(CT_ADODBTest, OpenBaseDatabaseReportsEachFailingStep) {
 
     EXPECT_EQ(iOpenBaseDatabase(w, detail, &step), -1);
     EXPECT_EQ(step, OpenStep::ReadIni);
-    EXPECT_EQ(detail, QStringLiteral("指定されたIni（") + modSysIni::joinPath(folder_.path(), QStringLiteral("adodb.ini")) +
+    EXPECT_EQ(detail, QStringLiteral("指定されたIni（") +
+                          modSysIni::joinPath(folder_.path(), QStringLiteral("adodb.ini")) +
                           QStringLiteral("）ファイルが見つかりません。"));
 
     for (const QString& empty : {QString(), QStringLiteral("   ")}) {

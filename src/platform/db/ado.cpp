@@ -9,40 +9,50 @@ namespace db {
 QString adoDescription(int32_t number) {
     switch (number) {
         case adoerr::ItemNotFound:
-            return QStringLiteral("要求された名前、または序数に対応する項目がコレクションで見つかりません。");
+            return QStringLiteral(
+                "要求された名前、または序数に対応する項目がコレクションで見つかりません。");
         case adoerr::ObjectClosed:
             return QStringLiteral("オブジェクトが閉じている場合は、操作は許可されません。");
         case adoerr::ObjectOpen:
             return QStringLiteral("オブジェクトが開いている場合は、操作は許可されません。");
         case adoerr::NoCurrentRecord:
-            return QStringLiteral("BOF と EOF のいずれかが True になっているか、現在のレコードが削除されています。"
-                                  "要求された操作には、現在のレコードが必要です。");
+            return QStringLiteral(
+                "BOF と EOF のいずれかが True になっているか、現在のレコードが削除されています。"
+                "要求された操作には、現在のレコードが必要です。");
         case adoerr::ProviderNotFound:
-            return QStringLiteral("プロバイダが見つかりません。正しくインストールされていない可能性があります。");
+            return QStringLiteral(
+                "プロバイダが見つかりません。正しくインストールされていない可能性があります。");
         case adoerr::ConnectionClosed:
             return QStringLiteral("この操作を要求した接続は閉じているか、無効です。");
         case adoerr::NotAllowed:
             return QStringLiteral("この操作は、このコンテキストでは許可されていません。");
         case adoerr::NotUpdatable:
-            return QStringLiteral("現在のレコードセットは更新をサポートしていません。"
-                                  "これはプロバイダの制限、またはロックの種類の制限である可能性があります。");
+            return QStringLiteral(
+                "現在のレコードセットは更新をサポートしていません。"
+                "これはプロバイダの制限、またはロックの種類の制限である可能性があります。");
         case adoerr::NoBackwardFetch:
             return QStringLiteral("行セットは逆方向のフェッチをサポートしていません。");
         case adoerr::RowNotFound:
-            return QStringLiteral("行の値が最後に読み込まれてから変更されているため、"
-                                  "更新または削除する行が見つかりません。");
+            return QStringLiteral(
+                "行の値が最後に読み込まれてから変更されているため、"
+                "更新または削除する行が見つかりません。");
         case adoerr::NoTransaction:
             return QStringLiteral("アクティブなトランザクションがありません。");
-        default: return QString();
+        default:
+            return QString();
     }
 }
 
 namespace {
 
-[[noreturn]] void raiseAdo(int32_t number) { throw vb::RuntimeError(number, adoDescription(number)); }
+[[noreturn]] void raiseAdo(int32_t number) {
+    throw vb::RuntimeError(number, adoDescription(number));
+}
 
 // Names compare as a case-insensitive server does, also across character widths.
-QString nameKey(const QString& name) { return name.normalized(QString::NormalizationForm_KC).toCaseFolded(); }
+QString nameKey(const QString& name) {
+    return name.normalized(QString::NormalizationForm_KC).toCaseFolded();
+}
 
 QString bracket(const QString& name) {
     QString n = name;
@@ -72,8 +82,8 @@ void Field::setValue(const QVariant& v) { owner_->setCurrentValue(index_, v); }
 Recordset::Recordset() = default;
 Recordset::~Recordset() = default;
 
-void Recordset::open(const QString& source, Connection& connection, CursorType cursor, LockType lock,
-                     int32_t options, const Parameters& parameters) {
+void Recordset::open(const QString& source, Connection& connection, CursorType cursor,
+                     LockType lock, int32_t options, const Parameters& parameters) {
     if (open_) raiseAdo(adoerr::ObjectOpen);
     if (connection.state() != adStateOpen) raiseAdo(adoerr::ConnectionClosed);
     QString sql = source;
@@ -106,14 +116,16 @@ void Recordset::open(const QString& source, Connection& connection, CursorType c
     connection_ = &connection;
     fields_.clear();
     for (size_t i = 0; i < columns_.size(); ++i)
-        fields_.push_back(std::make_unique<Field>(columns_[i].name, columns_[i].type, columns_[i].definedSize,
-                                                  this, static_cast<int>(i)));
+        fields_.push_back(std::make_unique<Field>(columns_[i].name, columns_[i].type,
+                                                  columns_[i].definedSize, this,
+                                                  static_cast<int>(i)));
     // Updatable only when every column comes from one table.
     updateTable_.clear();
     if (lock != adLockReadOnly && !columns_.empty()) {
         QString table = columns_.front().baseTable;
         for (const ColumnInfo& ci : columns_)
-            if (ci.baseTable.isEmpty() || ci.baseTable.compare(table, Qt::CaseInsensitive) != 0) table.clear();
+            if (ci.baseTable.isEmpty() || ci.baseTable.compare(table, Qt::CaseInsensitive) != 0)
+                table.clear();
         updateTable_ = table;
     }
     pos_ = 0;
@@ -199,8 +211,8 @@ int32_t Recordset::recordCount() const {
 
 int32_t Recordset::absolutePosition() const {
     requireOpen();
-    if (cursorType_ == adOpenForwardOnly) return -1;     // adPosUnknown
-    if (rows_.empty() || pos_ < 0) return -2;            // adPosBOF
+    if (cursorType_ == adOpenForwardOnly) return -1;            // adPosUnknown
+    if (rows_.empty() || pos_ < 0) return -2;                   // adPosBOF
     if (pos_ >= static_cast<int64_t>(rows_.size())) return -3;  // adPosEOF
     return static_cast<int32_t>(pos_ + 1);
 }
@@ -318,10 +330,12 @@ void Recordset::update() {
             params.push_back(editBuffer_[i]);
         }
         if (names.isEmpty())
-            sql = QStringLiteral("INSERT INTO ") + bracketTable(updateTable_) + QStringLiteral(" DEFAULT VALUES");
+            sql = QStringLiteral("INSERT INTO ") + bracketTable(updateTable_) +
+                  QStringLiteral(" DEFAULT VALUES");
         else
-            sql = QStringLiteral("INSERT INTO ") + bracketTable(updateTable_) + QStringLiteral(" (") +
-                  names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
+            sql = QStringLiteral("INSERT INTO ") + bracketTable(updateTable_) +
+                  QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+                  QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
                   QLatin1Char(')');
         int32_t affected = 0;
         connection_->execute(sql, &affected, adExecuteNoRecords, params);
@@ -336,7 +350,8 @@ void Recordset::update() {
         }
         if (!sets.isEmpty()) {
             const auto& original = rows_[static_cast<size_t>(pos_)];
-            const QString where = rowCriteria(connection_->engine(), updateTable_, columns_, original, params);
+            const QString where =
+                rowCriteria(connection_->engine(), updateTable_, columns_, original, params);
             sql = QStringLiteral("UPDATE ") + bracketTable(updateTable_) + QStringLiteral(" SET ") +
                   sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + where;
             int32_t affected = 0;
@@ -360,10 +375,11 @@ void Recordset::deleteCurrent() {
     if (!connection_ || connection_->state() != adStateOpen) raiseAdo(adoerr::ConnectionClosed);
     editMode_ = adEditNone;
     Parameters params;
-    const QString where =
-        rowCriteria(connection_->engine(), updateTable_, columns_, rows_[static_cast<size_t>(pos_)], params);
+    const QString where = rowCriteria(connection_->engine(), updateTable_, columns_,
+                                      rows_[static_cast<size_t>(pos_)], params);
     int32_t affected = 0;
-    connection_->execute(QStringLiteral("DELETE FROM ") + bracketTable(updateTable_) + QStringLiteral(" WHERE ") + where,
+    connection_->execute(QStringLiteral("DELETE FROM ") + bracketTable(updateTable_) +
+                             QStringLiteral(" WHERE ") + where,
                          &affected, adExecuteNoRecords, params);
     if (affected < 1) raiseAdo(adoerr::RowNotFound);
     rows_.erase(rows_.begin() + pos_);
@@ -394,7 +410,8 @@ void Connection::open(const QString& connectionString, const QString& user, cons
     QString text = connectionString;
     // An explicit user and password are added to the string as ADO adds them.
     if (!user.isEmpty()) text += QStringLiteral(";User ID=") + ConnectionString::quoteValue(user);
-    if (!password.isEmpty()) text += QStringLiteral(";Password=") + ConnectionString::quoteValue(password);
+    if (!password.isEmpty())
+        text += QStringLiteral(";Password=") + ConnectionString::quoteValue(password);
     const ConnectionString cs(text);
     std::unique_ptr<Engine> engine = createEngine(cs);
     try {
@@ -429,7 +446,8 @@ Engine& Connection::openEngine() {
     return *engine_;
 }
 
-void Connection::execute(const QString& sql, int32_t* recordsAffected, int32_t options, const Parameters& parameters) {
+void Connection::execute(const QString& sql, int32_t* recordsAffected, int32_t options,
+                         const Parameters& parameters) {
     (void)options;
     Engine& engine = openEngine();
     try {

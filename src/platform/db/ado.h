@@ -1,8 +1,19 @@
 #pragma once
-// ADO-like data access: Connection, Recordset, Field, Command and the provider error list.
+// ADO-like data access: Connection, Recordset, Field and the provider error list.
 // One engine per kind of database sits behind a Connection, chosen by the connection
 // string's provider (see engine.h). Failures raise vb::RuntimeError, as ADO raises its
 // run-time errors, after adding the provider's errors to Connection::errors().
+//
+// A Recordset reads its rows when it opens. The cursor type decides what the caller may do
+// with them, as ADO would allow it: forward-only (RecordCount -1, no moving back), static
+// and keyset (counts, moves both ways); a client cursor (adUseClient) is static and keeps
+// its rows after the connection closed. A lock other than read-only on a SELECT from one
+// table makes it updatable (AddNew / field values / Update / deleteCurrent), the changes
+// written at once as statements on the connection.
+//
+// Dates: the embedded engine stores DATETIME columns as text 'yyyy/MM/dd hh:mm:ss' and DATE
+// columns as 'yyyy/MM/dd'; they read back as QDateTime / QDate, and QDate / QDateTime
+// parameters are written in that form.
 
 #include <QString>
 #include <QVariant>
@@ -14,40 +25,80 @@
 
 namespace db {
 
-enum CursorType : int32_t { adOpenUnspecified = -1, adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3 };
-enum LockType : int32_t { adLockUnspecified = -1, adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3, adLockBatchOptimistic = 4 };
+enum CursorType : int32_t {
+    adOpenUnspecified = -1,
+    adOpenForwardOnly = 0,
+    adOpenKeyset = 1,
+    adOpenDynamic = 2,
+    adOpenStatic = 3
+};
+enum LockType : int32_t {
+    adLockUnspecified = -1,
+    adLockReadOnly = 1,
+    adLockPessimistic = 2,
+    adLockOptimistic = 3,
+    adLockBatchOptimistic = 4
+};
 enum CursorLocation : int32_t { adUseServer = 2, adUseClient = 3 };
-enum CommandType : int32_t { adCmdUnspecified = -1, adCmdText = 1, adCmdTable = 2, adCmdStoredProc = 4, adCmdUnknown = 8 };
+enum CommandType : int32_t {
+    adCmdUnspecified = -1,
+    adCmdText = 1,
+    adCmdTable = 2,
+    adCmdStoredProc = 4,
+    adCmdUnknown = 8
+};
 enum ExecuteOption : int32_t { adExecuteNoRecords = 128 };
 enum ObjectState : int32_t { adStateClosed = 0, adStateOpen = 1 };
 
 // Field types as ADO reports them.
 enum DataType : int32_t {
-    adEmpty = 0, adSmallInt = 2, adInteger = 3, adSingle = 4, adDouble = 5, adCurrency = 6,
-    adDate = 7, adBoolean = 11, adVariant = 12, adDecimal = 14, adTinyInt = 16,
-    adUnsignedTinyInt = 17, adBigInt = 20, adGUID = 72,
-    adBinary = 128, adChar = 129, adWChar = 130, adNumeric = 131, adDBDate = 133,
-    adDBTimeStamp = 135, adVarChar = 200, adLongVarChar = 201, adVarWChar = 202,
-    adLongVarWChar = 203, adVarBinary = 204, adLongVarBinary = 205,
+    adEmpty = 0,
+    adSmallInt = 2,
+    adInteger = 3,
+    adSingle = 4,
+    adDouble = 5,
+    adCurrency = 6,
+    adDate = 7,
+    adBoolean = 11,
+    adVariant = 12,
+    adDecimal = 14,
+    adTinyInt = 16,
+    adUnsignedTinyInt = 17,
+    adBigInt = 20,
+    adGUID = 72,
+    adBinary = 128,
+    adChar = 129,
+    adWChar = 130,
+    adNumeric = 131,
+    adDBDate = 133,
+    adDBTimeStamp = 135,
+    adVarChar = 200,
+    adLongVarChar = 201,
+    adVarWChar = 202,
+    adLongVarWChar = 203,
+    adVarBinary = 204,
+    adLongVarBinary = 205,
 };
 
 // ADO's error numbers for the failures the data layer raises itself.
 namespace adoerr {
-constexpr int32_t ItemNotFound = 3265;          // 要求された名前、または序数に対応する項目がコレクションで見つかりません。
-constexpr int32_t ObjectClosed = 3704;          // オブジェクトが閉じている場合は、操作は許可されません。
-constexpr int32_t NoCurrentRecord = 3021;       // BOF と EOF のいずれかが True になっているか、現在のレコードが削除されています。
+constexpr int32_t ItemNotFound =
+    3265;  // 要求された名前、または序数に対応する項目がコレクションで見つかりません。
+constexpr int32_t ObjectClosed = 3704;  // オブジェクトが閉じている場合は、操作は許可されません。
+constexpr int32_t NoCurrentRecord =
+    3021;  // BOF と EOF のいずれかが True になっているか、現在のレコードが削除されています。
 constexpr int32_t ProviderError = -2147467259;  // 0x80004005: the provider reported the failure
 constexpr int32_t SyntaxError = -2147217900;    // 0x80040E14: command text error
-constexpr int32_t ObjectOpen = 3705;            // オブジェクトが開いている場合は、操作は許可されません。
-constexpr int32_t ProviderNotFound = 3706;      // プロバイダが見つかりません。…
-constexpr int32_t ConnectionClosed = 3709;      // この操作を要求した接続は閉じているか、無効です。
-constexpr int32_t NotAllowed = 3219;            // この操作は、このコンテキストでは許可されていません。
-constexpr int32_t NotUpdatable = 3251;          // 現在のレコードセットは更新をサポートしていません。…
-constexpr int32_t NoBackwardFetch = -2147217884; // 0x80040E24: the rowset cannot fetch backwards
-constexpr int32_t RowNotFound = -2147217864;    // 0x80040E38: the row to update or delete is gone
-constexpr int32_t NoTransaction = -2147168242;  // 0x8004D00E: no transaction is active
-constexpr int32_t Timeout = -2147217871;        // 0x80040E31: time-out expired (busy database)
-}
+constexpr int32_t ObjectOpen = 3705;  // オブジェクトが開いている場合は、操作は許可されません。
+constexpr int32_t ProviderNotFound = 3706;  // プロバイダが見つかりません。…
+constexpr int32_t ConnectionClosed = 3709;  // この操作を要求した接続は閉じているか、無効です。
+constexpr int32_t NotAllowed = 3219;  // この操作は、このコンテキストでは許可されていません。
+constexpr int32_t NotUpdatable = 3251;  // 現在のレコードセットは更新をサポートしていません。…
+constexpr int32_t NoBackwardFetch = -2147217884;  // 0x80040E24: the rowset cannot fetch backwards
+constexpr int32_t RowNotFound = -2147217864;      // 0x80040E38: the row to update or delete is gone
+constexpr int32_t NoTransaction = -2147168242;    // 0x8004D00E: no transaction is active
+constexpr int32_t Timeout = -2147217871;          // 0x80040E31: time-out expired (busy database)
+}  // namespace adoerr
 
 // The description ADO gives for one of the numbers above.
 QString adoDescription(int32_t number);  // namespace adoerr
@@ -60,10 +111,10 @@ struct ProviderError {
     int32_t nativeError = 0;
 };
 
-class Engine;       // engine.h
-class Cursor;       // engine.h: an engine's open result set
-struct ColumnInfo;  // engine.h
-struct EngineError; // engine.h
+class Engine;        // engine.h
+class Cursor;        // engine.h: an engine's open result set
+struct ColumnInfo;   // engine.h
+struct EngineError;  // engine.h
 class Connection;
 
 class Field {
@@ -76,9 +127,13 @@ public:
     QVariant value() const;
     void setValue(const QVariant& v);  // updatable recordsets only
 
-    // Used by engines.
+    // Made by Recordset when it opens.
     Field(QString name, DataType type, int32_t definedSize, class Recordset* owner, int index)
-        : name_(std::move(name)), type_(type), definedSize_(definedSize), owner_(owner), index_(index) {}
+        : name_(std::move(name)),
+          type_(type),
+          definedSize_(definedSize),
+          owner_(owner),
+          index_(index) {}
 
 private:
     QString name_;
@@ -120,8 +175,8 @@ public:
     int32_t absolutePosition() const;
 
     int fieldCount() const;
-    Field& field(int index);             // 0-based; raises 3265 when out of range
-    Field& field(const QString& name);   // case- and width-insensitive; raises 3265 when unknown
+    Field& field(int index);            // 0-based; raises 3265 when out of range
+    Field& field(const QString& name);  // case- and width-insensitive; raises 3265 when unknown
     QVariant value(const QString& name) { return field(name).value(); }
     QVariant value(int index) { return field(index).value(); }
 
@@ -155,7 +210,7 @@ private:
     std::vector<std::unique_ptr<Field>> fields_;
     std::vector<ColumnInfo> columns_;
     std::vector<std::vector<QVariant>> rows_;
-    int64_t pos_ = 0;  // -1 BOF, rows_.size() EOF
+    int64_t pos_ = 0;      // -1 BOF, rows_.size() EOF
     QString updateTable_;  // the single table of an updatable SELECT
     int32_t editMode_ = 0;
     std::vector<QVariant> editBuffer_;

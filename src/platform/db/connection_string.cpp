@@ -91,7 +91,8 @@ QString ConnectionString::quoteValue(const QString& value) {
 QString maskPasswords(const QString& text) {
     // key, '=', then a quoted/braced value or everything up to ';'
     static const QRegularExpression re(
-        QStringLiteral(R"((\b(?:Password|PWD)\s*=\s*)("(?:[^"]|"")*"|'(?:[^']|'')*'|\{(?:[^}]|\}\})*\}|[^;]*))"),
+        QStringLiteral(
+            R"((\b(?:Password|PWD)\s*=\s*)("(?:[^"]|"")*"|'(?:[^']|'')*'|\{(?:[^}]|\}\})*\}|[^;]*))"),
         QRegularExpression::CaseInsensitiveOption);
     QString out = text;
     out.replace(re, QStringLiteral("\\1****"));

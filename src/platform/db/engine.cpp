@@ -51,7 +51,8 @@ std::unique_ptr<Engine> createEngine(const ConnectionString& cs) {
     else
         what = QStringLiteral("プロバイダ \"") + maskPasswords(cs.provider()) +
                QStringLiteral("\" を扱うエンジンがありません。");
-    throw vb::RuntimeError(adoerr::ProviderNotFound, adoDescription(adoerr::ProviderNotFound) + what);
+    throw vb::RuntimeError(adoerr::ProviderNotFound,
+                           adoDescription(adoerr::ProviderNotFound) + what);
 }
 
 }  // namespace db

@@ -1,6 +1,7 @@
+#include "platform/db/connection_string.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/db/connection_string.h"
 #include "platform/db/sql_quote.h"
 
 namespace {
@@ -25,13 +26,15 @@ TEST(ConnectionString, ParsesKeysValuesAndQuotes) {
         const db::ConnectionString cs(QString::fromUtf8(c.text));
         EXPECT_EQ(cs.value(QString::fromUtf8(c.key)), QString::fromUtf8(c.value)) << c.text;
     }
-    const db::ConnectionString quoted(QStringLiteral("X=") + db::ConnectionString::quoteValue(QStringLiteral(" a;\"b ")));
+    const db::ConnectionString quoted(QStringLiteral("X=") +
+                                      db::ConnectionString::quoteValue(QStringLiteral(" a;\"b ")));
     EXPECT_EQ(quoted.value(QStringLiteral("x")), QStringLiteral(" a;\"b "));
 }
 
 TEST(ConnectionString, MasksPasswords) {
     const char* cases[][2] = {
-        {"Provider=SQLOLEDB;Password=secret;User ID=sa", "Provider=SQLOLEDB;Password=****;User ID=sa"},
+        {"Provider=SQLOLEDB;Password=secret;User ID=sa",
+         "Provider=SQLOLEDB;Password=****;User ID=sa"},
         {"DRIVER={FreeTDS};PWD={se;cret};UID=sa", "DRIVER={FreeTDS};PWD=****;UID=sa"},
         {"password = \"se;cret\";x=1", "password = ****;x=1"},
         {"no password here", "no password here"},

@@ -10,9 +10,11 @@ namespace {
 class RecordsetTest : public ::testing::Test {
 protected:
     RecordsetTest()
-        : db_(QStringLiteral("CREATE TABLE T (nIDNo INT PRIMARY KEY, iPtype INT, cName NVARCHAR(20));"
-                             "INSERT INTO T VALUES (1, 10, 'a'), (2, 20, 'b'), (3, 30, NULL);"
-                             "CREATE TABLE NOKEY (a INT, b NVARCHAR(5)); INSERT INTO NOKEY VALUES (1, 'x'), (1, 'y');")) {
+        : db_(QStringLiteral(
+              "CREATE TABLE T (nIDNo INT PRIMARY KEY, iPtype INT, cName NVARCHAR(20));"
+              "INSERT INTO T VALUES (1, 10, 'a'), (2, 20, 'b'), (3, 30, NULL);"
+              "CREATE TABLE NOKEY (a INT, b NVARCHAR(5)); INSERT INTO NOKEY VALUES (1, 'x'), (1, "
+              "'y');")) {
         con_.open(db_.connectionString());
     }
     QVariant single(const QString& sql) {
@@ -74,7 +76,10 @@ TEST_F(RecordsetTest, ClientCursorKeepsItsRowsAfterTheConnectionClosed) {
     EXPECT_EQ(rs.recordCount(), 3);
     rs.moveLast();
     EXPECT_TRUE(rs.value(QStringLiteral("cName")).isNull());
-    EXPECT_EQ(errorOf([&] { db::Recordset r2; r2.open(QStringLiteral("SELECT 1"), con_); }),
+    EXPECT_EQ(errorOf([&] {
+                  db::Recordset r2;
+                  r2.open(QStringLiteral("SELECT 1"), con_);
+              }),
               db::adoerr::ConnectionClosed);
 }
 
@@ -92,8 +97,8 @@ TEST_F(RecordsetTest, FieldsByPositionAndByNameWithoutRegardToCaseOrWidth) {
 
 TEST_F(RecordsetTest, UpdatableRecordsetAddsAndUpdatesRows) {
     db::Recordset rs;
-    rs.open(QStringLiteral("SELECT nIDNo, iPtype, cName FROM T WHERE nIDNo = 2"), con_, db::adOpenKeyset,
-            db::adLockOptimistic);
+    rs.open(QStringLiteral("SELECT nIDNo, iPtype, cName FROM T WHERE nIDNo = 2"), con_,
+            db::adOpenKeyset, db::adLockOptimistic);
     rs.field(QStringLiteral("iPtype")).setValue(21);
     rs.update();
     EXPECT_EQ(rs.value(QStringLiteral("iPtype")).toInt(), 21);
@@ -104,12 +109,14 @@ TEST_F(RecordsetTest, UpdatableRecordsetAddsAndUpdatesRows) {
     EXPECT_EQ(rs.recordCount(), 2);
     rs.close();
     EXPECT_EQ(single(QStringLiteral("SELECT iPtype FROM T WHERE nIDNo = 2")).toInt(), 21);
-    EXPECT_EQ(single(QStringLiteral("SELECT cName FROM T WHERE nIDNo = 4")).toString(), QStringLiteral("新規"));
+    EXPECT_EQ(single(QStringLiteral("SELECT cName FROM T WHERE nIDNo = 4")).toString(),
+              QStringLiteral("新規"));
     EXPECT_EQ(single(QStringLiteral("SELECT COUNT(*) FROM T WHERE iPtype = 21")).toInt(), 1);
 
     // Without a key, the row is found by all of its values: only that row changes.
     db::Recordset nk;
-    nk.open(QStringLiteral("SELECT a, b FROM NOKEY WHERE b = 'y'"), con_, db::adOpenStatic, db::adLockOptimistic);
+    nk.open(QStringLiteral("SELECT a, b FROM NOKEY WHERE b = 'y'"), con_, db::adOpenStatic,
+            db::adLockOptimistic);
     nk.field(0).setValue(2);
     nk.update();
     EXPECT_EQ(single(QStringLiteral("SELECT COUNT(*) FROM NOKEY WHERE a = 1")).toInt(), 1);
@@ -121,8 +128,8 @@ TEST_F(RecordsetTest, ReadOnlyAndJoinedRecordsetsRefuseChanges) {
     EXPECT_EQ(errorOf([&] { ro.addNew(); }), db::adoerr::NotUpdatable);
     EXPECT_EQ(errorOf([&] { ro.field(0).setValue(5); }), db::adoerr::NotUpdatable);
     db::Recordset joined;
-    joined.open(QStringLiteral("SELECT A.nIDNo, B.a FROM T A JOIN NOKEY B ON B.a = A.nIDNo"), con_, db::adOpenKeyset,
-                db::adLockOptimistic);
+    joined.open(QStringLiteral("SELECT A.nIDNo, B.a FROM T A JOIN NOKEY B ON B.a = A.nIDNo"), con_,
+                db::adOpenKeyset, db::adLockOptimistic);
     EXPECT_EQ(errorOf([&] { joined.addNew(); }), db::adoerr::NotUpdatable);
 }
 

@@ -1,3 +1,5 @@
+#include "platform/db/sqlite/sqlite_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -6,7 +8,6 @@
 
 #include "db_test_util.h"
 #include "platform/db/engine.h"
-#include "platform/db/sqlite/sqlite_engine.h"
 #include "platform/sys/program.h"
 #include "program_folder.h"
 
@@ -26,8 +27,8 @@ TEST(SqliteOpen, FailuresAreErrorsAndCreateNothing) {
     const Case cases[] = {
         {QStringLiteral("Provider=SQLite;Data Source=") + missing, db::adoerr::ProviderError,
          QStringLiteral("missing.db")},
-        {QStringLiteral("Provider=Bogus;Password=hunter2;Data Source=x"), db::adoerr::ProviderNotFound,
-         QStringLiteral("Bogus")},
+        {QStringLiteral("Provider=Bogus;Password=hunter2;Data Source=x"),
+         db::adoerr::ProviderNotFound, QStringLiteral("Bogus")},
         {QString(), db::adoerr::ProviderNotFound, QString()},
         {QStringLiteral("Provider=SQLite"), db::adoerr::ProviderError, QString()},
     };
@@ -53,24 +54,31 @@ TEST(SqliteOpen, FailuresAreErrorsAndCreateNothing) {
     junk.write(QByteArray(4096, 'x'));
     junk.close();
     db::Connection con2;
-    EXPECT_NE(errorOf([&] { con2.open(QStringLiteral("Provider=SQLite;Data Source=") + junk.fileName()); }), 0);
+    EXPECT_NE(errorOf([&] {
+                  con2.open(QStringLiteral("Provider=SQLite;Data Source=") + junk.fileName());
+              }),
+              0);
     EXPECT_EQ(con2.state(), db::adStateClosed);
 }
 
 TEST(SqliteOpen, RelativeFileLiesBesideTheProgram) {
     testsupport::TempProgramFolder folder;
-    dbtest::execRaw(folder.file(QStringLiteral("base.db")), QStringLiteral("CREATE TABLE T (a INT)"));
+    dbtest::execRaw(folder.file(QStringLiteral("base.db")),
+                    QStringLiteral("CREATE TABLE T (a INT)"));
     db::Connection con;
     con.open(QStringLiteral("Provider=sqlite;Data Source=.\\base.db"));
     EXPECT_EQ(con.state(), db::adStateOpen);
     EXPECT_EQ(con.defaultDatabase(), QStringLiteral("base"));
-    EXPECT_EQ(dbtest::rawText(folder.file(QStringLiteral("base.db")), QStringLiteral("PRAGMA journal_mode")),
+    EXPECT_EQ(dbtest::rawText(folder.file(QStringLiteral("base.db")),
+                              QStringLiteral("PRAGMA journal_mode")),
               QStringLiteral("wal"));
 }
 
 TEST(SqliteEngine, RegistryServesOtherProvidersThroughRegisteredFactories) {
     db::registerEngineFactory(
-        [](const db::ConnectionString& cs) { return cs.provider() == QLatin1String("RegistryProbe"); },
+        [](const db::ConnectionString& cs) {
+            return cs.provider() == QLatin1String("RegistryProbe");
+        },
         [] { return db::sqlite::createEngine(); });
     TempDb t(QStringLiteral("CREATE TABLE T (a INT)"));
     db::Connection con;
@@ -79,16 +87,20 @@ TEST(SqliteEngine, RegistryServesOtherProvidersThroughRegisteredFactories) {
 }
 
 TEST(SqliteEngine, BusyDatabaseFailsAfterTheTimeout) {
-    TempDb t(QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE T (a INT); INSERT INTO T VALUES (1);"));
+    TempDb t(QStringLiteral(
+        "PRAGMA journal_mode=WAL; CREATE TABLE T (a INT); INSERT INTO T VALUES (1);"));
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(t.path.toUtf8().constData(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE T SET a = 2;", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE T SET a = 2;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
 
     db::Connection con;
     con.open(t.connectionString(QStringLiteral(";Busy Timeout=150")));
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(errorOf([&] { con.execute(QStringLiteral("UPDATE T SET a = 3")); }), db::adoerr::Timeout);
+    EXPECT_EQ(errorOf([&] { con.execute(QStringLiteral("UPDATE T SET a = 3")); }),
+              db::adoerr::Timeout);
     EXPECT_GE(timer.elapsed(), 100);
     ASSERT_FALSE(con.errors().empty());
     EXPECT_EQ(con.errors().back().sqlState, QStringLiteral("HYT00"));
@@ -106,15 +118,20 @@ TEST(SqliteEngine, BusyDatabaseFailsAfterTheTimeout) {
 TEST(SqliteEngine, FieldTypesFollowDeclaredTypes) {
     TempDb t(QStringLiteral(
         "CREATE TABLE T (s SMALLINT, i INT, b BIGINT, f BIT, d FLOAT, r REAL, m MONEY, "
-        "nv NVARCHAR(20), v VARCHAR(8), nc NCHAR(4), c CHAR(2), tx TEXT, dt DATETIME, sd SMALLDATETIME, dd DATE);"
-        "INSERT INTO T VALUES (-3, 70000, 5000000000, 1, 1.5, 2.5, 12.3456, 'あ', 'v', 'nc', 'c', 't',"
+        "nv NVARCHAR(20), v VARCHAR(8), nc NCHAR(4), c CHAR(2), tx TEXT, dt DATETIME, sd "
+        "SMALLDATETIME, dd DATE);"
+        "INSERT INTO T VALUES (-3, 70000, 5000000000, 1, 1.5, 2.5, 12.3456, 'あ', 'v', 'nc', 'c', "
+        "'t',"
         " '2024/04/01 13:05:09', '2024/4/2 1:02:03', '2024/04/03');"
-        "INSERT INTO T VALUES (NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL);"));
+        "INSERT INTO T VALUES "
+        "(NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL);"));
     db::Connection con;
     con.open(t.connectionString());
     db::Recordset rs;
     rs.setCursorLocation(db::adUseClient);
-    rs.open(QStringLiteral("SELECT s, i, b, f, d, r, m, nv, v, nc, c, tx, dt, sd, dd, i + 1 AS e FROM T"), con);
+    rs.open(QStringLiteral(
+                "SELECT s, i, b, f, d, r, m, nv, v, nc, c, tx, dt, sd, dd, i + 1 AS e FROM T"),
+            con);
     struct Case {
         const char* name;
         db::DataType type;
@@ -147,35 +164,45 @@ TEST(SqliteEngine, FieldTypesFollowDeclaredTypes) {
         EXPECT_EQ(f.value(), c.value) << c.name;
     }
     rs.moveNext();
-    for (const Case& c : cases) EXPECT_TRUE(rs.field(QString::fromUtf8(c.name)).value().isNull()) << c.name;
+    for (const Case& c : cases)
+        EXPECT_TRUE(rs.field(QString::fromUtf8(c.name)).value().isNull()) << c.name;
 }
 
 TEST(SqliteEngine, ParametersAreBoundInOrderAndDatesStoredInTheAgreedForm) {
-    TempDb t(QStringLiteral("CREATE TABLE T (id INT PRIMARY KEY, name NVARCHAR(10), dt DATETIME, dd DATE, n INT)"));
+    TempDb t(QStringLiteral(
+        "CREATE TABLE T (id INT PRIMARY KEY, name NVARCHAR(10), dt DATETIME, dd DATE, n INT)"));
     db::Connection con;
     con.open(t.connectionString());
     int32_t affected = -9;
-    con.execute(QStringLiteral("INSERT INTO T (id, name, dt, dd, n) VALUES (?, ?, ?, ?, ?)"), &affected,
-                db::adExecuteNoRecords,
-                {1, QStringLiteral("O'Neil"), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)), QDate(2024, 12, 1),
-                 QVariant()});
+    con.execute(QStringLiteral("INSERT INTO T (id, name, dt, dd, n) VALUES (?, ?, ?, ?, ?)"),
+                &affected, db::adExecuteNoRecords,
+                {1, QStringLiteral("O'Neil"), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)),
+                 QDate(2024, 12, 1), QVariant()});
     EXPECT_EQ(affected, 1);
-    EXPECT_EQ(dbtest::rawText(t.path, QStringLiteral("SELECT dt FROM T")), QStringLiteral("2024/05/06 07:08:09"));
-    EXPECT_EQ(dbtest::rawText(t.path, QStringLiteral("SELECT dd FROM T")), QStringLiteral("2024/12/01"));
+    EXPECT_EQ(dbtest::rawText(t.path, QStringLiteral("SELECT dt FROM T")),
+              QStringLiteral("2024/05/06 07:08:09"));
+    EXPECT_EQ(dbtest::rawText(t.path, QStringLiteral("SELECT dd FROM T")),
+              QStringLiteral("2024/12/01"));
     db::Recordset rs;
-    rs.open(QStringLiteral("SELECT name, n, dt FROM T WHERE id = ?"), con, db::adOpenForwardOnly, db::adLockReadOnly,
-            db::adCmdText, {1});
-    EXPECT_EQ(rs.value(QStringLiteral("dt")), QVariant(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))));
+    rs.open(QStringLiteral("SELECT name, n, dt FROM T WHERE id = ?"), con, db::adOpenForwardOnly,
+            db::adLockReadOnly, db::adCmdText, {1});
+    EXPECT_EQ(rs.value(QStringLiteral("dt")),
+              QVariant(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))));
     EXPECT_EQ(rs.value(QStringLiteral("name")).toString(), QStringLiteral("O'Neil"));
     EXPECT_TRUE(rs.value(QStringLiteral("n")).isNull());
 
     // Too few or too many values are an error, not a silent Null.
-    EXPECT_NE(errorOf([&] { con.execute(QStringLiteral("UPDATE T SET n = ? WHERE id = ?"), nullptr, 128, {5}); }), 0);
-    EXPECT_NE(errorOf([&] { con.execute(QStringLiteral("UPDATE T SET n = 1"), nullptr, 128, {5}); }), 0);
+    EXPECT_NE(errorOf([&] {
+                  con.execute(QStringLiteral("UPDATE T SET n = ? WHERE id = ?"), nullptr, 128, {5});
+              }),
+              0);
+    EXPECT_NE(
+        errorOf([&] { con.execute(QStringLiteral("UPDATE T SET n = 1"), nullptr, 128, {5}); }), 0);
 }
 
 TEST(SqliteEngine, AffectedRowsAndTransactions) {
-    TempDb t(QStringLiteral("CREATE TABLE T (id INT PRIMARY KEY, n INT); INSERT INTO T VALUES (1,0),(2,0),(3,5);"));
+    TempDb t(QStringLiteral(
+        "CREATE TABLE T (id INT PRIMARY KEY, n INT); INSERT INTO T VALUES (1,0),(2,0),(3,5);"));
     db::Connection con;
     con.open(t.connectionString());
     struct Case {
@@ -230,7 +257,8 @@ TEST(SqliteEngine, UnsupportedSyntaxIsAnErrorNamingIt) {
     db::Connection con;
     con.open(t.connectionString());
     QString text;
-    EXPECT_EQ(errorOf([&] { con.execute(QStringLiteral("EXEC sp_who")); }, &text), db::adoerr::SyntaxError);
+    EXPECT_EQ(errorOf([&] { con.execute(QStringLiteral("EXEC sp_who")); }, &text),
+              db::adoerr::SyntaxError);
     ASSERT_EQ(con.errors().size(), 1u);
     EXPECT_EQ(con.errors()[0].description, text);
     EXPECT_FALSE(text.isEmpty());
@@ -238,10 +266,12 @@ TEST(SqliteEngine, UnsupportedSyntaxIsAnErrorNamingIt) {
 }
 
 TEST(SqliteEngine, EachDistinctTextIsTranslatedOnce) {
-    TempDb t(QStringLiteral("CREATE TABLE T (id INT PRIMARY KEY, n INT); INSERT INTO T VALUES (1,0);"));
+    TempDb t(
+        QStringLiteral("CREATE TABLE T (id INT PRIMARY KEY, n INT); INSERT INTO T VALUES (1,0);"));
     db::Connection con;
     con.open(t.connectionString());
-    for (int i = 0; i < 5; ++i) con.execute(QStringLiteral("UPDATE T SET n = ? WHERE id = 1"), nullptr, 128, {i});
+    for (int i = 0; i < 5; ++i)
+        con.execute(QStringLiteral("UPDATE T SET n = ? WHERE id = 1"), nullptr, 128, {i});
     con.execute(QStringLiteral("UPDATE T SET n = 9 WHERE id = 1"));
     const db::sqlite::CacheStats s = db::sqlite::cacheStats(con.engine());
     EXPECT_EQ(s.translations, 2);
@@ -254,7 +284,10 @@ TEST(SqliteEngine, TablesCreatedByAnotherConnectionAreSeen) {
     con.open(t.connectionString());
     db::Recordset rs;
     rs.open(QStringLiteral("SELECT COUNT(*) FROM T"), con);
-    dbtest::execRaw(t.path, QStringLiteral("CREATE TABLE LATER (dt DATETIME); INSERT INTO LATER VALUES ('2024/01/02 03:04:05');"));
+    dbtest::execRaw(
+        t.path,
+        QStringLiteral(
+            "CREATE TABLE LATER (dt DATETIME); INSERT INTO LATER VALUES ('2024/01/02 03:04:05');"));
     db::Recordset later;
     later.open(QStringLiteral("SELECT dt FROM later"), con);
     EXPECT_EQ(later.field(0).type(), db::adDBTimeStamp);
@@ -275,14 +308,17 @@ TEST(SqliteEngine, OtherDatabaseOfAThreePartNameIsAttachedOnDemand) {
     EXPECT_EQ(rs.value(1).toString(), QStringLiteral("本店"));
     // Changes through an updatable recordset go to the attached table, not to the main file.
     db::Recordset up;
-    up.open(QStringLiteral("SELECT iKyotenCd, cName FROM CodeDb.dbo.KYOTEN"), con, db::adOpenKeyset, db::adLockOptimistic);
+    up.open(QStringLiteral("SELECT iKyotenCd, cName FROM CodeDb.dbo.KYOTEN"), con, db::adOpenKeyset,
+            db::adLockOptimistic);
     up.field(1).setValue(QStringLiteral("支店"));
     up.update();
-    EXPECT_EQ(dbtest::rawText(t.dir.filePath(QStringLiteral("CodeDb.db")), QStringLiteral("SELECT cName FROM KYOTEN")),
+    EXPECT_EQ(dbtest::rawText(t.dir.filePath(QStringLiteral("CodeDb.db")),
+                              QStringLiteral("SELECT cName FROM KYOTEN")),
               QStringLiteral("支店"));
     // A database that does not exist stays an error and is not created.
     db::Recordset rs2;
-    EXPECT_NE(errorOf([&] { rs2.open(QStringLiteral("SELECT * FROM NoSuchDb.dbo.KYOTEN"), con); }), 0);
+    EXPECT_NE(errorOf([&] { rs2.open(QStringLiteral("SELECT * FROM NoSuchDb.dbo.KYOTEN"), con); }),
+              0);
     EXPECT_FALSE(QFile::exists(t.dir.filePath(QStringLiteral("NoSuchDb.db"))));
 }
 

@@ -24,7 +24,9 @@ namespace {
 constexpr int kDefaultBusyMs = 5000;
 constexpr int kCacheLimit = 400;  // distinct statement texts kept prepared
 
-QString nameKey(const QString& name) { return name.normalized(QString::NormalizationForm_KC).toCaseFolded(); }
+QString nameKey(const QString& name) {
+    return name.normalized(QString::NormalizationForm_KC).toCaseFolded();
+}
 
 QString quoteIdent(const QString& name) {
     QString n = name;
@@ -56,8 +58,10 @@ void classify(int extended, ProviderError& e) {
         case SQLITE_ERROR:
             e.number = adoerr::SyntaxError;
             e.sqlState = QStringLiteral("42000");
-            if (e.description.startsWith(QLatin1String("no such table"))) e.sqlState = QStringLiteral("42S02");
-            if (e.description.startsWith(QLatin1String("no such column"))) e.sqlState = QStringLiteral("42S22");
+            if (e.description.startsWith(QLatin1String("no such table")))
+                e.sqlState = QStringLiteral("42S02");
+            if (e.description.startsWith(QLatin1String("no such column")))
+                e.sqlState = QStringLiteral("42S22");
             break;
         case SQLITE_MISMATCH:
         case SQLITE_RANGE:
@@ -124,13 +128,16 @@ public:
     bool inTransaction() const override { return db_ && !sqlite3_get_autocommit(db_); }
     QString defaultDatabase() const override { return QFileInfo(path_).completeBaseName(); }
     QStringList primaryKey(const QString& table) override { return schema_.table(table).key; }
-    QString sourceName() const override { return QStringLiteral("Microsoft SQL Server Native Client (SQLite)"); }
+    QString sourceName() const override {
+        return QStringLiteral("Microsoft SQL Server Native Client (SQLite)");
+    }
 
     sqlite3* db() const { return db_; }
     // Attaches "<name>.db" from the main file's folder when it exists; true when attached.
     bool attach(const QString& name);
     [[noreturn]] void fail(int rc, const QString& context = QString()) const;
-    [[noreturn]] void failText(int32_t number, const QString& state, const QString& text, int native = 0) const;
+    [[noreturn]] void failText(int32_t number, const QString& state, const QString& text,
+                               int native = 0) const;
 
     CacheStats stats;
 
@@ -166,7 +173,8 @@ private:
 void SqliteEngine::fail(int rc, const QString& context) const {
     ProviderError e;
     const int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
-    e.description = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    e.description =
+        db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
     if ((rc & 0xff) == SQLITE_INTERRUPT)
         e.description = QStringLiteral("クエリのタイムアウトに達しました。");
     if (!context.isEmpty()) e.description = context + QStringLiteral(": ") + e.description;
@@ -177,7 +185,8 @@ void SqliteEngine::fail(int rc, const QString& context) const {
     throw EngineError(e);
 }
 
-void SqliteEngine::failText(int32_t number, const QString& state, const QString& text, int native) const {
+void SqliteEngine::failText(int32_t number, const QString& state, const QString& text,
+                            int native) const {
     ProviderError e;
     e.number = number;
     e.description = maskPasswords(text);
@@ -195,22 +204,26 @@ void SqliteEngine::open(const ConnectionString& cs) {
     file.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (file.isEmpty())
         failText(adoerr::ProviderError, QStringLiteral("08001"),
-                 QStringLiteral("データベース ファイルが指定されていません (Data Source)。"), SQLITE_CANTOPEN);
+                 QStringLiteral("データベース ファイルが指定されていません (Data Source)。"),
+                 SQLITE_CANTOPEN);
     if (QDir::isRelativePath(file)) file = QDir(sys::programFolder()).filePath(file);
     file = QDir::cleanPath(file);
     if (!QFileInfo(file).isFile())
         failText(adoerr::ProviderError, QStringLiteral("08001"),
-                 QStringLiteral("データベース ファイルが見つかりません: ") + QDir::toNativeSeparators(file),
+                 QStringLiteral("データベース ファイルが見つかりません: ") +
+                     QDir::toNativeSeparators(file),
                  SQLITE_CANTOPEN);
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString msg =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         const int ext = db ? sqlite3_extended_errcode(db) : rc;
         sqlite3_close_v2(db);
         failText(adoerr::ProviderError, QStringLiteral("08001"),
-                 QStringLiteral("データベースを開けません (") + QDir::toNativeSeparators(file) + QStringLiteral("): ") + msg,
+                 QStringLiteral("データベースを開けません (") + QDir::toNativeSeparators(file) +
+                     QStringLiteral("): ") + msg,
                  ext);
     }
     db_ = db;
@@ -222,14 +235,16 @@ void SqliteEngine::open(const ConnectionString& cs) {
     sqlite3_busy_timeout(db_, busy);
     // Checks that the file is a database at all, and sets the journal.
     char* err = nullptr;
-    const int prc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, &err);
+    const int prc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;",
+                                 nullptr, nullptr, &err);
     if (prc != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(prc));
         sqlite3_free(err);
         const int ext = sqlite3_extended_errcode(db_);
         closeDb();
         failText(adoerr::ProviderError, QStringLiteral("08001"),
-                 QStringLiteral("データベースを開けません (") + QDir::toNativeSeparators(file) + QStringLiteral("): ") + msg,
+                 QStringLiteral("データベースを開けません (") + QDir::toNativeSeparators(file) +
+                     QStringLiteral("): ") + msg,
                  ext);
     }
     sqlite3_progress_handler(db_, 4000, &SqliteEngine::progress, this);
@@ -250,7 +265,8 @@ void SqliteEngine::closeDb() {
 
 int SqliteEngine::progress(void* self) {
     auto* e = static_cast<SqliteEngine*>(self);
-    if (e->timeoutSeconds_ > 0 && e->running_.isValid() && e->running_.elapsed() > e->timeoutSeconds_ * 1000LL)
+    if (e->timeoutSeconds_ > 0 && e->running_.isValid() &&
+        e->running_.elapsed() > e->timeoutSeconds_ * 1000LL)
         return 1;
     return 0;
 }
@@ -258,7 +274,8 @@ int SqliteEngine::progress(void* self) {
 int SqliteEngine::schemaVersion() const {
     sqlite3_stmt* st = nullptr;
     int version = -1;
-    if (sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
         version = sqlite3_column_int(st, 0);
     sqlite3_finalize(st);
     return version;
@@ -273,12 +290,16 @@ bool SqliteEngine::attach(const QString& name) {
     const QDir dir = QFileInfo(path_).dir();
     QString file;
     for (const QFileInfo& fi : dir.entryInfoList(QDir::Files))
-        if (fi.fileName().compare(name + QStringLiteral(".db"), Qt::CaseInsensitive) == 0) file = fi.filePath();
+        if (fi.fileName().compare(name + QStringLiteral(".db"), Qt::CaseInsensitive) == 0)
+            file = fi.filePath();
     if (file.isEmpty()) return false;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS ?2", -1, &st, nullptr) != SQLITE_OK) return false;
+    if (sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS ?2", -1, &st, nullptr) != SQLITE_OK)
+        return false;
     // Attach by URI so that a vanished file is not created anew.
-    const QByteArray uri = QStringLiteral("file:%1?mode=rw").arg(QString::fromUtf8(QUrl::toPercentEncoding(file, "/"))).toUtf8();
+    const QByteArray uri = QStringLiteral("file:%1?mode=rw")
+                               .arg(QString::fromUtf8(QUrl::toPercentEncoding(file, "/")))
+                               .toUtf8();
     sqlite3_bind_text(st, 1, uri.constData(), static_cast<int>(uri.size()), SQLITE_TRANSIENT);
     const QByteArray n = name.toUtf8();
     sqlite3_bind_text(st, 2, n.constData(), static_cast<int>(n.size()), SQLITE_TRANSIENT);
@@ -293,7 +314,9 @@ bool SqliteEngine::attach(const QString& name) {
 // ---- statement cache -----------------------------------------------------------------------
 
 Entry& SqliteEngine::entryFor(const QString& sql) {
-    if (!db_) failText(adoerr::ConnectionClosed, QStringLiteral("08003"), adoDescription(adoerr::ConnectionClosed));
+    if (!db_)
+        failText(adoerr::ConnectionClosed, QStringLiteral("08003"),
+                 adoDescription(adoerr::ConnectionClosed));
     auto it = cache_.find(sql);
     if (it != cache_.end() && !(*it)->busy) {
         ++stats.hits;
@@ -404,7 +427,9 @@ void SqliteEngine::bindAll(sqlite3_stmt* st, const Parameters& parameters, int& 
             rc = sqlite3_bind_double(st, i, v.value<vb::Currency>().toDouble());
         } else {
             switch (v.metaType().id()) {
-                case QMetaType::Bool: rc = sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
+                case QMetaType::Bool:
+                    rc = sqlite3_bind_int(st, i, v.toBool() ? 1 : 0);
+                    break;
                 case QMetaType::Int:
                 case QMetaType::UInt:
                 case QMetaType::Short:
@@ -415,17 +440,23 @@ void SqliteEngine::bindAll(sqlite3_stmt* st, const Parameters& parameters, int& 
                 case QMetaType::ULongLong:
                 case QMetaType::Char:
                 case QMetaType::SChar:
-                case QMetaType::UChar: rc = sqlite3_bind_int64(st, i, v.toLongLong()); break;
+                case QMetaType::UChar:
+                    rc = sqlite3_bind_int64(st, i, v.toLongLong());
+                    break;
                 case QMetaType::Double:
-                case QMetaType::Float: rc = sqlite3_bind_double(st, i, v.toDouble()); break;
+                case QMetaType::Float:
+                    rc = sqlite3_bind_double(st, i, v.toDouble());
+                    break;
                 case QMetaType::QByteArray: {
                     const QByteArray b = v.toByteArray();
-                    rc = sqlite3_bind_blob(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+                    rc = sqlite3_bind_blob(st, i, b.constData(), static_cast<int>(b.size()),
+                                           SQLITE_TRANSIENT);
                     break;
                 }
                 default: {
                     const QByteArray t = storageText(v).toUtf8();
-                    rc = sqlite3_bind_text(st, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+                    rc = sqlite3_bind_text(st, i, t.constData(), static_cast<int>(t.size()),
+                                           SQLITE_TRANSIENT);
                     break;
                 }
             }
@@ -445,7 +476,8 @@ sqlite3_stmt* SqliteEngine::prepareAll(Entry& e, const Parameters& parameters, i
     sqlite3_stmt* st = preparePiece(e, 0);
     if (!st) {
         if (!parameters.empty())
-            failText(adoerr::SyntaxError, QStringLiteral("07001"), QStringLiteral("パラメータの数が一致しません。"));
+            failText(adoerr::SyntaxError, QStringLiteral("07001"),
+                     QStringLiteral("パラメータの数が一致しません。"));
         return nullptr;
     }
     for (size_t i = 0;; ++i) {
@@ -459,7 +491,8 @@ sqlite3_stmt* SqliteEngine::prepareAll(Entry& e, const Parameters& parameters, i
         st = following;
     }
     if (next != static_cast<int>(parameters.size()))
-        failText(adoerr::SyntaxError, QStringLiteral("07001"), QStringLiteral("パラメータの数が一致しません。"));
+        failText(adoerr::SyntaxError, QStringLiteral("07001"),
+                 QStringLiteral("パラメータの数が一致しません。"));
     return st;
 }
 
@@ -471,8 +504,9 @@ struct Busy {
 };
 bool isRowChange(sqlite3_stmt* st) {
     const char* sql = sqlite3_sql(st);
-    static const QRegularExpression dml(QStringLiteral(R"(^\s*(INSERT|UPDATE|DELETE|REPLACE|WITH)\b)"),
-                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dml(
+        QStringLiteral(R"(^\s*(INSERT|UPDATE|DELETE|REPLACE|WITH)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
     return sql && !sqlite3_stmt_readonly(st) && dml.match(QString::fromUtf8(sql)).hasMatch();
 }
 }  // namespace
@@ -550,7 +584,8 @@ std::unique_ptr<Cursor> SqliteEngine::query(const QString& sql, const Parameters
         std::vector<std::optional<TypeInfo>> declaredTypes(static_cast<size_t>(n));
         std::vector<std::optional<TypeInfo>> valueTypes(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
-            declaredTypes[static_cast<size_t>(i)] = typeFromDeclared(declared[static_cast<size_t>(i)]);
+            declaredTypes[static_cast<size_t>(i)] =
+                typeFromDeclared(declared[static_cast<size_t>(i)]);
         while (stepChecked(st) == SQLITE_ROW) {
             std::vector<QVariant> row(static_cast<size_t>(n));
             for (int i = 0; i < n; ++i) {
@@ -558,7 +593,8 @@ std::unique_ptr<Cursor> SqliteEngine::query(const QString& sql, const Parameters
                 if (declaredTypes[k]) {
                     row[k] = readValue(st, i, declaredTypes[k]->type);
                 } else {
-                    if (!valueTypes[k] && sqlite3_column_type(st, i) != SQLITE_NULL) valueTypes[k] = typeFromValue(st, i);
+                    if (!valueTypes[k] && sqlite3_column_type(st, i) != SQLITE_NULL)
+                        valueTypes[k] = typeFromValue(st, i);
                     row[k] = readNatural(st, i);
                 }
             }
@@ -566,7 +602,9 @@ std::unique_ptr<Cursor> SqliteEngine::query(const QString& sql, const Parameters
         }
         for (int i = 0; i < n; ++i) {
             const auto k = static_cast<size_t>(i);
-            const TypeInfo t = declaredTypes[k] ? *declaredTypes[k] : valueTypes[k] ? *valueTypes[k] : TypeInfo{adVarWChar, 4000};
+            const TypeInfo t = declaredTypes[k] ? *declaredTypes[k]
+                               : valueTypes[k]  ? *valueTypes[k]
+                                                : TypeInfo{adVarWChar, 4000};
             columns[k].type = t.type;
             columns[k].definedSize = t.definedSize;
         }
@@ -579,7 +617,9 @@ std::unique_ptr<Cursor> SqliteEngine::query(const QString& sql, const Parameters
 // ---- transactions --------------------------------------------------------------------------
 
 void SqliteEngine::beginTransaction() {
-    if (!db_) failText(adoerr::ConnectionClosed, QStringLiteral("08003"), adoDescription(adoerr::ConnectionClosed));
+    if (!db_)
+        failText(adoerr::ConnectionClosed, QStringLiteral("08003"),
+                 adoDescription(adoerr::ConnectionClosed));
     if (inTransaction())
         failText(adoerr::ProviderError, QStringLiteral("25000"),
                  QStringLiteral("このセッションでは既にトランザクションが開始されています。"));
@@ -591,14 +631,16 @@ void SqliteEngine::beginTransaction() {
 
 void SqliteEngine::commitTransaction() {
     if (!inTransaction())
-        failText(adoerr::NoTransaction, QStringLiteral("25000"), adoDescription(adoerr::NoTransaction));
+        failText(adoerr::NoTransaction, QStringLiteral("25000"),
+                 adoDescription(adoerr::NoTransaction));
     const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(rc);
 }
 
 void SqliteEngine::rollbackTransaction() {
     if (!inTransaction())
-        failText(adoerr::NoTransaction, QStringLiteral("25000"), adoDescription(adoerr::NoTransaction));
+        failText(adoerr::NoTransaction, QStringLiteral("25000"),
+                 adoDescription(adoerr::NoTransaction));
     // Reset statements so that none holds the transaction open.
     for (auto& e : entries_)
         if (!e->busy)
@@ -621,7 +663,8 @@ const Schema::Table& Schema::table(const QString& name) const {
     if (dot > 0) {
         schema = name.left(dot);
         bare = name.mid(dot + 1);
-        if (!engine_.attach(schema) && schema.compare(QLatin1String("main"), Qt::CaseInsensitive) != 0 &&
+        if (!engine_.attach(schema) &&
+            schema.compare(QLatin1String("main"), Qt::CaseInsensitive) != 0 &&
             schema.compare(QLatin1String("temp"), Qt::CaseInsensitive) != 0)
             return *tables_.insert(key, t);
     }
@@ -636,7 +679,8 @@ const Schema::Table& Schema::table(const QString& name) const {
                                      .toUtf8();
             if (sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr) == SQLITE_OK) {
                 while (sqlite3_step(st) == SQLITE_ROW) {
-                    const QString n = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                    const QString n = QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
                     names.insert(nameKey(n), n);
                 }
             }
@@ -646,14 +690,16 @@ const Schema::Table& Schema::table(const QString& name) const {
         const QString real = tableNames_.value(skey).value(nameKey(bare));
         if (!real.isEmpty()) {
             sqlite3_stmt* st = nullptr;
-            const QByteArray q = (QStringLiteral("PRAGMA ") + quoteIdent(schema) + QStringLiteral(".table_info(") +
-                                  quoteIdent(real) + QLatin1Char(')'))
-                                     .toUtf8();
+            const QByteArray q =
+                (QStringLiteral("PRAGMA ") + quoteIdent(schema) + QStringLiteral(".table_info(") +
+                 quoteIdent(real) + QLatin1Char(')'))
+                    .toUtf8();
             std::vector<std::pair<int, QString>> key;
             if (sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr) == SQLITE_OK) {
                 while (sqlite3_step(st) == SQLITE_ROW) {
                     t.exists = true;
-                    const QString col = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+                    const QString col = QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
                     const char* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
                     t.names << col;
                     t.types << (type ? QString::fromUtf8(type) : QString());

@@ -14,9 +14,12 @@ std::optional<TypeInfo> typeFromDeclared(const QString& declared) {
     bool max = false;
     const int paren = d.indexOf(QLatin1Char('('));
     if (paren >= 0) {
-        const QString inner = d.mid(paren + 1, d.indexOf(QLatin1Char(')'), paren) - paren - 1).trimmed();
-        if (inner == QLatin1String("MAX")) max = true;
-        else size = inner.section(QLatin1Char(','), 0, 0).trimmed().toInt();
+        const QString inner =
+            d.mid(paren + 1, d.indexOf(QLatin1Char(')'), paren) - paren - 1).trimmed();
+        if (inner == QLatin1String("MAX"))
+            max = true;
+        else
+            size = inner.section(QLatin1Char(','), 0, 0).trimmed().toInt();
         d = d.left(paren).trimmed();
     }
     if (d.startsWith(QLatin1String("UNSIGNED "))) d = d.mid(9);
@@ -33,12 +36,16 @@ std::optional<TypeInfo> typeFromDeclared(const QString& declared) {
     if (d == QLatin1String("FLOAT") || d == QLatin1String("REAL") || d == QLatin1String("DOUBLE") ||
         d == QLatin1String("DOUBLE PRECISION"))
         return TypeInfo{adDouble, 8};
-    if (d == QLatin1String("MONEY") || d == QLatin1String("SMALLMONEY")) return TypeInfo{adCurrency, 8};
-    if (d == QLatin1String("DECIMAL") || d == QLatin1String("NUMERIC")) return TypeInfo{adNumeric, 19};
-    if (d == QLatin1String("DATETIME") || d == QLatin1String("SMALLDATETIME") || d == QLatin1String("DATETIME2"))
+    if (d == QLatin1String("MONEY") || d == QLatin1String("SMALLMONEY"))
+        return TypeInfo{adCurrency, 8};
+    if (d == QLatin1String("DECIMAL") || d == QLatin1String("NUMERIC"))
+        return TypeInfo{adNumeric, 19};
+    if (d == QLatin1String("DATETIME") || d == QLatin1String("SMALLDATETIME") ||
+        d == QLatin1String("DATETIME2"))
         return TypeInfo{adDBTimeStamp, 16};
     if (d == QLatin1String("DATE")) return TypeInfo{adDBDate, 6};
-    if (d == QLatin1String("CHAR") || d == QLatin1String("CHARACTER")) return sized(adChar, adLongVarChar, 2147483647);
+    if (d == QLatin1String("CHAR") || d == QLatin1String("CHARACTER"))
+        return sized(adChar, adLongVarChar, 2147483647);
     if (d == QLatin1String("NCHAR")) return sized(adWChar, adLongVarWChar, 1073741823);
     if (d == QLatin1String("VARCHAR")) return sized(adVarChar, adLongVarChar, 2147483647);
     if (d == QLatin1String("NVARCHAR")) return sized(adVarWChar, adLongVarWChar, 1073741823);
@@ -46,7 +53,8 @@ std::optional<TypeInfo> typeFromDeclared(const QString& declared) {
     if (d == QLatin1String("NTEXT")) return TypeInfo{adLongVarWChar, 1073741823};
     if (d == QLatin1String("BINARY")) return sized(adBinary, adLongVarBinary, 2147483647);
     if (d == QLatin1String("VARBINARY")) return sized(adVarBinary, adLongVarBinary, 2147483647);
-    if (d == QLatin1String("IMAGE") || d == QLatin1String("BLOB")) return TypeInfo{adLongVarBinary, 2147483647};
+    if (d == QLatin1String("IMAGE") || d == QLatin1String("BLOB"))
+        return TypeInfo{adLongVarBinary, 2147483647};
     if (d == QLatin1String("UNIQUEIDENTIFIER")) return TypeInfo{adGUID, 16};
     return std::nullopt;
 }
@@ -58,9 +66,12 @@ TypeInfo typeFromValue(sqlite3_stmt* st, int column) {
             if (v >= INT32_MIN && v <= INT32_MAX) return {adInteger, 4};
             return {adBigInt, 8};
         }
-        case SQLITE_FLOAT: return {adDouble, 8};
-        case SQLITE_BLOB: return {adVarBinary, sqlite3_column_bytes(st, column)};
-        default: return {adVarWChar, 4000};
+        case SQLITE_FLOAT:
+            return {adDouble, 8};
+        case SQLITE_BLOB:
+            return {adVarBinary, sqlite3_column_bytes(st, column)};
+        default:
+            return {adVarWChar, 4000};
     }
 }
 
@@ -84,7 +95,8 @@ QDateTime parseDateTime(const QString& text) {
     if (m.capturedLength(4) > 0) {
         QString ms = m.captured(7);
         while (!ms.isEmpty() && ms.size() < 3) ms += QLatin1Char('0');
-        time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), ms.toInt());
+        time =
+            QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), ms.toInt());
         if (!time.isValid()) return QDateTime();
     }
     return QDateTime(date, time);
@@ -97,19 +109,23 @@ QVariant readValue(sqlite3_stmt* st, int column, DataType type) {
         case adBoolean:
             if (stored == SQLITE_TEXT) {
                 const QString t = columnText(st, column).trimmed();
-                return t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t.toLongLong() != 0;
+                return t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+                       t.toLongLong() != 0;
             }
             return sqlite3_column_int64(st, column) != 0;
         case adUnsignedTinyInt:
         case adTinyInt:
         case adSmallInt:
-        case adInteger: return static_cast<int>(sqlite3_column_int64(st, column));
-        case adBigInt: return static_cast<qlonglong>(sqlite3_column_int64(st, column));
+        case adInteger:
+            return static_cast<int>(sqlite3_column_int64(st, column));
+        case adBigInt:
+            return static_cast<qlonglong>(sqlite3_column_int64(st, column));
         case adDouble:
         case adSingle:
         case adCurrency:
         case adNumeric:
-        case adDecimal: return sqlite3_column_double(st, column);
+        case adDecimal:
+            return sqlite3_column_double(st, column);
         case adDBTimeStamp:
         case adDate: {
             const QString t = columnText(st, column);
@@ -127,34 +143,42 @@ QVariant readValue(sqlite3_stmt* st, int column, DataType type) {
             const auto* p = static_cast<const char*>(sqlite3_column_blob(st, column));
             return QByteArray(p, sqlite3_column_bytes(st, column));
         }
-        default: break;
+        default:
+            break;
     }
     return columnText(st, column);
 }
 
 QVariant readNatural(sqlite3_stmt* st, int column) {
     switch (sqlite3_column_type(st, column)) {
-        case SQLITE_NULL: return QVariant();
+        case SQLITE_NULL:
+            return QVariant();
         case SQLITE_INTEGER: {
             const sqlite3_int64 v = sqlite3_column_int64(st, column);
             if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int>(v);
             return static_cast<qlonglong>(v);
         }
-        case SQLITE_FLOAT: return sqlite3_column_double(st, column);
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(st, column);
         case SQLITE_BLOB: {
             const auto* p = static_cast<const char*>(sqlite3_column_blob(st, column));
             return QByteArray(p, sqlite3_column_bytes(st, column));
         }
-        default: return columnText(st, column);
+        default:
+            return columnText(st, column);
     }
 }
 
 QString storageText(const QVariant& v) {
     switch (v.metaType().id()) {
-        case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy/MM/dd"));
-        case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
-        case QMetaType::QTime: return v.toTime().toString(QStringLiteral("hh:mm:ss"));
-        default: return v.toString();
+        case QMetaType::QDate:
+            return v.toDate().toString(QStringLiteral("yyyy/MM/dd"));
+        case QMetaType::QDateTime:
+            return v.toDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+        case QMetaType::QTime:
+            return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+        default:
+            return v.toString();
     }
 }
 
