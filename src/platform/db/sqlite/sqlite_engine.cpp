@@ -414,12 +414,29 @@ sqlite3_stmt* SqliteEngine::preparePiece(Entry& e, size_t index) {
 }
 
 void SqliteEngine::bindAll(sqlite3_stmt* st, const Parameters& parameters, int& next) {
+    // "?" markers take the values in order; numbered ones ("?3", as the translation writes
+    // them, also across the statements of a batch) take the value of their number. `next`
+    // ends as the number of values used.
     const int count = sqlite3_bind_parameter_count(st);
-    for (int i = 1; i <= count; ++i, ++next) {
-        if (next >= static_cast<int>(parameters.size()))
+    int sequential = next;
+    for (int i = 1; i <= count; ++i) {
+        const char* name = sqlite3_bind_parameter_name(st, i);
+        int index = -1;
+        if (!name) {
+            index = sequential++;
+        } else {
+            bool ok = false;
+            index = QByteArray(name + 1).toInt(&ok) - 1;
+            if (name[0] != '?' || !ok || index < 0)
+                failText(adoerr::SyntaxError, QStringLiteral("07001"),
+                         QStringLiteral("名前付きパラメータには対応していません: ") +
+                             QString::fromUtf8(name));
+        }
+        if (index >= static_cast<int>(parameters.size()))
             failText(-2147217904, QStringLiteral("07002"),
                      QStringLiteral("1 つ以上の必要なパラメータに値が設定されていません。"));
-        const QVariant& v = parameters[static_cast<size_t>(next)];
+        next = std::max(next, index + 1);
+        const QVariant& v = parameters[static_cast<size_t>(index)];
         int rc = SQLITE_OK;
         if (v.isNull()) {
             rc = sqlite3_bind_null(st, i);
