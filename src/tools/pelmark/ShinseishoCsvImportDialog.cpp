@@ -1,0 +1,191 @@
+#include "tools/pelmark/ShinseishoCsvImportDialog.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+
+#include "foundation/cT_ADODB.h"
+#include "foundation/globals.h"
+#include "foundation/modSysIni.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msgbox.h"
+#include "platform/vb/runtime_error.h"
+#include "ui_ShinseishoCsvImportDialog.h"
+
+namespace pelmark {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The failure box of a routine: its name, the error number and the description, each on
+// a line of its own, without an icon under the program's title.
+void errorBox(const QString& routine, int32_t number, const QString& description) {
+    ui::MsgBox(routine + QStringLiteral("()でエラー") + kCrLf + QString::number(number) + kCrLf + description);
+}
+
+}  // namespace
+
+ShinseishoCsvImportDialog::ShinseishoCsvImportDialog(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::ShinseishoCsvImportDialog>()) {
+    ui->setupUi(this);
+    // A fixed dialog border: a title and a close box, no minimise or maximise button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(size().expandedTo(minimumSizeHint()));
+    ui->btnShinseishoDataImport->setPicture(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    ui->cmdEnd->setPicture(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    connect(ui->btnShinseishoDataImport, &QPushButton::clicked, this, [this] { btnShinseishoDataImport_Click(); });
+    connect(ui->cmdEnd, &QPushButton::clicked, this, [this] { cmdEnd_Click(); });
+}
+
+ShinseishoCsvImportDialog::~ShinseishoCsvImportDialog() = default;
+
+int16_t ShinseishoCsvImportDialog::iInit() { return 0; }
+
+void ShinseishoCsvImportDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The dialog's icon (the program's, taken over from the window that opened it).
+    ui->imgId_0->setPixmap(windowIcon().pixmap(32, 32));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+}
+
+QString ShinseishoCsvImportDialog::GetCsvExistDirectory() {
+    const QString base = gSysPath.endsWith(QLatin1Char('/')) ? gSysPath : gSysPath + QLatin1Char('/');
+    try {
+        const QString recept = modSysIni::joinPath(gSysPath, QStringLiteral("REPORT\\RECEPT")) + QLatin1Char('/');
+        if (QFileInfo(recept).isDir()) return recept;
+        return base;
+    } catch (const vb::RuntimeError& e) {
+        errorBox(QStringLiteral("GetCsvExistDirectory"), e.number(), e.description());
+        return base;
+    }
+}
+
+int16_t ShinseishoCsvImportDialog::iReadShinseishoCsv(const QString& path) {
+    m_records.clear();
+    const ShinseishoCsvRead read = readShinseishoCsv(path);
+    if (!read.ok) {
+        errorBox(QStringLiteral("iReadShinseishoCsv"), read.number,
+                 read.description + kCrLf + QStringLiteral("申請書データは取り込んでいません。"));
+        return 0;
+    }
+    m_records = read.records;
+    return -1;
+}
+
+int16_t ShinseishoCsvImportDialog::iImportShinseishoCsv() {
+    const QString routine = QStringLiteral("iImportShinseishoCsv");
+    m_inserted = 0;
+    try {
+        std::unique_ptr<cT_ADODB> con;
+        QString detail;
+        if (iOpenBaseDatabase(con, detail) != 0) {
+            errorBox(routine, 0, detail + kCrLf + QStringLiteral("申請書データは取り込んでいません。"));
+            return 0;
+        }
+        if (m_records.isEmpty()) {
+            errorBox(routine, 0,
+                     QStringLiteral("%1 に取り込むデータの行がありません（見出しの行だけです）。").arg(kShinseishoCsvFileName));
+            return 0;
+        }
+        const bool withLinked = ui->optSelect_0->isChecked();
+        for (const ShinseishoCsvRec& rec : std::as_const(m_records)) {
+            int16_t status = -1;
+            if (rec.iHimodukeFlg == 0) {
+                status = CreateSqlInsertShinseishoUnconditional(rec, *con);
+            } else if (withLinked) {
+                status = CreateSqlInsertShinseishoForRIYOUSHA(rec, *con);
+            } else {
+                continue;
+            }
+            if (status == 0) {
+                // Each row commits on its own: say exactly what stays and what was not tried.
+                errorBox(routine, 0,
+                         QStringLiteral("%1 の %2 行目（%3）を登録できなかったため、取り込みを中断しました。")
+                                 .arg(kShinseishoCsvFileName)
+                                 .arg(rec.nLineNo)
+                                 .arg(rec.cFileName) +
+                             kCrLf +
+                             QStringLiteral("それより前の行から登録した %1 件はそのまま残っています。%2 行目以降は取り込んでいません。")
+                                 .arg(m_inserted)
+                                 .arg(rec.nLineNo));
+                return 0;
+            }
+        }
+        con->iDisConnect();
+        return -1;
+    } catch (const vb::RuntimeError& e) {
+        errorBox(routine, e.number(), e.description());
+        return 0;
+    }
+}
+
+int16_t ShinseishoCsvImportDialog::runInsert(const QString& routine, const ShinseishoCsvRec& rec, cT_ADODB& con,
+                                             bool forRiyousha) {
+    try {
+        int32_t affected = 0;
+        if (con.iExecSql(sqlInsertShinseisho(forRiyousha), &affected,
+                         shinseishoInsertParameters(rec, forRiyousha, gKyotenCd)) != 0) {
+            // Not a run-time error: the database's own text says why.
+            errorBox(routine, 0, con.sErrMsg());
+            return 0;
+        }
+        m_inserted += affected;
+        return -1;
+    } catch (const vb::RuntimeError& e) {
+        errorBox(routine, e.number(), e.description());
+        return 0;
+    }
+}
+
+int16_t ShinseishoCsvImportDialog::CreateSqlInsertShinseishoUnconditional(const ShinseishoCsvRec& rec, cT_ADODB& con) {
+    return runInsert(QStringLiteral("CreateSqlInsertShinseishoUnconditional"), rec, con, false);
+}
+
+int16_t ShinseishoCsvImportDialog::CreateSqlInsertShinseishoForRIYOUSHA(const ShinseishoCsvRec& rec, cT_ADODB& con) {
+    return runInsert(QStringLiteral("CreateSqlInsertShinseishoForRIYOUSHA"), rec, con, true);
+}
+
+void ShinseishoCsvImportDialog::btnShinseishoDataImport_Click() {
+    try {
+        const QString folder = GetCsvExistDirectory();
+        const QString path = folder + kShinseishoCsvFileName;
+        if (!QFileInfo(path).isFile()) {
+            ui::MsgBox(folder + QStringLiteral(" に ") + kCrLf + kShinseishoCsvFileName +
+                           QStringLiteral(" のファイルが存在しません。") + kCrLf + QStringLiteral("配置してください。"),
+                       ui::vbExclamation, QStringLiteral("申請書CSV不在"));
+            return;
+        }
+        if (ui::MsgBox(QStringLiteral("申請書CSVの取り込みを行います。よろしいですか？"), ui::vbYesNo | ui::vbQuestion,
+                       QStringLiteral("データ更新")) != ui::vbYes) {
+            return;
+        }
+        {
+            ui::WaitCursor hourglass;
+            if (iReadShinseishoCsv(path) == 0) return;
+            if (iImportShinseishoCsv() == 0) return;
+        }
+        ui::MsgBox(QStringLiteral("更新が終了しました。"), ui::vbInformation, QStringLiteral("データ更新終了"));
+    } catch (const vb::RuntimeError&) {
+        // The routines report their own failures; the hourglass is gone with its scope.
+    }
+}
+
+void ShinseishoCsvImportDialog::cmdEnd_Click() { close(); }
+
+void vShowCsvImport(QWidget* parent) {
+    try {
+        frm申請書CSV一括取込Sub dlg(parent);
+        if (dlg.iInit() >= 0) ui::showModal(&dlg);
+    } catch (const vb::RuntimeError& e) {
+        ui::MsgBox(QStringLiteral("btnShinseishoDataImport_Clickでエラー") + kCrLf + QString::number(e.number()) + kCrLf +
+                   e.description());
+    }
+}
+
+}  // namespace pelmark
