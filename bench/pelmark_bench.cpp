@@ -1,0 +1,113 @@
+// What Pelmark's users wait for, on the embedded engine: 抽出 of the largest list the window
+// holds (32,767 patients: the statement and the filling of the grid) and 更新 of 10,000
+// ticked rows (one connection, one UPDATE per row). Prints the figures; asserts nothing.
+//
+//   pelmark_bench [runs]
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "foundation/globals.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/spread.h"
+#include "test_database.h"
+#include "tools/pelmark/frmPelmark.h"
+
+namespace {
+
+constexpr int kPatients = 32767;
+constexpr int kUpdates = 10000;
+
+// Every patient of base 1/1 uses one of 40 older forms, each with a 2024 successor (and an
+// outdated copy of it), so that every row gets a proposal through the successor join.
+void fill(testsupport::TestDatabase& db) {
+    db.exec(QStringLiteral(
+        "WITH RECURSIVE f(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM f WHERE i < 40) "
+        "INSERT INTO SHINSEISYO (iKyotenCd, iKyotenEb, nIDNo, cFileName, cDispName, iSejutsuKubun,"
+        " iHokenType, iDelFlg, iPrintType) "
+        "SELECT 0, 0, i, 'H22@FORM' || i || '.wfd', '旧様式' || i, 0, 1, 0, 0 FROM f "
+        "UNION ALL SELECT 0, 0, 100 + i, 'R06@FORM' || i || '.wfd', '新様式（旧版）' || i, 0, 1, 0, 0 FROM f "
+        "UNION ALL SELECT 0, 0, 200 + i, 'R06@FORM' || i || '.wfd', '新様式' || i, 0, 1, 0, 0 FROM f"));
+    db.exec(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                "INSERT INTO RIYOUSHA (iKyotenCd, iKyotenEb, nIDNo, cName, cNameKana, iSejutsuKubun, iKaigoLv,"
+                " tExpireDay, iPtype) "
+                "SELECT 1, 1, i, '利用者 ' || i, 'リヨウシャ' || i, 0, 2,"
+                " CASE WHEN i % 10 = 0 THEN '2024/03/31 00:00:00' END, 1 + i % 40 FROM n")
+                .arg(kPatients));
+    db.exec(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                "INSERT INTO RIYOUSHA_SUB (iKyotenCd, iKyotenEb, nIDNo, iRiyouHokenKbn, iRiyouJoseiUmu) "
+                "SELECT 1, 1, i, 1 + i % 6, 0 FROM n")
+                .arg(kPatients));
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    ui::setAppTitle(QStringLiteral("Pelmark"));
+    gKyotenCd = 1;
+    gKyotenEb = 1;
+
+    testsupport::TestDatabase db;
+    fill(db);
+
+    frmPelmark window;
+    window.show();
+    QCoreApplication::processEvents();
+    auto* grid = window.findChild<ui::Spread*>(QStringLiteral("grdData"));
+    auto* count = window.findChild<QLabel*>(QStringLiteral("lblRecordCnt"));
+    // The ended patients count too, as the largest list a user can ask for.
+    window.findChild<QWidget*>(QStringLiteral("chkEndKanja"))->setProperty("checked", true);
+
+    std::vector<double> extract;
+    std::vector<double> update;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer t;
+        t.start();
+        const int16_t status = window.iGetKanjaData();
+        extract.push_back(t.nsecsElapsed() / 1e6);
+        if (status != 0 || grid->maxRows() != kPatients) {
+            std::fprintf(stderr, "extraction gave status %d and %d rows\n", status, grid->maxRows());
+            return 1;
+        }
+
+        // Tick the first kUpdates rows (each has a proposal), untick the rest.
+        grid->setReDraw(false);
+        for (int r = 1; r <= grid->maxRows(); ++r)
+            grid->setText(frmPelmark::colSelect, r, r <= kUpdates ? QStringLiteral("1") : QStringLiteral("0"));
+        grid->setReDraw(true);
+
+        ui::MsgBoxScript boxes;
+        boxes.answer(ui::vbYes).answer(ui::vbOK);
+        t.restart();
+        window.btnRegist_Click();
+        update.push_back(t.nsecsElapsed() / 1e6);
+        const QString expected = QStringLiteral("%1 件のデータを更新しました。").arg(kUpdates);
+        if (boxes.shown().size() != 2 || boxes.shown()[1].prompt != expected) {
+            std::fprintf(stderr, "update did not report %d rows\n", kUpdates);
+            return 1;
+        }
+    }
+
+    std::printf("抽出 of %d patients (statement and grid, label %s): median %.0f ms, best %.0f ms over %d runs "
+                "(target under 1000 ms)\n",
+                kPatients, qPrintable(count->text()), median(extract), *std::min_element(extract.begin(), extract.end()),
+                runs);
+    std::printf("更新 of %d ticked rows (one connection, one statement each): median %.0f ms, best %.0f ms "
+                "(target under 3000 ms)\n",
+                kUpdates, median(update), *std::min_element(update.begin(), update.end()));
+    return 0;
+}
