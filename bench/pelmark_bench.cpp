@@ -100,6 +100,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "update did not report %d rows\n", kUpdates);
             return 1;
         }
+        // Back to the older forms, so that the next run proposes and writes the same rows.
+        db.exec(QStringLiteral("UPDATE RIYOUSHA SET iPtype = 1 + nIDNo % 40"));
     }
 
     std::printf("抽出 of %d patients (statement and grid, label %s): median %.0f ms, best %.0f ms over %d runs "

@@ -518,13 +518,14 @@ void frmPelmark::cmdSelAll_Click(int16_t index) {
 int16_t frmPelmark::iUpdateRiyoushaPtype(cT_ADODB& con, int32_t nRiyoushaId, int16_t nShinseishoNo,
                                          bool aidApplication) {
     try {
-        const QString sql = QStringLiteral("UPDATE RIYOUSHA SET %1 = %2 WHERE nIDNo = %3 AND iKyotenCd = %4 AND iKyotenEb = %5")
-                                .arg(aidApplication ? QStringLiteral("iPtype2") : QStringLiteral("iPtype"))
-                                .arg(nShinseishoNo)
-                                .arg(nRiyoushaId)
-                                .arg(gKyotenCd)
-                                .arg(gKyotenEb);
-        if (con.iExecSql(sql) != 0) {
+        // One statement text for every row, the numbers as parameters: the connection
+        // prepares it once however many rows are written.
+        const QString sql = aidApplication
+                                ? QStringLiteral("UPDATE RIYOUSHA SET iPtype2 = ? WHERE nIDNo = ? AND iKyotenCd = ? AND iKyotenEb = ?")
+                                : QStringLiteral("UPDATE RIYOUSHA SET iPtype = ? WHERE nIDNo = ? AND iKyotenCd = ? AND iKyotenEb = ?");
+        const db::Parameters params{QVariant(int(nShinseishoNo)), QVariant(nRiyoushaId), QVariant(int(gKyotenCd)),
+                                    QVariant(int(gKyotenEb))};
+        if (con.iExecSql(sql, nullptr, params) != 0) {
             m_sErrMsg = con.sErrMsg();
             return -1;
         }
