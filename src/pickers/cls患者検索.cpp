@@ -7,15 +7,26 @@
 
 #include "foundation/modSysIni.h"
 #include "pickers/patient_search_dialog.h"
+#include "foundation/modDB.h"
+#include "foundation/typRiyousha.h"
 #include "pickers/pickers_common.h"
 #include "platform/ui/modal.h"
 #include "platform/vb/strings.h"
 
 namespace pickers {
 namespace {
-PatientNameLoader g_nameLoader;
+// The patient-record loader of the library, unless a test puts another in its place.
+bool loadNameFromRecord(int32_t nCode, QString& cName) {
+    typRiyousha rec;
+    if (!modDB::bGetRiyoushaRec(nCode, rec)) return false;
+    cName = rec.cName;
+    return true;
 }
-void setPatientNameLoader(PatientNameLoader loader) { g_nameLoader = std::move(loader); }
+PatientNameLoader g_nameLoader = loadNameFromRecord;
+}
+void setPatientNameLoader(PatientNameLoader loader) {
+    g_nameLoader = loader ? std::move(loader) : PatientNameLoader(loadNameFromRecord);
+}
 }  // namespace pickers
 
 int16_t cls患者検索::iDspStart() {

@@ -10,8 +10,8 @@ class QLabel;
 class QWidget;
 
 namespace pickers {
-// Reads the name (cName) of patient `nCode` of the current base. The patient-record loader
-// is wired here by whoever provides it; without one every look-up finds nothing.
+// Reads the name (cName) of patient `nCode` of the current base: by default through the
+// patient-record loader (modDB::bGetRiyoushaRec); tests may put another loader in its place.
 using PatientNameLoader = std::function<bool(int32_t nCode, QString& cName)>;
 void setPatientNameLoader(PatientNameLoader loader);
 }  // namespace pickers

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "foundation/modHelp.h"
 #include "platform/vb/runtime_error.h"
 
 namespace pickers {
@@ -14,6 +15,7 @@ void setHelpOpener(HelpOpener opener) { g_helpOpener = std::move(opener); }
 
 void vDispOnlineHelp(int16_t page) {
     if (g_helpOpener) g_helpOpener(page);
+    else modHelp::vDispOnlineHelp(page);
 }
 
 QDate today() { return g_todayOverride.isValid() ? g_todayOverride : QDate::currentDate(); }

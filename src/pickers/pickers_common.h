@@ -16,8 +16,8 @@ struct typIdName {
 
 namespace pickers {
 
-// The help menus of the search dialogs call the online help through this hook, so that the
-// pickers do not depend on the help window. Without an opener the menu does nothing.
+// The help menus of the search dialogs open the online help (modHelp::vDispOnlineHelp);
+// tests put an opener of their own in its place. An empty opener restores the real one.
 using HelpOpener = std::function<void(int16_t page)>;
 void setHelpOpener(HelpOpener opener);
 void vDispOnlineHelp(int16_t page);
