@@ -23,6 +23,7 @@
 #include "platform/ui/window_parts.h"
 #include "platform/vb/convert.h"
 #include "platform/vb/runtime_error.h"
+#include "tools/pelmark/ShinseishoCsvImportDialog.h"
 #include "tools/pelmark/pelmark_bulk_dialog.h"
 #include "tools/pelmark/pelmark_form_choice.h"
 #include "tools/startup/modMainte.h"
@@ -246,12 +247,11 @@ void frmPelmark::btnShinseishoClear_Click() {
 }
 
 void frmPelmark::btnShinseishoDataImport_Click() {
-    try {
-        if (importOpener()) importOpener()(this);
-    } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(pelmark::errorBoxText(QStringLiteral("btnShinseishoDataImport_Clickでエラー"), e.number(),
-                                         e.description()));
-    }
+    // The import dialog reports its own run-time errors as this button's.
+    if (importOpener())
+        importOpener()(this);
+    else
+        pelmark::vShowCsvImport(this);
 }
 
 // ---- extraction ------------------------------------------------------------------------

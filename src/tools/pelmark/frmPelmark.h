@@ -38,7 +38,8 @@ public:
     // What unloading the window does; the start-up window ends the program here.
     void setUnloadHandler(std::function<void()> handler) { m_onUnload = std::move(handler); }
 
-    // Opens the application-form CSV import for the window (令和6年申請書データ取込).
+    // 令和6年申請書データ取込 opens the application-form CSV import (frm申請書CSV一括取込Sub).
+    // Tests may put another opener in its place; an empty one restores the import.
     using ImportOpener = std::function<void(QWidget* parent)>;
     static void setImportOpener(ImportOpener opener);
 

@@ -356,13 +356,22 @@ TEST_F(PelmarkEdit, MenuButtonWithoutMainExeReportsAndEnds) {
 
 // --- the CSV import button ------------------------------------------------------------------------
 
-TEST_F(PelmarkEdit, ImportButtonOpensTheImportForTheWindow) {
+TEST_F(PelmarkEdit, ImportButtonOpensTheCsvImportDialog) {
+    QString title;
+    withModals([&] { click("btnShinseishoDataImport"); }, [&](QWidget* w) {
+        title = w->windowTitle();
+        w->close();
+    });
+    EXPECT_EQ(title, QStringLiteral("申請書CSV一括取込処理"));
+    EXPECT_EQ(grid()->maxRows(), 10);  // the grid is not refreshed
+}
+
+TEST_F(PelmarkEdit, ImportOpenerCanBeReplaced) {
     QWidget* opened = nullptr;
     frmPelmark::setImportOpener([&](QWidget* parent) { opened = parent; });
     click("btnShinseishoDataImport");
     frmPelmark::setImportOpener({});
     EXPECT_EQ(opened, &window());
-    EXPECT_EQ(grid()->maxRows(), 10);  // the grid is not refreshed
 }
 
 }  // namespace
