@@ -240,8 +240,13 @@ void OdbcEngine::fail(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc, bool con
     }
     e.description = scrub(texts.join(QLatin1Char('\n')), password_);
     e.source = scrub(e.source, password_);
-    e.sqlState = records.front().state;
-    e.nativeError = records.front().native;
+    // The state and number are those of the first error; warnings ("01…") that come before
+    // it only say that something else went wrong too.
+    const auto first = std::find_if(records.begin(), records.end(),
+                                    [](const DiagRecord& r) { return !r.state.startsWith(QLatin1String("01")); });
+    const DiagRecord& main = first != records.end() ? *first : records.front();
+    e.sqlState = main.state;
+    e.nativeError = main.native;
     e.number = adoNumber(e.sqlState, connecting);
     if (connecting && (e.sqlState == QLatin1String("IM002") || e.sqlState == QLatin1String("01000")))
         e.description += QStringLiteral("\n（ODBC ドライバ名は ") + QLatin1String(kSettingsFile) +
