@@ -186,6 +186,28 @@ TEST_F(PelmarkEdit, RowPickerSetsTheRowsNewFormAndTicksIt) {
     EXPECT_TRUE(boxes.shown().empty());
 }
 
+TEST_F(PelmarkEdit, RowPickerTakesFormIdsUpTo32767Only) {
+    form(32767, "R06@MAS_MAX.wfd", "上限");
+    form(32768, "R06@MAS_OVER.wfd", "上限超え");
+    const int r = rowOf(6);
+    ui::MsgBoxScript boxes;
+    withModals([&] { emit grid()->buttonClicked(frmPelmark::colSearch, r); },
+               [&](QWidget* w) { EXPECT_TRUE(chooseInPicker(w, 1, 32768)); });
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].prompt.contains(QStringLiteral("32768")));
+    EXPECT_EQ(boxes.shown()[0].icon(), ui::vbExclamation);
+    EXPECT_EQ(grid()->text(frmPelmark::colNewNo, r), QStringLiteral("0"));
+    EXPECT_EQ(grid()->text(frmPelmark::colSelect, r), QStringLiteral("0"));
+
+    withModals([&] { emit grid()->buttonClicked(frmPelmark::colSearch, r); },
+               [&](QWidget* w) { EXPECT_TRUE(chooseInPicker(w, 1, 32767)); });
+    EXPECT_EQ(grid()->text(frmPelmark::colNewNo, r), QStringLiteral("32767"));
+    boxes.answer(ui::vbYes);
+    click("btnRegist");
+    EXPECT_EQ(boxes.shown().back().prompt, QStringLiteral("3 件のデータを更新しました。"));
+    EXPECT_EQ(ptype(6).toInt(), 32767);
+}
+
 // --- 一括置換 ---------------------------------------------------------------------------------------
 
 TEST_F(PelmarkEdit, BulkReplacementGivesEveryTickedRowTheChosenForm) {
