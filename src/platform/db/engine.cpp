@@ -1,7 +1,5 @@
 #include "platform/db/engine.h"
 
-#include <mutex>
-
 #include "platform/db/sqlite/sqlite_engine.h"
 
 #if __has_include("platform/db/odbc/odbc_register.h")
@@ -20,13 +18,16 @@ struct Registration {
 
 std::vector<Registration>& registry() {
     static std::vector<Registration> list;
-    static std::once_flag builtIn;
-    std::call_once(builtIn, [] {
-        list.push_back({&sqlite::servesProvider, &sqlite::createEngine});
+    // Built-in engines first (asked last). Not std::call_once: a hook below may register
+    // its engine from inside, which must find the list ready instead of waiting on itself.
+    static bool ready = false;
+    if (!ready) {
+        ready = true;
+        list.insert(list.begin(), Registration{&sqlite::servesProvider, &sqlite::createEngine});
 #ifdef PK_HAVE_ODBC_ENGINE
         odbc::registerOdbcEngine();
 #endif
-    });
+    }
     return list;
 }
 

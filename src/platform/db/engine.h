@@ -93,7 +93,8 @@ using EngineFactory = std::function<std::unique_ptr<Engine>()>;
 // without editing the registry: when the header "platform/db/odbc/odbc_register.h"
 // exists and declares `void db::odbc::registerOdbcEngine();`, the registry calls it once
 // before the first look-up (a static registrar object in a static library would be
-// dropped by the linker).
+// dropped by the linker unless something refers to its file). The hook may call
+// registerEngineFactory itself.
 void registerEngineFactory(ProviderPredicate servesProvider, EngineFactory factory);
 
 // The engine for a connection string; raises vb::RuntimeError 3706 (description naming the
