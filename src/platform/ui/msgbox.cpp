@@ -31,6 +31,18 @@ QMessageBox::StandardButton standardOf(int result) {
         default: return QMessageBox::Ok;
     }
 }
+// The captions the users know from the original boxes.
+QString captionOf(int result) {
+    switch (result) {
+        case vbCancel: return QStringLiteral("キャンセル");
+        case vbAbort: return QStringLiteral("中止(&A)");
+        case vbRetry: return QStringLiteral("再試行(&R)");
+        case vbIgnore: return QStringLiteral("無視(&I)");
+        case vbYes: return QStringLiteral("はい(&Y)");
+        case vbNo: return QStringLiteral("いいえ(&N)");
+        default: return QStringLiteral("OK");
+    }
+}
 }  // namespace
 
 void setAppTitle(const QString& title) { g_appTitle = title; }
@@ -81,7 +93,7 @@ int MsgBox(const QString& prompt, int style, const QString& title) {
         default: box.setIcon(QMessageBox::NoIcon); break;
     }
     const auto buttons = buttonsOf(style);
-    for (int b : buttons) box.addButton(standardOf(b));
+    for (int b : buttons) box.addButton(standardOf(b))->setText(captionOf(b));
     box.setDefaultButton(standardOf(defaultAnswer(style)));
     box.exec();
     auto* clicked = box.clickedButton();
