@@ -340,7 +340,10 @@ bool fillSampleData(sqlite3* db, QString* error) {
 
         const QStringList diseases = {"脳梗塞後遺症", "変形性膝関節症", "パーキンソン病", "脊柱管狭窄症",
                                       "関節リウマチ", "脳出血後遺症", "廃用症候群", "頸椎症性脊髄症"};
+        // The acupuncture diseases in the order of their flags iHKSyobyou01Flg..06Flg; flag 07
+        // is その他, whose text the patient row keeps in cHKSyobyouName.
         const QStringList hkDiseases = {"神経痛", "リウマチ", "頸腕症候群", "五十肩", "腰痛症", "頸椎捻挫後遺症"};
+        const QStringList hkOthers = {"変形性腰椎症", "外傷性頸部症候群", "肩関節周囲炎"};
         const QStringList doctors = {"青葉中央クリニック", "若葉内科医院", "緑ケ丘整形外科", "湊浜総合病院"};
         const QStringList stations = {"青葉台駅", "若葉町駅", "緑ケ丘駅", "湊浜駅"};
         const QStringList sonota = {"家族の介助中の転倒", "施設内での転倒", "不明（本人申告なし）"};
@@ -372,8 +375,12 @@ bool fillSampleData(sqlite3* db, QString* error) {
                 const int by = 1926 + dice.below(30);
                 const int gyoumu = dice.percent(20) ? 3 : 1 + dice.below(2);
                 const int kaigoLv = dice.percent(8) ? 1 : (dice.percent(5) ? -1 : 0);  // -1: left Null
-                const QString disease = kind == 0 ? diseases[dice.below(int(diseases.size()))]
-                                                  : hkDiseases[dice.below(int(hkDiseases.size()))];
+                // Acupuncture: 1..6 one of the flagged diseases, 7 その他 with its own text.
+                const int hkFlag = kind == 1 ? 1 + dice.below(int(hkDiseases.size()) + 1) : 0;
+                const QString hkOther = hkFlag == 7 ? hkOthers[dice.below(int(hkOthers.size()))] : QString();
+                const QString disease = kind == 0   ? diseases[dice.below(int(diseases.size()))]
+                                        : hkFlag == 7 ? hkOther
+                                                      : hkDiseases[hkFlag - 1];
                 const int startYear = 2019 + dice.below(5);
                 const int startMonth = 1 + dice.below(12);
                 const QString yubin = town->code.left(3) + "-" + town->code.mid(3);
@@ -418,7 +425,8 @@ bool fillSampleData(sqlite3* db, QString* error) {
                     {"iJikofutanKubun", 4},
                 };
                 if (kind == 1) {
-                    r.append({"nHKSyobyouCd", 1 + dice.below(7)});
+                    r.append({"nHKSyobyouCd", hkFlag});
+                    if (hkFlag == 7) r.append({"cHKSyobyouName", hkOther});
                     r.append({"iHKHariUmu", 1});
                     r.append({"iHKKyuUmu", dice.percent(50) ? 1 : 0});
                 }
@@ -440,8 +448,7 @@ bool fillSampleData(sqlite3* db, QString* error) {
                                                              : QVariant(sonota[dice.below(int(sonota.size()))])});
                     }
                     if (kind == 1) {
-                        const int flag = 1 + dice.below(7);
-                        s.append({QStringLiteral("iHKSyobyou%1Flg").arg(flag, 2, 10, QLatin1Char('0')), 1});
+                        s.append({QStringLiteral("iHKSyobyou%1Flg").arg(hkFlag, 2, 10, QLatin1Char('0')), 1});
                     }
                     w.insert("RIYOUSHA_SUB", s);
                 }

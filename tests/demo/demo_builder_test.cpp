@@ -245,6 +245,33 @@ TEST_F(DemoFolder, OtherAnswersWithAndWithoutText) {
               0);
 }
 
+TEST_F(DemoFolder, AcupunctureDiseaseFlagsAgreeWithTheDiseaseName) {
+    ASSERT_TRUE(result_->ok);
+    Db db(file("demo.db"));
+    const QString join = "FROM RIYOUSHA r JOIN RIYOUSHA_SUB s ON s.iKyotenCd = r.iKyotenCd "
+                         "AND s.iKyotenEb = r.iKyotenEb AND s.nIDNo = r.nIDNo WHERE r.iSejutsuKubun = 1 ";
+    const QString flagSum = "COALESCE(s.iHKSyobyou01Flg,0) + COALESCE(s.iHKSyobyou02Flg,0) + "
+                            "COALESCE(s.iHKSyobyou03Flg,0) + COALESCE(s.iHKSyobyou04Flg,0) + "
+                            "COALESCE(s.iHKSyobyou05Flg,0) + COALESCE(s.iHKSyobyou06Flg,0) + "
+                            "COALESCE(s.iHKSyobyou07Flg,0)";
+    EXPECT_EQ(db.count("SELECT COUNT(*) " + join + "AND " + flagSum + " <> 1"), 0);
+    // Flags 01-06 name the disease of the row; 07 (その他) carries its text in cHKSyobyouName.
+    const char* named[] = {"神経痛", "リウマチ", "頸腕症候群", "五十肩", "腰痛症", "頸椎捻挫後遺症"};
+    for (int i = 0; i < 6; ++i) {
+        const QString flag = QStringLiteral("s.iHKSyobyou%1Flg = 1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(db.count("SELECT COUNT(*) " + join + "AND " + flag + " AND (r.cByoumei <> '" +
+                           QString::fromUtf8(named[i]) + "' OR r.cHKSyobyouName IS NOT NULL)"),
+                  0)
+            << named[i];
+    }
+    EXPECT_EQ(db.count("SELECT COUNT(*) " + join + "AND s.iHKSyobyou07Flg = 1 "
+                       "AND (r.cHKSyobyouName IS NULL OR r.cHKSyobyouName <> r.cByoumei)"),
+              0);
+    EXPECT_GT(db.count("SELECT COUNT(*) " + join + "AND s.iHKSyobyou07Flg = 1"), 0);
+    // Massage patients carry no acupuncture disease.
+    EXPECT_EQ(db.count("SELECT COUNT(*) FROM RIYOUSHA WHERE iSejutsuKubun = 0 AND cHKSyobyouName IS NOT NULL"), 0);
+}
+
 TEST(DemoBuilder, RefusesToOverwriteAnExistingDatabaseUnlessForced) {
     QTemporaryDir dir;
     const QString folder = dir.filePath("d");

@@ -237,8 +237,13 @@ void TestDatabase::createSchema(const QString& dbPath, const QString& schemaFold
 }
 
 void TestDatabase::open() {
-    if (sqlite3_open_v2(path().toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        fail(db_, QStringLiteral("cannot open"), path());
+    if (sqlite3_open_v2(path().toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        // The constructor throws, so the destructor will not close the handle: do it here.
+        const QString message = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "out of memory");
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw std::runtime_error(("cannot open: " + message + "\n" + path()).toStdString());
+    }
     // The engine under test may hold the file while the test reads it back.
     sqlite3_busy_timeout(db_, 5000);
 }
