@@ -238,6 +238,29 @@ TEST(SqliteEngine, AffectedRowsAndTransactions) {
     EXPECT_EQ(errorOf([&] { con.rollbackTrans(); }), db::adoerr::NoTransaction);
 }
 
+TEST(SqliteEngine, CommandTimeoutStopsALongStatement) {
+    TempDb t(QStringLiteral(
+        "CREATE TABLE T (a INT);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)"
+        " INSERT INTO T SELECT i FROM n;"));
+    db::Connection con;
+    con.open(t.connectionString());
+    con.setCommandTimeout(1);
+    QElapsedTimer timer;
+    timer.start();
+    db::Recordset rs;
+    EXPECT_EQ(
+        errorOf([&] {
+            rs.open(QStringLiteral("SELECT COUNT(*) FROM T A JOIN T B ON 1 = 1 JOIN T C ON 1 = 1"),
+                    con);
+        }),
+        db::adoerr::Timeout);
+    EXPECT_LT(timer.elapsed(), 5000);
+    // The connection stays usable.
+    EXPECT_EQ(rs.state(), db::adStateClosed);
+    con.execute(QStringLiteral("UPDATE T SET a = a + 1 WHERE a = 1"));
+}
+
 TEST(SqliteEngine, ProviderErrorsOfFailingStatements) {
     TempDb t(QStringLiteral("CREATE TABLE T (id INT PRIMARY KEY)"));
     db::Connection con;
