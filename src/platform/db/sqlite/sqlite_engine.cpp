@@ -104,9 +104,9 @@ private:
 
 struct Entry {
     QByteArray utf8;                   // translated text
-    std::vector<sqlite3_stmt*> stmts;  // prepared pieces, in order
-    std::vector<int> ends;             // byte offset after each piece
-    bool complete = false;             // every piece prepared
+    std::vector<sqlite3_stmt*> stmts;  // prepared parts, in order
+    std::vector<int> ends;             // byte offset after each part
+    bool complete = false;             // every part prepared
     bool busy = false;
     bool cached = true;
     bool ddl = false;
@@ -147,9 +147,9 @@ private:
     Entry& entryFor(const QString& sql);
     void release(Entry& e);
     void clearCache();
-    // Steps every piece but the last; binds parameters to all. Returns the last statement.
+    // Steps every part but the last; binds parameters to all. Returns the last statement.
     sqlite3_stmt* prepareAll(Entry& e, const Parameters& parameters, int64_t* changes);
-    sqlite3_stmt* preparePiece(Entry& e, size_t index);
+    sqlite3_stmt* preparePart(Entry& e, size_t index);
     void bindAll(sqlite3_stmt* st, const Parameters& parameters, int& next);
     int stepChecked(sqlite3_stmt* st);
     void afterDdl(const Entry& e);
@@ -384,7 +384,7 @@ void SqliteEngine::afterDdl(const Entry& e) {
     clearCache();
 }
 
-sqlite3_stmt* SqliteEngine::preparePiece(Entry& e, size_t index) {
+sqlite3_stmt* SqliteEngine::preparePart(Entry& e, size_t index) {
     if (index < e.stmts.size()) return e.stmts[index];
     if (e.complete) return nullptr;
     const int start = index == 0 ? 0 : e.ends[index - 1];
@@ -490,7 +490,7 @@ int SqliteEngine::stepChecked(sqlite3_stmt* st) {
 
 sqlite3_stmt* SqliteEngine::prepareAll(Entry& e, const Parameters& parameters, int64_t* changes) {
     int next = 0;
-    sqlite3_stmt* st = preparePiece(e, 0);
+    sqlite3_stmt* st = preparePart(e, 0);
     if (!st) {
         if (!parameters.empty())
             failText(adoerr::SyntaxError, QStringLiteral("07001"),
@@ -499,9 +499,9 @@ sqlite3_stmt* SqliteEngine::prepareAll(Entry& e, const Parameters& parameters, i
     }
     for (size_t i = 0;; ++i) {
         bindAll(st, parameters, next);
-        sqlite3_stmt* following = preparePiece(e, i + 1);
+        sqlite3_stmt* following = preparePart(e, i + 1);
         if (!following) break;
-        // Not the last piece: run it through.
+        // Not the last part: run it through.
         while (stepChecked(st) == SQLITE_ROW) {
         }
         if (changes && !sqlite3_stmt_readonly(st)) *changes += sqlite3_changes64(db_);
