@@ -1,5 +1,7 @@
 #include "foundation/clsConfigManager.h"
 
+#include <exception>
+
 #include "foundation/modSysIni.h"
 #include "platform/profile/profile.h"
 #include "platform/sys/program.h"
@@ -39,36 +41,46 @@ qsizetype ConfigCollection::indexOf(const QString& key) const {
 }
 
 std::optional<ConfigCollection> clsConfigManager::Load(const QStringList& i_SettingKeys,
-                                                       const QStringList& i_SettingKeys2, QString* error) const {
+                                                       const QStringList& i_SettingKeys2,
+                                                       QString* error) const {
     auto fail = [error](const QString& reason) -> std::optional<ConfigCollection> {
         if (error) *error = reason;
         return std::nullopt;
     };
     const QString path = modSysIni::joinPath(sys::programFolder(), kFileName);
     if (!modSysIni::bFileExist(path))
-        return fail(QStringLiteral("設定ファイル（") + path + QStringLiteral("）が開けませんでした。"));
+        return fail(QStringLiteral("設定ファイル（") + path +
+                    QStringLiteral("）が開けませんでした。"));
 
-    ConfigCollection settings;
-    const struct {
-        const QString& section;
-        const QStringList& keys;
-    } lists[] = {{kDataPath, i_SettingKeys}, {kDatabase, i_SettingKeys2}};
-    for (const auto& list : lists) {
-        for (const QString& key : list.keys) {
-            const QString buffer = profile::getString(path, list.section, key, QString(), kBufferChars);
-            QString value = buffer;
-            if (readLength(buffer) == 0) {
-                // The login may be left empty (a trusted connection, a server without one).
-                const bool loginKey = list.section == kDatabase &&
-                                      (key == QStringLiteral("UserID") || key == QStringLiteral("PassWD"));
-                if (!loginKey)
-                    return fail(QStringLiteral("設定情報（") + list.section + QLatin1Char(':') + key +
-                                QStringLiteral("）が取得できませんでした。"));
-                value = QString();
+    // Any failure on the way ends the load without a collection; nothing escapes to the caller.
+    try {
+        ConfigCollection settings;
+        const struct {
+            const QString& section;
+            const QStringList& keys;
+        } lists[] = {{kDataPath, i_SettingKeys}, {kDatabase, i_SettingKeys2}};
+        for (const auto& list : lists) {
+            for (const QString& key : list.keys) {
+                const QString buffer =
+                    profile::getString(path, list.section, key, QString(), kBufferChars);
+                QString value = buffer;
+                if (readLength(buffer) == 0) {
+                    // The login may be left empty (a trusted connection, a server without one).
+                    const bool loginKey =
+                        list.section == kDatabase &&
+                        (key == QStringLiteral("UserID") || key == QStringLiteral("PassWD"));
+                    if (!loginKey)
+                        return fail(QStringLiteral("設定情報（") + list.section + QLatin1Char(':') +
+                                    key + QStringLiteral("）が取得できませんでした。"));
+                    value = QString();
+                }
+                if (!settings.add(key, value))
+                    return fail(QStringLiteral(
+                        "このキーは既にこのコレクションの要素に割り当てられています。"));
             }
-            if (!settings.add(key, value))
-                return fail(QStringLiteral("このキーは既にこのコレクションの要素に割り当てられています。"));
         }
+        return settings;
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()));
     }
-    return settings;
 }

@@ -5,6 +5,7 @@
 
 #include "foundation/cT_ADODB.h"
 #include "foundation/globals.h"
+#include "foundation/modSysIni.h"
 #include "platform/ui/msgbox.h"
 #include "platform/vb/convert.h"
 #include "platform/vb/runtime_error.h"
@@ -14,17 +15,6 @@ namespace modDB {
 namespace {
 
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
-
-// A date's text form as the runtime writes it: the date alone at midnight.
-QString valueText(const QVariant& v) {
-    if (v.metaType().id() == QMetaType::QDateTime) {
-        const QDateTime dt = v.toDateTime();
-        return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("yyyy/MM/dd"))
-                                        : dt.toString(QStringLiteral("yyyy/MM/dd H:mm:ss"));
-    }
-    if (v.metaType().id() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy/MM/dd"));
-    return v.toString();
-}
 
 QDateTime valueDate(const QVariant& v) {
     if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime();
@@ -46,10 +36,10 @@ public:
     explicit RowCopier(db::Recordset& rs) : rs_(rs) {}
 
     void text(const char* name, QString& m) {
-        run(name, [&](const QVariant& v) { m = isNull(v) ? QString() : valueText(v); });
+        run(name, [&](const QVariant& v) { m = isNull(v) ? QString() : modSysIni::valueText(v); });
     }
     void fixed(const char* name, QString& m, int n) {
-        run(name, [&](const QVariant& v) { m = fixedWidth(isNull(v) ? QString() : valueText(v), n); });
+        run(name, [&](const QVariant& v) { m = fixedWidth(isNull(v) ? QString() : modSysIni::valueText(v), n); });
     }
     void i16(const char* name, int16_t& m) {
         run(name, [&](const QVariant& v) { m = isNull(v) ? 0 : vb::CInt(v); });

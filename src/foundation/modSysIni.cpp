@@ -1,5 +1,6 @@
 #include "foundation/modSysIni.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -126,10 +127,28 @@ QString csCutAtNull(QString csStr) {
 
 bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
+QString valueText(const QVariant& vntValue) {
+    switch (vntValue.metaType().id()) {
+    case QMetaType::QDateTime: {
+        const QDateTime dt = vntValue.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("yyyy/MM/dd"))
+                                        : dt.toString(QStringLiteral("yyyy/MM/dd H:mm:ss"));
+    }
+    case QMetaType::QDate:
+        return vntValue.toDate().toString(QStringLiteral("yyyy/MM/dd"));
+    case QMetaType::QTime:
+        return vntValue.toTime().toString(QStringLiteral("H:mm:ss"));
+    case QMetaType::Bool:
+        return vntValue.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return vntValue.toString();
+    }
+}
+
 QString csNullToRTrimStr(const QVariant& vntValue) {
     if (isNullValue(vntValue)) return QString();
     if (!vntValue.canConvert<QString>()) return QString();
-    return vb::RTrim(vntValue.toString());
+    return vb::RTrim(valueText(vntValue));
 }
 
 int32_t nNullToLng(const QVariant& vntValue) {
@@ -144,7 +163,7 @@ int32_t nNullToLng(const QVariant& vntValue) {
 QString csNullToStr(const QVariant& vntValue) {
     if (isNullValue(vntValue)) return QString();
     if (!vntValue.canConvert<QString>()) vb::raise(vb::err::TypeMismatch);
-    return vntValue.toString();
+    return valueText(vntValue);
 }
 
 }  // namespace modSysIni

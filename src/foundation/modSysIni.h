@@ -58,16 +58,22 @@ bool bFileExist(const QString& path);
 // The text before its first NUL; the text itself when it holds none.
 QString csCutAtNull(QString csStr);
 
+// A database value as text, the way the runtime converts it: a date as "yyyy/mm/dd",
+// followed by " h:mm:ss" when it has a time of day (the record classes and the SQL carry
+// dates in that form), a flag as "True" / "False", anything else as QVariant gives it.
+// The value must not be Null.
+QString valueText(const QVariant& vntValue);
+
 // "" for Null (an invalid or null QVariant) or a value that cannot become text; else the
-// value as text without trailing blanks (leading blanks stay).
+// value as text (valueText) without trailing blanks (leading blanks stay).
 QString csNullToRTrimStr(const QVariant& vntValue);
 
 // 0 for Null or a value that cannot be converted; else the value as a 32-bit integer
 // (halves to even; text read as a number: "12" -> 12, "2.5" -> 2, "3.5" -> 4).
 int32_t nNullToLng(const QVariant& vntValue);
 
-// "" for Null; else the value as text. Raises vb::RuntimeError 13 when the value cannot
-// become text.
+// "" for Null; else the value as text (valueText). Raises vb::RuntimeError 13 when the
+// value cannot become text.
 QString csNullToStr(const QVariant& vntValue);
 
 // True for what the system treats as Null: an invalid QVariant or a null one.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSize>
@@ -225,6 +226,27 @@ TEST(ValueHelpers, NullToRTrimStrAndNullToStr) {
     EXPECT_EQ(csNullToStr(QVariant()), QString(""));
     EXPECT_EQ(csNullToStr(5), QString("5"));
     EXPECT_THROW(csNullToStr(QVariant::fromValue(QSize(1, 2))), vb::RuntimeError);
+}
+
+// Date columns come back as dates; the record classes and the SQL carry them as
+// "yyyy/mm/dd" text, so both helpers must give that form, not the ISO one.
+TEST(ValueHelpers, DatesAndFlagsAsTheRuntimeWritesThem) {
+    struct C {
+        QVariant v;
+        QString expected;
+    };
+    const C cases[] = {
+        {QDate(2024, 4, 1), "2024/04/01"},
+        {QDateTime(QDate(2024, 4, 1), QTime(0, 0)), "2024/04/01"},
+        {QDateTime(QDate(2024, 12, 31), QTime(9, 5, 3)), "2024/12/31 9:05:03"},
+        {QTime(13, 0, 7), "13:00:07"},
+        {true, "True"},
+        {false, "False"},
+    };
+    for (const C& c : cases) {
+        EXPECT_EQ(csNullToRTrimStr(c.v), c.expected);
+        EXPECT_EQ(csNullToStr(c.v), c.expected);
+    }
 }
 
 }  // namespace
