@@ -1,5 +1,9 @@
 #include "foundation/globals.h"
 
+#include "foundation/frmVer.h"
+#include "foundation/modDB.h"
+#include "foundation/modHelp.h"
+
 namespace foundation {
 
 void resetGlobals() {
@@ -10,6 +14,10 @@ void resetGlobals() {
     gsMapImageMode.clear();
     gnAllKyotenFlg = 0;
     gLoginUser = typLoginUser{};
+    // The foundation modules' own process-wide values.
+    modDB::gsDbErrMsg.clear();
+    modHelp::gsHelpAddress.clear();
+    giSeidoKaiseiFlg = 0;
 }
 
 }  // namespace foundation
