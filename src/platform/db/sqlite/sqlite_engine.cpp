@@ -229,6 +229,10 @@ void SqliteEngine::open(const ConnectionString& cs) {
     db_ = db;
     path_ = file;
     sqlite3_extended_result_codes(db_, 1);
+    // A double-quoted name that names no column must be an error, as on the server, not a
+    // text literal (SQLite's historical fallback would read an unknown column as its name).
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     bool ok = false;
     int busy = cs.value(QStringLiteral("Busy Timeout")).toInt(&ok);
     if (!ok || busy < 0) busy = kDefaultBusyMs;
