@@ -25,6 +25,18 @@ void errorBox(const QString& routine, int32_t number, const QString& description
     ui::MsgBox(routine + QStringLiteral("()でエラー") + kCrLf + QString::number(number) + kCrLf + description);
 }
 
+// The dialog's mouse pointer as the hourglass for the life of the object.
+class DialogHourglass {
+public:
+    explicit DialogHourglass(QWidget* w) : m_w(w) { m_w->setCursor(Qt::WaitCursor); }
+    ~DialogHourglass() { m_w->unsetCursor(); }
+    DialogHourglass(const DialogHourglass&) = delete;
+    DialogHourglass& operator=(const DialogHourglass&) = delete;
+
+private:
+    QWidget* m_w;
+};
+
 }  // namespace
 
 ShinseishoCsvImportDialog::ShinseishoCsvImportDialog(QWidget* parent)
@@ -166,7 +178,9 @@ void ShinseishoCsvImportDialog::btnShinseishoDataImport_Click() {
             return;
         }
         {
-            ui::WaitCursor hourglass;
+            // The hourglass belongs to this dialog only, not to the whole program: the
+            // failure boxes shown during the import wait for the user under the normal pointer.
+            const DialogHourglass hourglass(this);
             if (iReadShinseishoCsv(path) == 0) return;
             if (iImportShinseishoCsv() == 0) return;
         }

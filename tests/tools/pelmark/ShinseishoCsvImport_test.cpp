@@ -2,6 +2,7 @@
 // import, refused and broken files, a missing file, a failing statement, and the dialog.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -78,6 +79,9 @@ protected:
             if (standardOnly) child<QRadioButton>(w, "optSelect_1")->click();
             for (int i = 0; i < times; ++i) child<QPushButton>(w, "btnShinseishoDataImport")->click();
             EXPECT_TRUE(w->isVisible()) << "the dialog stays open after an import";
+            // Whatever the outcome, the pointer is back to the default.
+            EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         });
         pelmark::vShowCsvImport(nullptr);
     }
@@ -224,6 +228,27 @@ TEST_F(CsvImport, RefusedAndBrokenFilesImportNothing) {
         EXPECT_TRUE(b.prompt.contains(c.detail)) << b.prompt.toStdString();
         EXPECT_EQ(b.icon(), 0);
         EXPECT_EQ(b.title, QStringLiteral("Pelmark"));
+    }
+}
+
+TEST(CsvRead, TheRecordListHoldsAtMost32767Lines) {
+    struct Case {
+        int lines;
+        bool ok;
+    };
+    for (const Case c : {Case{32767, true}, Case{32768, false}}) {
+        SCOPED_TRACE(c.lines);
+        QStringList file{kHeader};
+        for (int i = 0; i < c.lines; ++i) file << QStringLiteral("R06@%1.wfd,%1,0,1,0").arg(i);
+        const pelmark::ShinseishoCsvRead r = pelmark::parseShinseishoCsv(text::joinCrLf(file));
+        EXPECT_EQ(r.ok, c.ok);
+        if (c.ok) {
+            EXPECT_EQ(r.records.size(), c.lines);
+            EXPECT_EQ(r.records.last().nLineNo, c.lines + 1);
+        } else {
+            EXPECT_EQ(r.number, 6);
+            EXPECT_TRUE(r.description.contains(QStringLiteral("申請書設定.csv の 32769 行目"))) << r.description.toStdString();
+        }
     }
 }
 
