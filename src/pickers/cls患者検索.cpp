@@ -11,6 +11,7 @@
 #include "foundation/typRiyousha.h"
 #include "pickers/pickers_common.h"
 #include "platform/ui/modal.h"
+#include "platform/vb/runtime_error.h"
 #include "platform/vb/strings.h"
 
 namespace pickers {
@@ -55,8 +56,16 @@ bool cls患者検索::lookUp(int32_t nCode, QString& name) {
     return true;
 }
 
+namespace {
+// A caller that hands over no control gets the run-time error of a missing object, not a crash.
+void requireControl(const QWidget* Ctrl) {
+    if (!Ctrl) throw vb::RuntimeError(vb::err::ObjectNotSet, vb::describe(vb::err::ObjectNotSet));
+}
+}  // namespace
+
 int16_t cls患者検索::iSetRiyouName(int32_t nCode, QLabel* Ctrl) {
     try {
+        requireControl(Ctrl);
         Ctrl->clear();
         QString name;
         if (!lookUp(nCode, name)) return -1;
@@ -81,6 +90,7 @@ QString cls患者検索::csSetRiyouName_Text(int32_t nCode) {
 
 int16_t cls患者検索::iSetRiyouName2(int32_t nCode, QWidget* Ctrl) {
     try {
+        requireControl(Ctrl);
         // The control's default property: text for line edits and text boxes.
         auto setText = [Ctrl](const QString& text) {
             if (auto* e = qobject_cast<QLineEdit*>(Ctrl)) e->setText(text);

@@ -52,6 +52,8 @@ PatientSearchDialog::~PatientSearchDialog() = default;
 void PatientSearchDialog::formLoad() {
     nFmEndCode = 0;
     m_firstActivation = -1;
+    // The hourglass until the first search has run.
+    setCursor(Qt::WaitCursor);
     const QVariant period = modSysIni::vntGetSysIni(QStringLiteral("終了患者施術期間"), false);
     m_endMonths = period.isValid() ? vb::CInt(period) : int16_t(0);
     const QDate now = today();

@@ -31,6 +31,8 @@ PractitionerSearchDialog::PractitionerSearchDialog(QWidget* parent)
     g->setRowSelect(true);
 
     setUpFrame(g, m_ui->but_Read, m_ui->but_Act_0, m_ui->but_Act_1, /*keyDownF12=*/true);
+    // The hourglass until the first search has run.
+    setCursor(Qt::WaitCursor);
 }
 
 PractitionerSearchDialog::~PractitionerSearchDialog() = default;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFont>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
@@ -75,6 +76,13 @@ void SearchDialogFrame::applyLook() {
     setAutoFillBackground(true);
     if (auto* b = qobject_cast<ui::PictureButton*>(m_butRead)) b->setFaceColor(QColor(255, 224, 192));
     if (auto* b = qobject_cast<ui::PictureButton*>(m_butOk)) b->setFaceColor(QColor(208, 251, 208));
+    // Designer files hold whole points only; the buttons are drawn at 11.25 and 9.75 pt.
+    QFont readFont(QStringLiteral("ＭＳ Ｐゴシック"));
+    readFont.setPointSizeF(11.25);
+    m_butRead->setFont(readFont);
+    QFont okFont(QStringLiteral("ＭＳ Ｐゴシック"));
+    okFont.setPointSizeF(9.75);
+    m_butOk->setFont(okFont);
     if (auto* b = qobject_cast<ui::PictureButton*>(m_butBack)) b->setFaceColor(QColor(208, 251, 208));
     if (auto* shape = findChild<QWidget*>(QStringLiteral("Shape1_0"))) {
         QPalette sp = shape->palette();
@@ -217,6 +225,9 @@ void SearchDialogFrame::vDsp1ran() {
             result = iDsp1ranSub();
             m_grid->setReDraw(true);
         }
+        // The dialog's own pointer too: the patient and practitioner dialogs show the
+        // hourglass from loading until their first search has run.
+        unsetCursor();
         // A failure the search has shown in its own box is not reported twice.
         if (result == -1 && !m_failureShown) vDspSysErr(m_csErrStr);
     } catch (...) {

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 
 #include "foundation/globals.h"
@@ -168,6 +169,38 @@ TEST_F(Patients, PickerFailures) {
     EXPECT_EQ(picker.iDspStart(), -1);
     EXPECT_TRUE(picker.CsErrStr().startsWith(QStringLiteral("(13)"))) << picker.CsErrStr().toStdString();
     EXPECT_EQ(picker.nSeledCD(), 0);
+}
+
+TEST_F(Patients, NameLookUpsTrimTheNameAndKeepToTheCurrentBase) {
+    db.insert("RIYOUSHA", {{"iKyotenCd", 12}, {"iKyotenEb", 3}, {"nIDNo", 6}, {"cName", QStringLiteral("  花子 さん  ")}});
+    ui::MsgBoxScript boxes;
+    cls患者検索 picker;
+    struct Case {
+        int32_t id;
+        int16_t status;
+        QString name;
+    };
+    const Case cases[] = {
+        {6, 0, QStringLiteral("花子 さん")},
+        {1, 0, QStringLiteral("山田 一郎")},
+        {5, -1, QString()},  // a patient of another base
+        {99, -1, QString()},
+    };
+    for (const Case& c : cases) {
+        QLabel label(QStringLiteral("old"));
+        EXPECT_EQ(picker.iSetRiyouName(c.id, &label), c.status) << c.id;
+        EXPECT_EQ(label.text(), c.name) << c.id;
+        QLineEdit edit(QStringLiteral("old"));
+        EXPECT_EQ(picker.iSetRiyouName2(c.id, &edit), c.status) << c.id;
+        EXPECT_EQ(edit.text(), c.name) << c.id;
+        EXPECT_EQ(picker.csSetRiyouName_Text(c.id), c.name) << c.id;
+    }
+    EXPECT_EQ(picker.CsErrStr(), QString());
+    // No control to write into: a trapped failure, not a crash.
+    EXPECT_EQ(picker.iSetRiyouName(6, nullptr), -1);
+    EXPECT_TRUE(picker.CsErrStr().startsWith(QStringLiteral("(91)"))) << picker.CsErrStr().toStdString();
+    EXPECT_EQ(picker.iSetRiyouName2(6, nullptr), -1);
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(Patients, AllBasesWithAPractitionerListsEveryBase) {
