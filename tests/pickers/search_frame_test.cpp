@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMenu>
 #include <QTimer>
 
 #include "foundation/globals.h"
+#include "pickers/pickers_common.h"
 #include "pickers/practitioner_search_dialog.h"
 #include "picker_test_support.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/window_parts.h"
 #include "test_database.h"
 
 using namespace pickertest;
@@ -87,6 +90,37 @@ TEST_F(SearchFrame, EnterMovesOnFromConditionFieldsOnly) {
         // Enter is not taken as 抽出 either.
         EXPECT_TRUE(boxes.shown().empty());
     });
+}
+
+TEST_F(SearchFrame, MenusStatusBarAndHelpWhileBusy) {
+    std::vector<int16_t> pages;
+    pickers::setHelpOpener([&](int16_t page) { pages.push_back(page); });
+    ui::MsgBoxScript boxes;
+    frm施術者検索 dlg;
+    const std::pair<const char*, QString> items[] = {
+        {"mnKinou", QStringLiteral("機能")}, {"mnHelp", QStringLiteral("ヘルプ(&H)")}};
+    for (const auto& [name, title] : items) EXPECT_EQ(child<QMenu>(&dlg, name)->title(), title) << name;
+    const std::tuple<const char*, QString, QKeySequence> actions[] = {
+        {"mnF04", QStringLiteral("抽出"), QKeySequence(Qt::Key_F4)},
+        {"mnF05", QStringLiteral("確定"), QKeySequence(Qt::Key_F5)},
+        {"mnF12", QStringLiteral("戻る"), QKeySequence(Qt::Key_F12)},
+        {"mnDispHelp", QStringLiteral("オンラインヘルプ(&M)"), QKeySequence()}};
+    for (const auto& [name, text, key] : actions) {
+        EXPECT_EQ(child<QAction>(&dlg, name)->text(), text) << name;
+        EXPECT_EQ(child<QAction>(&dlg, name)->shortcut(), key) << name;
+    }
+    auto* bar = child<ui::StatusBar>(&dlg, "StatusBar1");
+    ASSERT_EQ(bar->panelCount(), 1);
+    EXPECT_EQ(bar->panelText(0), QStringLiteral("F12"));
+
+    ASSERT_EQ(dlg.iInit(0), 0);
+    runModal([&] { ui::showModal(&dlg); }, [&](QWidget*) {
+        // The help menu is not guarded: it opens page 1 also while a search runs.
+        QTimer::singleShot(0, &dlg, [&] { child<QAction>(&dlg, "mnDispHelp")->trigger(); });
+        click(&dlg, "but_Read");
+    });
+    pickers::setHelpOpener({});
+    EXPECT_EQ(pages, std::vector<int16_t>{1});
 }
 
 TEST_F(SearchFrame, FirstSearchRunsOnceAndTheHourglassEndsWithIt) {
