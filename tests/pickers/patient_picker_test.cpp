@@ -97,6 +97,20 @@ TEST_F(Patients, ConditionsOfTheSearch) {
     EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("該当する利用者データがありません。"));
 }
 
+TEST_F(Patients, WithoutAnEndedPeriodOnlyCurrentTreatmentsAreListed) {
+    for (const QStringList& lines : {QStringList{}, QStringList{QStringLiteral("終了患者施術期間=0")}}) {
+        db.programFolder()->writeMassageIni(lines);
+        ui::MsgBoxScript boxes;
+        frm患者検索 dlg;
+        ASSERT_EQ(dlg.iInit(0), 0);
+        EXPECT_EQ(dlg.cutoffMonth(), QStringLiteral("9999/12"));
+        EXPECT_EQ(child<QCheckBox>(&dlg, "chkEndKanja")->text(), QStringLiteral("施術終了した利用者も表示"));
+        runModal([&] { ui::showModal(&dlg); }, [&](QWidget*) {
+            EXPECT_EQ(column(child<ui::Spread>(&dlg, "spr_1ran"), 2), (QStringList{"1", "4"})) << lines.join("").toStdString();
+        });
+    }
+}
+
 TEST_F(Patients, TypedStaffNumberIsChecked) {
     ui::MsgBoxScript boxes;
     frm患者検索 dlg;
