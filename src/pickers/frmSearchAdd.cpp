@@ -94,9 +94,9 @@ private:
 
 frmSearchAdd::frmSearchAdd(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::frmSearchAdd>()) {
     ui_->setupUi(this);
-    // Fixed tool-window frame without a control box: only a choice or a cancellation
-    // closes the dialog.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    // Fixed tool-window frame without a control box, kept out of the task bar: only a
+    // choice or a cancellation closes the dialog.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     grid_ = ui_->fpSpread01;
 
     QFont countFont = ui_->lblCnt->font();
@@ -119,8 +119,10 @@ frmSearchAdd::frmSearchAdd(QWidget* parent) : QDialog(parent), ui_(std::make_uni
     band.setColor(QPalette::Window, QColor(224, 224, 224));
     ui_->Shape1->setPalette(band);
     for (ui::PictureButton* b : {ui_->cmdSearch, ui_->cmdSelect, ui_->cmdCancel}) {
+        // Enter on a button that has the focus presses that button; elsewhere it
+        // presses 検 索, the default.
         b->setFaceColor(QColor(208, 251, 208));
-        b->setAutoDefault(false);
+        b->setAutoDefault(true);
     }
     ui_->cmdSearch->setPicture(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     ui_->cmdSelect->setPicture(style()->standardIcon(QStyle::SP_DialogApplyButton));
@@ -207,8 +209,10 @@ void frmSearchAdd::formActivate() {
             return;
         }
         if (bFirstActivate) {
-            cmdSearchClick();
+            // Cleared first: a box the search shows runs the message loop, and an
+            // activation queued meanwhile must not search a second time.
             bFirstActivate = false;
+            cmdSearchClick();
         }
         if (cYubin == QStringLiteral("ERR")) unload();
     } catch (...) {
@@ -284,10 +288,14 @@ void frmSearchAdd::runSearch(const QString& routine, bool byAddress) {
         const QString top = text.isEmpty() ? QStringLiteral("TOP 0 ") : QStringLiteral("TOP %1 ").arg(kMaxShownRows);
         // An installation whose dictionary lacks the kana column (the load hid it) can
         // still be searched: the column is left out rather than failing every search.
-        const QString columns = iKanaMode == 1 ? QStringLiteral("ID, YuubinNo AS 〒, 名称, かな")
-                                               : QStringLiteral("ID, YuubinNo AS 〒, 名称");
+        // 〒 is no letter, so SQL Server takes it as a name only in brackets.
+        const QString columns = iKanaMode == 1 ? QStringLiteral("ID, YuubinNo AS [〒], 名称, かな")
+                                               : QStringLiteral("ID, YuubinNo AS [〒], 名称");
         const QString where = byAddress ? QStringLiteral(" WHERE 名称 LIKE ?") : QStringLiteral(" WHERE YuubinNo LIKE ?");
-        const QString order = byAddress ? QStringLiteral(" ORDER BY 名称") : QStringLiteral(" ORDER BY YuubinNo");
+        // Each block of the list runs the statement again, so rows with equal keys (many
+        // codes share one 名称) need a fixed order or a block could repeat or skip them.
+        const QString order =
+            byAddress ? QStringLiteral(" ORDER BY 名称, ID") : QStringLiteral(" ORDER BY YuubinNo, ID");
         const db::Parameters params{byAddress ? QStringLiteral("%") + db::likeContains(text) + QStringLiteral("%")
                                               : db::likeContains(text) + QStringLiteral("%")};
         const QString sql = QStringLiteral("SELECT ") + top + columns + QStringLiteral(" FROM 郵便番号") + where + order;

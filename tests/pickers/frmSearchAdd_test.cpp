@@ -177,6 +177,11 @@ TEST_F(AddressSearch, LeavingKeepsTheCallersValues) {
         [](frmSearchAdd& d) { click(&d, "cmdCancel"); },
         [](frmSearchAdd& d) { pressKey(d.txtAdd(), Qt::Key_Escape); },
         [](frmSearchAdd& d) { pressKey(d.txtAdd(), Qt::Key_F12); },
+        [](frmSearchAdd& d) {  // Enter on the focused button presses it, not 検 索
+            auto* cancel = child<QPushButton>(&d, "cmdCancel");
+            cancel->setFocus();
+            pressEnter(cancel);
+        },
     };
     for (const auto& leave : ways) {
         frmSearchAdd dlg;
@@ -194,6 +199,21 @@ TEST_F(AddressSearch, LeavingKeepsTheCallersValues) {
         EXPECT_EQ(dlg.cAddre, QStringLiteral("a"));
         EXPECT_EQ(dlg.cAddKana, QStringLiteral("k"));
     }
+}
+
+TEST_F(AddressSearch, AfterASearchAgainTheClickedRowIsChosen) {
+    standardRows();
+    frmSearchAdd dlg;
+    run(dlg, 0, "100", [&](ui::Spread* g) {
+        QWidget* vp = g->view()->viewport();
+        QTest::mouseClick(vp, Qt::LeftButton, {}, g->cellRect(1, 2).center());
+        click(&dlg, "cmdSearch");  // the same two rows again
+        EXPECT_EQ(g->activeRow(), 1);
+        QTest::mouseClick(vp, Qt::LeftButton, {}, g->cellRect(1, 2).center());
+        click(&dlg, "cmdSelect");
+    });
+    EXPECT_EQ(dlg.cAddre, QStringLiteral("1000002"));
+    EXPECT_EQ(dlg.cYubin, QStringLiteral("東京都千代田区皇居外苑"));
 }
 
 TEST_F(AddressSearch, SearchAgainWithEnterAndNoRowToChoose) {
@@ -375,6 +395,7 @@ TEST_F(AddressSearch, LayoutMenusAndHelp) {
     frmSearchAdd dlg;
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("　住所検索"));
     EXPECT_FALSE(dlg.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(dlg.windowType(), Qt::Tool);  // tool-window frame, not in the task bar
     EXPECT_EQ(child<QPushButton>(&dlg, "cmdSearch")->text(), QStringLiteral("検 索"));
     EXPECT_EQ(child<QPushButton>(&dlg, "cmdSelect")->toolTip(), QStringLiteral("住所を決定します"));
     EXPECT_EQ(child<QPushButton>(&dlg, "cmdCancel")->toolTip(), QStringLiteral("この検索を中止します"));

@@ -994,6 +994,10 @@ void Spread::bindSource(std::shared_ptr<SpreadSource> source, std::vector<int> f
     m.touchAll();
     if (m.redraw) {
         applyGeometry();
+        // A new result starts on its first row, in the view as well: a highlight left on
+        // a row of the previous result would not be the row a choice takes, and a click
+        // on it would change nothing.
+        setActiveCell(activeCol_, 1);
         view_->scrollToTop();
     }
 }

@@ -283,6 +283,28 @@ TEST_F(SpreadOnScreen, BoundGridReadsOnlyTheRowsItShows) {
     EXPECT_EQ(grid.text(3, 2), QStringLiteral("x"));
 }
 
+TEST_F(SpreadOnScreen, NewBoundResultStartsOnItsFirstRowInTheViewToo) {
+    grid.setMaxCols(3);
+    grid.setRowSelect(true);
+    grid.bindSource(std::make_shared<CountingSource>(10), {1, 2, -1});
+    QCoreApplication::processEvents();
+    // The same number of rows again (the highlight stayed on row 2), and fewer rows
+    // (the highlighted row went away).
+    for (int rows : {10, 2}) {
+        SCOPED_TRACE(rows);
+        QTest::mouseClick(viewport(), Qt::LeftButton, {}, centre(1, 1));
+        QTest::mouseClick(viewport(), Qt::LeftButton, {}, centre(1, rows == 10 ? 2 : 3));
+        ASSERT_GT(grid.activeRow(), 1);
+        grid.bindSource(std::make_shared<CountingSource>(rows), {1, 2, -1});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid.activeRow(), 1);
+        EXPECT_EQ(grid.view()->currentIndex().row(), 0);
+        // The highlighted row is the active one, so a click on row 2 makes row 2 active.
+        QTest::mouseClick(viewport(), Qt::LeftButton, {}, centre(1, 2));
+        EXPECT_EQ(grid.activeRow(), 2);
+    }
+}
+
 TEST(Spread, FillsTheLargestListQuicklyWithRedrawOff) {
     ui::Spread grid;
     grid.resize(800, 600);
