@@ -9,8 +9,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dunsolt"));
     ui::setAppTitle(QStringLiteral("Dunsolt"));
-    frmDunsoltBk background([] {
-        auto* main = new frmDunsolt;
+    // The window belongs to the background window: it takes the suite's icon from it,
+    // opens centred over it and stays out of the taskbar.
+    frmDunsoltBk background([&background] {
+        auto* main = new frmDunsolt(&background);
         main->setUnloadHandler([] { frmDunsoltBk::vPgmEnd(); });
         return main;
     });

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cstdint>
 #include <exception>
 
 #include "platform/db/connection_string.h"
@@ -320,6 +321,9 @@ int16_t clsT_Dao::iCloseRecordset(std::unique_ptr<db::Recordset>& rsData) {
 int16_t clsT_Dao::iExecuteSql(const QString& sSql, int32_t eOptions) {
     return trapped([&] {
         if (!m_db) raiseNotSet();
+        // The fail-on-error option is added arithmetically; a sum beyond 32 bits is the
+        // runtime's overflow, reported like any other failure.
+        if (eOptions > INT32_MAX - dao::dbFailOnError) vb::raise(vb::err::Overflow);
         m_db->execute(sSql, eOptions + dao::dbFailOnError);
     });
 }

@@ -44,6 +44,13 @@ private:
     }
 };
 
+// An engine that counts how often a connection was closed.
+class CountingEngine : public FailingEngine {
+public:
+    static inline int closes = 0;
+    void close() override { ++closes; }
+};
+
 class CT_ADODBTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -54,6 +61,11 @@ protected:
                     return cs.provider() == QLatin1String("FailingTest");
                 },
                 [] { return std::make_unique<FailingEngine>(); });
+            db::registerEngineFactory(
+                [](const db::ConnectionString& cs) {
+                    return cs.provider() == QLatin1String("CountingTest");
+                },
+                [] { return std::make_unique<CountingEngine>(); });
             registered = true;
         }
         makeDb(folder_.file(QStringLiteral("base.db")),
@@ -102,6 +114,26 @@ TEST_F(CT_ADODBTest, ConnectsRunsStatementsAndDisconnects) {
     EXPECT_EQ(w.iDisConnect(), -1);
     EXPECT_EQ(w.sErrMsg(), QStringLiteral("( 3704)") + kClosedText);
     EXPECT_EQ(w.iConnect(), 0);  // a new connection with the same string
+}
+
+TEST_F(CT_ADODBTest, DestructionDisconnects) {
+    CountingEngine::closes = 0;
+    {
+        cT_ADODB w;
+        w.iInit(QStringLiteral("Provider=CountingTest"));
+        ASSERT_EQ(w.iConnect(), 0);
+    }
+    EXPECT_EQ(CountingEngine::closes, 1);
+    {
+        // Disconnected before, or never connected: nothing more is closed, nothing escapes.
+        cT_ADODB w;
+        w.iInit(QStringLiteral("Provider=CountingTest"));
+        ASSERT_EQ(w.iConnect(), 0);
+        ASSERT_EQ(w.iDisConnect(), 0);
+        cT_ADODB never;
+        never.iInit(QStringLiteral("Provider=CountingTest"));
+    }
+    EXPECT_EQ(CountingEngine::closes, 2);
 }
 
 TEST_F(CT_ADODBTest, SetTimeoutIgnoresZeroAndNegative) {

@@ -92,6 +92,11 @@ TEST_F(DaoWrapper, FailuresGiveNumberAndDescriptionAndTheTextStays) {
     ASSERT_EQ(w.iDbOpen(), 0) << w.sErrMsg().toStdString();
     EXPECT_EQ(w.sErrMsg(), "3001\r\n引数が無効です。") << "a success leaves the text";
 
+    // The fail-on-error option added to options at the top of the range overflows.
+    EXPECT_EQ(w.iExecuteSql("DELETE FROM T", INT32_MAX), -1);
+    EXPECT_EQ(w.sErrMsg(), "6\r\nオーバーフローしました。");
+    EXPECT_EQ(rows(), 1);
+
     EXPECT_EQ(w.iExecuteSql("UPDATE NoSuchTable SET x = 1", 0), -1);
     const QStringList parts = w.sErrMsg().split("\r\n");
     ASSERT_EQ(parts.size(), 2) << w.sErrMsg().toStdString();

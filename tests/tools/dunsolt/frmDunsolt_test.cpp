@@ -102,8 +102,11 @@ TEST_F(DunsoltTest, SonotaWithTheSwitchOnOverwritesEveryAnswerOfTheBase) {
 }
 
 TEST_F(DunsoltTest, EmptyTextWarnsAndAsksNothing) {
+    form.show();
+    form.findChild<QCheckBox*>("chkAllRiyousha")->setFocus();
     ui::MsgBoxScript boxes;
     pressSonota(QString(), false);
+    EXPECT_EQ(form.focusWidget(), form.findChild<QLineEdit*>("txtSonota"));
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].prompt,
               QStringLiteral("業務上・第三者行為の有無 「その他」を入力してください。"));
@@ -137,6 +140,15 @@ TEST_F(DunsoltTest, MissingConnectionSettingsNameTheHandler) {
         << boxes.shown()[1].prompt.toStdString();
     EXPECT_EQ(boxes.shown()[1].icon(), ui::vbCritical);
     EXPECT_EQ(boxes.shown()[1].title, QStringLiteral("Dunsolt"));
+
+    // The window stays usable: once the settings are back, the next press connects.
+    db.programFolder()->writeAdodbIni(db.connectionString());
+    boxes.clear();
+    boxes.answer(ui::vbYes);
+    QTest::mouseClick(form.findChild<QPushButton*>("btnRegistSonota"), Qt::LeftButton);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[1].prompt, QStringLiteral("「その他」欄一括更新しました。"));
+    EXPECT_EQ(sonota(2, 1).toString(), QStringLiteral("x"));
 }
 
 TEST_F(DunsoltTest, ShobyoCopiesTheDiseaseNameOfMassagePatientsWithoutOne) {
@@ -175,6 +187,26 @@ TEST_F(DunsoltTest, ARefusedStatementShowsTheWrappersText) {
     EXPECT_EQ(form.sErrMsg(), boxes.shown()[1].prompt.mid(QStringLiteral("btnRegistSonota_Clickでエラー\r\n0\r\n").size()));
 }
 
+TEST_F(DunsoltTest, WindowOfFixedDesignSizeWithoutDefaultButton) {
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Dunsolt"));
+    EXPECT_EQ(form.minimumSize(), QSize(944, 415));  // 14160 x 6225 twips
+    EXPECT_EQ(form.maximumSize(), QSize(944, 415));
+    EXPECT_FALSE(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
+    for (QPushButton* b : form.findChildren<QPushButton*>()) {
+        EXPECT_FALSE(b->isDefault() || b->autoDefault()) << b->objectName().toStdString();
+    }
+    EXPECT_EQ(form.findChild<QPushButton*>("cmdEnd")->toolTip(), QStringLiteral("処理を終了します。"));
+
+    // Enter in the text presses nothing.
+    form.show();
+    ui::MsgBoxScript boxes;
+    form.findChild<QLineEdit*>("txtSonota")->setText(QStringLiteral("x"));
+    QTest::keyClick(form.findChild<QLineEdit*>("txtSonota"), Qt::Key_Return);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(form.isVisible());
+}
+
 TEST_F(DunsoltTest, ClosingAndEscEndTheProgram) {
     int ended = 0;
     form.setUnloadHandler([&] { ++ended; });
@@ -184,6 +216,10 @@ TEST_F(DunsoltTest, ClosingAndEscEndTheProgram) {
     form.show();
     QTest::mouseClick(form.findChild<QPushButton*>("cmdEnd"), Qt::LeftButton);
     EXPECT_EQ(ended, 2);
+    // Esc typed into the text presses 閉じる as well.
+    form.show();
+    QTest::keyClick(form.findChild<QLineEdit*>("txtSonota"), Qt::Key_Escape);
+    EXPECT_EQ(ended, 3);
 }
 
 }  // namespace
