@@ -1,6 +1,7 @@
 #include "foundation/frmWaitMsg.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
@@ -80,6 +81,16 @@ void frmWaitMsg::changeEvent(QEvent* event) {
         QWidget* active = QApplication::activeWindow();
         if (active && active != this) unloadWindow();
     }
+}
+
+void frmWaitMsg::keyPressEvent(QKeyEvent* event) {
+    // The window has no cancel button and no control box: Esc does not close it. Only OK,
+    // another window of the program or the end of the wait do.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmWaitMsg::formActivate() {

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include "foundation/frmWaitMsg.h"
 #include "platform/ui/modal.h"
@@ -133,6 +134,21 @@ TEST(TimedMessage, StaysOpenUntilItsTimeAndOKClosesAtOnce) {
     ui::showModal(&window);
     EXPECT_TRUE(openAfterWhile);
     EXPECT_TRUE(closedByOK);
+}
+
+TEST(TimedMessage, EscDoesNotCloseIt) {
+    frmWaitMsg window;
+    window.dWaitTime = 10;
+    bool openAfterEsc = false;
+    ui::ScopedModalHook hook([&](QWidget* w) {
+        activate(w);
+        QTest::keyClick(w, Qt::Key_Escape);
+        QApplication::processEvents();
+        openAfterEsc = w->isVisible();
+        w->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    ui::showModal(&window);
+    EXPECT_TRUE(openAfterEsc);
 }
 
 TEST(TimedMessage, AnotherWindowOfTheProgramClosesIt) {
