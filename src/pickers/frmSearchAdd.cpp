@@ -165,10 +165,7 @@ void frmSearchAdd::buildMenus() {
 // has set the mode it depends on.
 
 void frmSearchAdd::showEvent(QShowEvent* e) {
-    if (!loaded_) {
-        loaded_ = true;
-        formLoad();
-    }
+    ensureLoaded();
     QDialog::showEvent(e);
     // Not every platform reports the activation of a window (offscreen); the first
     // activation must run all the same.
@@ -267,9 +264,23 @@ void frmSearchAdd::cmdSearchClick() {
     }
 }
 
-void frmSearchAdd::SearchAdd(bool) { runSearch(QStringLiteral("SearchAdd"), false); }
+// A caller may search before showing the dialog; the load (kana check, list settings)
+// comes first all the same, as it would for any use of the dialog.
+void frmSearchAdd::ensureLoaded() {
+    if (loaded_) return;
+    loaded_ = true;
+    formLoad();
+}
 
-void frmSearchAdd::Search(bool) { runSearch(QStringLiteral("Search"), true); }
+void frmSearchAdd::SearchAdd(bool) {
+    ensureLoaded();
+    runSearch(QStringLiteral("SearchAdd"), false);
+}
+
+void frmSearchAdd::Search(bool) {
+    ensureLoaded();
+    runSearch(QStringLiteral("Search"), true);
+}
 
 void frmSearchAdd::runSearch(const QString& routine, bool byAddress) {
     try {

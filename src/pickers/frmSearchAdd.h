@@ -61,6 +61,7 @@ protected:
 private:
     class PostalRows;
 
+    void ensureLoaded();
     void formLoad();
     void formActivate();
     int16_t iChkKanaMode();

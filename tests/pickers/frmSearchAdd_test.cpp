@@ -8,7 +8,6 @@
 #include <QTableView>
 #include <QTest>
 
-#include "foundation/cT_ADODB.h"
 #include "pickers/frmSearchAdd.h"
 #include "pickers/pickers_common.h"
 #include "picker_test_support.h"
@@ -216,6 +215,19 @@ TEST_F(AddressSearch, AfterASearchAgainTheClickedRowIsChosen) {
     EXPECT_EQ(dlg.cYubin, QStringLiteral("東京都千代田区皇居外苑"));
 }
 
+TEST_F(AddressSearch, ASearchBeforeShowingLoadsTheDialogFirst) {
+    standardRows();
+    ui::MsgBoxScript boxes;
+    frmSearchAdd dlg;
+    dlg.txtAdd()->setText(QStringLiteral("101"));
+    dlg.SearchAdd(true);
+    auto* g = child<ui::Spread>(&dlg, "fpSpread01");
+    EXPECT_EQ(column(g, 1), QStringList{"1010001"});
+    EXPECT_EQ(g->text(3, 1), QStringLiteral("とうきょうとちよだくかんだ"));  // the kana check ran
+    EXPECT_EQ(count(dlg), QStringLiteral("1 件"));
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
 TEST_F(AddressSearch, SearchAgainWithEnterAndNoRowToChoose) {
     standardRows();
     ui::MsgBoxScript boxes;
@@ -309,16 +321,6 @@ TEST_F(AddressSearch, DictionaryWithoutKanaColumn) {
     db.exec(QStringLiteral("DROP TABLE 郵便番号; CREATE TABLE 郵便番号 (ID INT NOT NULL PRIMARY KEY, "
                            "YuubinNo NVARCHAR(8), 名称 NVARCHAR(100))"));
     db.exec(QStringLiteral("INSERT INTO 郵便番号 VALUES (1, '1000001', '東京都千代田区千代田')"));
-    {
-        // The embedded engine must refuse a column the table lacks; where it reads an
-        // unknown name as a text value instead, nothing here can be observed.
-        std::unique_ptr<cT_ADODB> con;
-        QString detail;
-        ASSERT_EQ(iOpenBaseDatabase(con, detail), 0);
-        db::Recordset probe;
-        if (con->iOpenRecSet(probe, QStringLiteral("select top 1 かな from 郵便番号")) == 0)
-            GTEST_SKIP() << "the database engine accepts an unknown column name";
-    }
     {
         ui::MsgBoxScript boxes;
         frmSearchAdd dlg;
