@@ -114,6 +114,7 @@ void Recordset::open(const QString& source, Connection& connection, CursorType c
     cursorType_ = cursor;
     lockType_ = lock;
     connection_ = &connection;
+    connectionAlive_ = connection.aliveToken();
     fields_.clear();
     for (size_t i = 0; i < columns_.size(); ++i)
         fields_.push_back(std::make_unique<Field>(columns_[i].name, columns_[i].type,
@@ -143,7 +144,14 @@ void Recordset::close() {
     changed_.clear();
     editMode_ = adEditNone;
     connection_ = nullptr;
+    connectionAlive_.reset();
     pos_ = 0;
+}
+
+Connection* Recordset::liveConnection() const {
+    if (!connection_ || connectionAlive_.expired() || connection_->state() != adStateOpen)
+        return nullptr;
+    return connection_;
 }
 
 ObjectState Recordset::state() const { return open_ ? adStateOpen : adStateClosed; }
@@ -318,7 +326,7 @@ void Recordset::update() {
     requireOpen();
     if (editMode_ == adEditNone) return;
     requireUpdatable();
-    if (!connection_ || connection_->state() != adStateOpen) raiseAdo(adoerr::ConnectionClosed);
+    if (!liveConnection()) raiseAdo(adoerr::ConnectionClosed);
     Parameters params;
     QString sql;
     if (editMode_ == adEditAdd) {
@@ -372,7 +380,7 @@ void Recordset::deleteCurrent() {
         return;
     }
     requireCurrent();
-    if (!connection_ || connection_->state() != adStateOpen) raiseAdo(adoerr::ConnectionClosed);
+    if (!liveConnection()) raiseAdo(adoerr::ConnectionClosed);
     editMode_ = adEditNone;
     Parameters params;
     const QString where = rowCriteria(connection_->engine(), updateTable_, columns_,

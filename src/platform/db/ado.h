@@ -207,6 +207,10 @@ private:
     LockType lockType_ = adLockReadOnly;
     bool open_ = false;
     Connection* connection_ = nullptr;  // for updates; never used to read
+    // Expires with the connection object, which a wrapper may release (iDisConnect) while
+    // the caller still holds the recordset.
+    std::weak_ptr<const char> connectionAlive_;
+    Connection* liveConnection() const;  // null when the connection is gone or closed
     std::vector<std::unique_ptr<Field>> fields_;
     std::vector<ColumnInfo> columns_;
     std::vector<std::vector<QVariant>> rows_;
@@ -249,6 +253,9 @@ public:
 
     Engine* engine() { return engine_.get(); }
 
+    // Lives exactly as long as this object; recordsets watch it.
+    std::weak_ptr<const char> aliveToken() const { return alive_; }
+
     // Used by Recordset: runs a row-returning statement (raises like execute).
     std::unique_ptr<Cursor> query(const QString& sql, const Parameters& parameters);
 
@@ -257,6 +264,7 @@ private:
     Engine& openEngine();  // raises 3704 when closed
 
     std::unique_ptr<Engine> engine_;
+    std::shared_ptr<const char> alive_ = std::make_shared<const char>('\0');
     std::vector<ProviderError> errors_;
     int32_t commandTimeout_ = 30;
 };

@@ -122,6 +122,21 @@ TEST_F(RecordsetTest, UpdatableRecordsetAddsAndUpdatesRows) {
     EXPECT_EQ(single(QStringLiteral("SELECT COUNT(*) FROM NOKEY WHERE a = 1")).toInt(), 1);
 }
 
+TEST_F(RecordsetTest, ChangesAfterTheConnectionWasReleasedAreRefused) {
+    // A wrapper may release its connection object while the caller still holds a recordset.
+    auto con = std::make_unique<db::Connection>();
+    con->open(db_.connectionString());
+    db::Recordset rs;
+    rs.open(QStringLiteral("SELECT nIDNo, iPtype FROM T WHERE nIDNo = 1"), *con, db::adOpenKeyset,
+            db::adLockOptimistic);
+    rs.field(QStringLiteral("iPtype")).setValue(11);
+    con.reset();
+    EXPECT_EQ(errorOf([&] { rs.update(); }), db::adoerr::ConnectionClosed);
+    EXPECT_EQ(errorOf([&] { rs.deleteCurrent(); }), db::adoerr::ConnectionClosed);
+    EXPECT_EQ(rs.value(QStringLiteral("iPtype")).toInt(), 11);  // the edit is still there
+    EXPECT_EQ(single(QStringLiteral("SELECT iPtype FROM T WHERE nIDNo = 1")).toInt(), 10);
+}
+
 TEST_F(RecordsetTest, ReadOnlyAndJoinedRecordsetsRefuseChanges) {
     db::Recordset ro;
     ro.open(QStringLiteral("SELECT nIDNo FROM T"), con_);

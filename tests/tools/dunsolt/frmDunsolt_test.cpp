@@ -200,6 +200,13 @@ TEST_F(DunsoltTest, WindowOfFixedDesignSizeWithoutDefaultButton) {
 
     // Enter in the text presses nothing.
     form.show();
+    const auto pt = [&](const char* name) { return form.findChild<QWidget*>(name)->font().pointSizeF(); };
+    EXPECT_EQ(pt("LblTitle"), 11.25);
+    EXPECT_EQ(pt("btnRegistShobyo"), 9.75);
+    EXPECT_EQ(pt("fra抽出"), 9.75);
+    EXPECT_EQ(pt("chkAllRiyousha"), 9.75);
+    EXPECT_EQ(form.findChild<QWidget*>("fra抽出")->font().family(), QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(form.findChild<QWidget*>("LblTitle")->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
     ui::MsgBoxScript boxes;
     form.findChild<QLineEdit*>("txtSonota")->setText(QStringLiteral("x"));
     QTest::keyClick(form.findChild<QLineEdit*>("txtSonota"), Qt::Key_Return);
