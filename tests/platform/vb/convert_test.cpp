@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "runtime_error_of.h"
+
 #include <QDate>
 #include <functional>
 
@@ -10,14 +12,7 @@
 namespace {
 
 // The run-time error number a call raises, or 0 when it returns.
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const vb::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::errorOf;
 
 struct IntCase {
     double in;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "runtime_error_of.h"
+
 #include <functional>
 
 #include "platform/vb/currency.h"
@@ -9,14 +11,7 @@ namespace {
 
 using vb::Currency;
 
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const vb::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::errorOf;
 
 TEST(CurrencyValue, TextRoundsAtTheFourthDecimalHalvesToEven) {
     struct Case {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "runtime_error_of.h"
+
 #include <functional>
 
 #include "platform/text/ansi.h"
@@ -9,14 +11,7 @@
 
 namespace {
 
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const vb::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::errorOf;
 
 // Every item of a file, read until eof() as a caller's loop does.
 QStringList readAll(vb::InputReader& r) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "runtime_error_of.h"
+
 #include <functional>
 
 #include "platform/vb/currency.h"
@@ -8,14 +10,7 @@
 
 namespace {
 
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const vb::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::errorOf;
 
 TEST(Strings, ValReadsTheLeadingNumber) {
     struct Case {
