@@ -155,6 +155,7 @@ private:
     void afterDdl(const Entry& e);
     static int progress(void* self);
     int schemaVersion() const;
+    void gatherStatistics(int busyMs);
 
     sqlite3* db_ = nullptr;
     QString path_;
@@ -253,6 +254,28 @@ void SqliteEngine::open(const ConnectionString& cs) {
     }
     sqlite3_progress_handler(db_, 4000, &SqliteEngine::progress, this);
     tsql::registerFunctions(db_);
+    gatherStatistics(busy);
+}
+
+void SqliteEngine::gatherStatistics(int busyMs) {
+    // The server keeps column statistics by itself; SQLite plans without any until ANALYZE
+    // has run, and then cannot use a key whose leading columns a join leaves open (the
+    // application forms are joined on print type and id, not on their base): every patient
+    // row would scan the whole form table. A file that never had statistics (made from the
+    // schema scripts, filled by an import) gets them once, sampled so that it stays quick;
+    // closing refreshes those that the connection's statements found out of date. A file
+    // that cannot be written, or another connection holding the write lock, only leaves
+    // the plans as they were.
+    sqlite3_stmt* st = nullptr;
+    bool present = true;
+    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE name = 'sqlite_stat1'", -1, &st,
+                           nullptr) == SQLITE_OK)
+        present = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    if (present || sqlite3_db_readonly(db_, "main") == 1) return;
+    sqlite3_busy_timeout(db_, 0);
+    sqlite3_exec(db_, "PRAGMA analysis_limit=1000; ANALYZE main;", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, busyMs);
 }
 
 void SqliteEngine::closeDb() {
@@ -263,6 +286,12 @@ void SqliteEngine::closeDb() {
     cache_.clear();
     schema_.clear();
     attached_.clear();
+    // Refreshes the statistics of tables this connection used that grew or shrank a lot
+    // since they were gathered (sampled; a busy file is left as it is).
+    if (sqlite3_get_autocommit(db_) && sqlite3_db_readonly(db_, "main") == 0) {
+        sqlite3_busy_timeout(db_, 0);
+        sqlite3_exec(db_, "PRAGMA analysis_limit=1000; PRAGMA optimize;", nullptr, nullptr, nullptr);
+    }
     sqlite3_close_v2(db_);
     db_ = nullptr;
 }

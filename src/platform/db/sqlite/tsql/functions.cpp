@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/db/sqlite/tsql/internal.h"
@@ -388,8 +389,50 @@ qsizetype findFolded(const QString& hay, const QString& needle, qsizetype from) 
     return -1;
 }
 
+bool isAscii(const unsigned char* p, int n) {
+    for (int i = 0; i < n; ++i)
+        if (p[i] >= 0x80) return false;
+    return true;
+}
+
+unsigned char asciiLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+
+// REPLACE on texts that are plain ASCII on both sides, where the collation comes down to
+// letter case: done on the stored bytes (the successor join of the form tables runs it for
+// every patient row). False when the values need the full folding.
+bool replaceAscii(sqlite3_context* ctx, sqlite3_value** argv) {
+    for (int i = 0; i < 3; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_FLOAT) return false;
+    const auto* s = sqlite3_value_text(argv[0]);
+    const int ns = sqlite3_value_bytes(argv[0]);
+    const auto* what = sqlite3_value_text(argv[1]);
+    const int nw = sqlite3_value_bytes(argv[1]);
+    if (!s || !what || nw == 0 || !isAscii(s, ns) || !isAscii(what, nw)) return false;
+    const auto* with = sqlite3_value_text(argv[2]);
+    const int nwith = sqlite3_value_bytes(argv[2]);
+    std::string out;
+    out.reserve(static_cast<size_t>(ns));
+    int pos = 0;
+    for (int i = 0; i + nw <= ns;) {
+        int j = 0;
+        while (j < nw && asciiLower(s[i + j]) == asciiLower(what[j])) ++j;
+        if (j == nw) {
+            out.append(reinterpret_cast<const char*>(s + pos), static_cast<size_t>(i - pos));
+            if (with) out.append(reinterpret_cast<const char*>(with), static_cast<size_t>(nwith));
+            i += nw;
+            pos = i;
+        } else {
+            ++i;
+        }
+    }
+    out.append(reinterpret_cast<const char*>(s + pos), static_cast<size_t>(ns - pos));
+    sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+    return true;
+}
+
 void fnReplace(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2])) return sqlite3_result_null(ctx);
+    if (replaceAscii(ctx, argv)) return;
     const QString s = numberText(argv[0]);
     const QString what = numberText(argv[1]);
     const QString with = numberText(argv[2]);

@@ -1,0 +1,253 @@
+// Pelmark's extraction statement on the embedded engine against the same query written by
+// hand for SQLite: 32,767 patients, both read to the end with every column, in the same run
+// and on the same file. The translated text is what the engine prepares for the window's
+// T-SQL; the hand-written one has the same joins and the same result (checked row by row).
+// Also times the first and later runs through the whole data layer (open, translate,
+// prepare, read), as the window pays them. Prints the figures and both query plans;
+// asserts nothing but the equality of the results.
+//
+//   extraction_bench [runs]
+
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "foundation/globals.h"
+#include "platform/db/ado.h"
+#include "platform/db/sqlite/tsql/tsql.h"
+#include "platform/ui/msgbox.h"
+#include "test_database.h"
+#include "tools/pelmark/frmPelmark.h"
+
+namespace {
+
+constexpr int kPatients = 32767;
+
+// Same data as pelmark_bench: 40 older forms, each with a 2024 successor and an outdated
+// copy of it; every patient uses one of the older forms.
+void fill(testsupport::TestDatabase& db) {
+    db.exec(QStringLiteral(
+        "WITH RECURSIVE f(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM f WHERE i < 40) "
+        "INSERT INTO SHINSEISYO (iKyotenCd, iKyotenEb, nIDNo, cFileName, cDispName, iSejutsuKubun,"
+        " iHokenType, iDelFlg, iPrintType) "
+        "SELECT 0, 0, i, 'H22@FORM' || i || '.wfd', '旧様式' || i, 0, 1, 0, 0 FROM f "
+        "UNION ALL SELECT 0, 0, 100 + i, 'R06@FORM' || i || '.wfd', '新様式（旧版）' || i, 0, 1, 0, 0 FROM f "
+        "UNION ALL SELECT 0, 0, 200 + i, 'R06@FORM' || i || '.wfd', '新様式' || i, 0, 1, 0, 0 FROM f"));
+    db.exec(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                "INSERT INTO RIYOUSHA (iKyotenCd, iKyotenEb, nIDNo, cName, cNameKana, iSejutsuKubun, iKaigoLv,"
+                " tExpireDay, iPtype) "
+                "SELECT 1, 1, i, '利用者 ' || i, 'リヨウシャ' || i, 0, 2,"
+                " CASE WHEN i % 10 = 0 THEN '2024/03/31 00:00:00' END, 1 + i % 40 FROM n")
+                .arg(kPatients));
+    db.exec(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                "INSERT INTO RIYOUSHA_SUB (iKyotenCd, iKyotenEb, nIDNo, iRiyouHokenKbn, iRiyouJoseiUmu) "
+                "SELECT 1, 1, i, 1 + i % 6, 0 FROM n")
+                .arg(kPatients));
+}
+
+// The extraction for base 1/1, 本申請, massage, ended patients included, written for SQLite.
+const char* const kHandWritten =
+    "SELECT TR.iKyotenCd, TR.iKyotenEb, TR.nIDNo AS nRiyoushaID, TR.cName AS sRiyoushaName,"
+    " TR.iSejutsuKubun, TR.tExpireDay, r_sub.iRiyouHokenKbn,"
+    " CASE r_sub.iRiyouHokenKbn WHEN 1 THEN '後期高齢' WHEN 2 THEN '国民健康保険' WHEN 3 THEN '社会保険'"
+    " WHEN 4 THEN '協会けんぽ' WHEN 5 THEN 'その他' WHEN 6 THEN '生活保護' END AS sHokenKBNName,"
+    " TR.iPtype AS nOldShosikiNo, hon.cFileName AS sOldFileName, hon.cDispName AS sOldShosikiName,"
+    " succ.nIDNo AS nNewShosikiNo, succ.cDispName AS sNewShosikiName"
+    " FROM RIYOUSHA TR"
+    " LEFT JOIN RIYOUSHA_SUB r_sub ON r_sub.iKyotenCd = TR.iKyotenCd AND r_sub.iKyotenEb = TR.iKyotenEb"
+    "  AND r_sub.nIDNo = TR.nIDNo"
+    " LEFT JOIN SHINSEISYO hon ON hon.iPrintType = 0 AND hon.nIDNo = TR.iPtype"
+    " LEFT JOIN (SELECT s.nIDNo, s.cDispName, replace(s.cFileName, 'R06@', '') AS k"
+    "   FROM SHINSEISYO s JOIN (SELECT MAX(nIDNo) AS nIDNo FROM SHINSEISYO"
+    "     WHERE iPrintType = 0 AND cFileName LIKE 'R06@%' GROUP BY cFileName) m ON m.nIDNo = s.nIDNo"
+    "   WHERE s.iPrintType = 0) succ"
+    "  ON succ.k = replace(replace(hon.cFileName, 'H22@', ''), 'R02@', '')"
+    " WHERE TR.nIDNo > 0 AND TR.iKyotenCd = 1 AND TR.iKyotenEb = 1 AND TR.iSejutsuKubun = 0"
+    "  AND TR.iKaigoLv <> 1"
+    " ORDER BY TR.iKyotenCd, TR.iKyotenEb, TR.nIDNo";
+
+// Declared types straight from the file, for the translator.
+class FileSchema final : public db::tsql::SchemaInfo {
+public:
+    explicit FileSchema(sqlite3* db) : db_(db) {}
+    std::optional<QString> columnType(const QString& table, const QString& column) const override {
+        const auto cols = info(table);
+        for (const auto& [name, type] : cols)
+            if (name.compare(column, Qt::CaseInsensitive) == 0) return type;
+        return std::nullopt;
+    }
+    QStringList columns(const QString& table) const override {
+        QStringList out;
+        for (const auto& c : info(table)) out << c.first;
+        return out;
+    }
+    bool hasTable(const QString& table) const override { return !info(table).empty(); }
+
+private:
+    std::vector<std::pair<QString, QString>> info(const QString& table) const {
+        std::vector<std::pair<QString, QString>> out;
+        sqlite3_stmt* st = nullptr;
+        const QByteArray q = ("PRAGMA table_info(\"" + table + "\")").toUtf8();
+        if (sqlite3_prepare_v2(db_, q.constData(), -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const char* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+                out.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
+                                 type ? QString::fromUtf8(type) : QString());
+            }
+        sqlite3_finalize(st);
+        return out;
+    }
+    sqlite3* db_;
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void plan(sqlite3* db, const QByteArray& sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).constData(), -1, &st, nullptr) != SQLITE_OK) {
+        std::printf("  (no plan: %s)\n", sqlite3_errmsg(db));
+        return;
+    }
+    while (sqlite3_step(st) == SQLITE_ROW)
+        std::printf("  %3d %3d  %s\n", sqlite3_column_int(st, 0), sqlite3_column_int(st, 1),
+                    reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+    sqlite3_finalize(st);
+}
+
+// Prepares, binds nothing, reads every column of every row as text; returns the rows when asked.
+double run(sqlite3* db, const QByteArray& sql, std::vector<QStringList>* rows) {
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "prepare failed: %s\n%s\n", sqlite3_errmsg(db), sql.constData());
+        std::exit(1);
+    }
+    const int n = sqlite3_column_count(st);
+    int count = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++count;
+        QStringList row;
+        for (int i = 0; i < n; ++i) {
+            const unsigned char* v = sqlite3_column_text(st, i);
+            if (rows) row << (v ? QString::fromUtf8(reinterpret_cast<const char*>(v)) : QStringLiteral("<null>"));
+        }
+        if (rows) rows->push_back(row);
+    }
+    sqlite3_finalize(st);
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (count != kPatients) {
+        std::fprintf(stderr, "%d rows instead of %d\n", count, kPatients);
+        std::exit(1);
+    }
+    return ms;
+}
+
+// The window's way: a connection of the data layer, the statement opened and read to its end.
+double throughDataLayer(const QString& cs, const QString& sql, const db::Parameters& params) {
+    QElapsedTimer t;
+    t.start();
+    db::Connection con;
+    con.open(cs);
+    const double opened = t.nsecsElapsed() / 1e6;
+    db::Recordset rs;
+    rs.open(sql, con, db::adOpenForwardOnly, db::adLockReadOnly, db::adCmdText, params);
+    const double queried = t.nsecsElapsed() / 1e6;
+    int count = 0;
+    const int n = rs.fieldCount();
+    for (; !rs.eof(); rs.moveNext()) {
+        ++count;
+        for (int i = 0; i < n; ++i) (void)rs.field(i).value();
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    std::printf("  data layer: open %.1f ms, statement %.1f ms, reading %.1f ms\n", opened, queried - opened,
+                ms - queried);
+    if (count != kPatients) {
+        std::fprintf(stderr, "data layer: %d rows instead of %d\n", count, kPatients);
+        std::exit(1);
+    }
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    ui::setAppTitle(QStringLiteral("Pelmark"));
+    gKyotenCd = 1;
+    gKyotenEb = 1;
+
+    testsupport::TestDatabase db;
+    fill(db);
+
+    frmPelmark window;
+    window.findChild<QWidget*>(QStringLiteral("chkEndKanja"))->setProperty("checked", true);
+    db::Parameters params;
+    const QString tsqlText = window.CreateSqlSelectKanjaData(params);
+
+    // The data layer first, on a cold process: what the first 抽出 pays.
+    std::vector<double> layer;
+    for (int r = 0; r < runs; ++r) layer.push_back(throughDataLayer(db.connectionString(), tsqlText, params));
+
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(db.path().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(db.path()));
+        return 1;
+    }
+    db::tsql::registerFunctions(raw);
+    FileSchema schema(raw);
+    QElapsedTimer tt;
+    tt.start();
+    const db::tsql::Translation tr = db::tsql::translate(tsqlText, schema);
+    const double translateMs = tt.nsecsElapsed() / 1e6;
+    if (!tr.ok()) {
+        std::fprintf(stderr, "translation failed: %s\n", qPrintable(tr.error));
+        return 1;
+    }
+    const QByteArray translated = tr.sql.toUtf8();
+    const QByteArray hand(kHandWritten);
+
+    std::printf("T-SQL:\n  %s\nTranslated:\n  %s\n", qPrintable(tsqlText), translated.constData());
+    std::printf("Plan of the translated statement:\n");
+    plan(raw, translated);
+    std::printf("Plan of the hand-written statement:\n");
+    plan(raw, hand);
+
+    std::vector<QStringList> a, b;
+    run(raw, translated, &a);
+    run(raw, hand, &b);
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) {
+            std::fprintf(stderr, "row %zu differs:\n  %s\n  %s\n", i + 1, qPrintable(a[i].join(u'|')),
+                         qPrintable(b[i].join(u'|')));
+            return 1;
+        }
+
+    std::vector<double> translatedMs, handMs;
+    for (int r = 0; r < runs; ++r) {
+        translatedMs.push_back(run(raw, translated, nullptr));
+        handMs.push_back(run(raw, hand, nullptr));
+    }
+    sqlite3_close(raw);
+
+    const double ratio = median(translatedMs) / median(handMs);
+    std::printf("translation of the statement: %.2f ms\n", translateMs);
+    std::printf("translated statement (sqlite3 API, %d rows): median %.1f ms\n", kPatients, median(translatedMs));
+    std::printf("hand-written statement (sqlite3 API):        median %.1f ms\n", median(handMs));
+    std::printf("ratio %.2f (target at most 1.50)\n", ratio);
+    std::printf("through the data layer (connect, translate, prepare, read): first %.1f ms, median of the rest %.1f ms\n",
+                layer.front(),
+                layer.size() > 1 ? median(std::vector<double>(layer.begin() + 1, layer.end())) : layer.front());
+    return 0;
+}
