@@ -1,6 +1,7 @@
 #include "tools/pelmark/frmPelmark.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QGuiApplication>
@@ -26,6 +27,7 @@
 #include "tools/pelmark/ShinseishoCsvImportDialog.h"
 #include "tools/pelmark/pelmark_bulk_dialog.h"
 #include "tools/pelmark/pelmark_form_choice.h"
+#include "tools/startup/BackgroundWindow.h"
 #include "tools/startup/modMainte.h"
 #include "ui_frmPelmark.h"
 
@@ -66,14 +68,24 @@ struct HokenEntry {
 const HokenEntry kHoken[] = {{u"- 指定なし -", 0}, {u"後期高齢", 1}, {u"国民健康保険", 2}, {u"社会保険", 3},
                              {u"協会けんぽ", 4},   {u"生活保護", 6}, {u"その他", 5}};
 
+// The program's background window, when there is one.
+QWidget* backgroundWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* bk = qobject_cast<BackgroundWindow*>(w)) return bk;
+    return nullptr;
+}
+
 }  // namespace
 
 void frmPelmark::setImportOpener(ImportOpener opener) { importOpener() = std::move(opener); }
 
-frmPelmark::frmPelmark(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmPelmark>()) {
+frmPelmark::frmPelmark(QWidget* parent)
+    : QDialog(parent ? parent : backgroundWindow()), ui(std::make_unique<Ui::frmPelmark>()) {
     ui->setupUi(this);
-    // Fixed border without minimise and maximise buttons.
+    // Fixed border without minimise and maximise buttons. Owned by the background window,
+    // the window stays off the task bar, where the background window stands for the program.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    pelmark::keepStyleToWindow(this, QColor(246, 246, 246));
     ui->cmdMenu->setVisible(false);  // the suite's menu is reached only from inside the suite
 
     const QColor bandColour(208, 251, 208);
@@ -143,8 +155,9 @@ void frmPelmark::showEvent(QShowEvent* event) {
     if (m_loaded) return;
     m_loaded = true;
     if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
     }
     try {
         vInitControl();

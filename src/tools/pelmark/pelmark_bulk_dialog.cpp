@@ -1,6 +1,7 @@
 #include "tools/pelmark/pelmark_bulk_dialog.h"
 
 #include <QKeyEvent>
+#include <QScreen>
 #include <QStyle>
 
 #include "platform/ui/msgbox.h"
@@ -12,9 +13,11 @@ namespace pelmark {
 PelmarkBulkDialog::PelmarkBulkDialog(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::PelmarkBulkDialog>()) {
     ui->setupUi(this);
-    // Fixed border, no minimise or maximise button, kept off the task bar.
+    // Fixed border, no minimise or maximise button; owned by the reassignment window, so
+    // kept off the task bar.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
+    keepStyleToWindow(this, QColor(255, 255, 255));
     ui->imgId_0->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(48, 48));
     ui->btnAddText->setPicture(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     ui->btnAddText->setFaceColor(QColor(227, 247, 225));
@@ -59,6 +62,16 @@ void PelmarkBulkDialog::btn_Change_Click() {
 void PelmarkBulkDialog::cmdEnd_Click() {
     pSelectData = -1;
     QDialog::reject();
+}
+
+void PelmarkBulkDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Centred on the screen, wherever the reassignment window stands.
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 void PelmarkBulkDialog::keyPressEvent(QKeyEvent* event) {

@@ -39,6 +39,7 @@ public:
     void cmdEnd_Click();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

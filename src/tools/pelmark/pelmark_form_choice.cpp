@@ -1,5 +1,7 @@
 #include "tools/pelmark/pelmark_form_choice.h"
 
+#include <QPalette>
+
 #include "pickers/application_form_search_dialog.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
@@ -23,6 +25,18 @@ std::optional<ChosenForm> chooseApplicationForm(QWidget* parent, int16_t sejutsu
         return std::nullopt;
     }
     return ChosenForm{static_cast<int16_t>(id), name};
+}
+
+void keepStyleToWindow(QWidget* window, const QColor& background) {
+    const QString sheet = window->styleSheet();
+    window->setStyleSheet(QString());
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, background);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    if (sheet.isEmpty()) return;
+    for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!child->isWindow()) child->setStyleSheet(sheet);
 }
 
 QString errorBoxText(const QString& routine, int32_t number, const QString& description) {

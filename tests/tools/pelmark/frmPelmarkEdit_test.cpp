@@ -4,7 +4,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QThread>
+#include <QWindow>
 
 #include "frmPelmarkFixture.h"
 #include "pickers/application_form_search_dialog.h"
@@ -15,6 +17,27 @@
 using namespace pelmarktest;
 
 namespace {
+
+// The look of a picker's controls: font and colours of each, by name.
+QStringList looks(QWidget* dialog) {
+    QStringList out{dialog->palette().color(QPalette::Window).name()};
+    for (QWidget* c : dialog->findChildren<QWidget*>())
+        out << c->objectName() + QLatin1Char(' ') + c->font().toString() + QLatin1Char(' ') +
+                   c->palette().color(QPalette::Window).name() + QLatin1Char(' ') +
+                   c->palette().color(QPalette::Button).name();
+    return out;
+}
+
+// The look of the application-form picker when nothing styles it from outside.
+QStringList standaloneFormPickerLooks() {
+    frm申請書検索 picker;
+    (void)picker.iInit(-1, 0, 1);
+    picker.show();
+    QCoreApplication::processEvents();
+    const QStringList out = looks(&picker);
+    picker.hide();
+    return out;
+}
 
 class PelmarkEdit : public PelmarkWindow {
 protected:
@@ -186,6 +209,17 @@ TEST_F(PelmarkEdit, RowPickerSetsTheRowsNewFormAndTicksIt) {
     EXPECT_TRUE(boxes.shown().empty());
 }
 
+TEST_F(PelmarkEdit, PickersKeepTheirOwnLook) {
+    // The window's fonts and colours are its own: the pickers it opens look as they do
+    // anywhere else.
+    const QStringList expected = standaloneFormPickerLooks();
+    ui::MsgBoxScript boxes;
+    QStringList seen;
+    withModals([&] { emit grid()->buttonClicked(frmPelmark::colSearch, rowOf(6)); },
+               [&](QWidget* w) { seen = looks(w); });
+    EXPECT_EQ(seen.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+}
+
 TEST_F(PelmarkEdit, RowPickerTakesFormIdsUpTo32767Only) {
     form(32767, "R06@MAS_MAX.wfd", "上限");
     form(32768, "R06@MAS_OVER.wfd", "上限超え");
@@ -212,6 +246,8 @@ TEST_F(PelmarkEdit, RowPickerTakesFormIdsUpTo32767Only) {
 
 TEST_F(PelmarkEdit, BulkReplacementGivesEveryTickedRowTheChosenForm) {
     ui::MsgBoxScript boxes;
+    const QColor pickerWindowColour = QColor(standaloneFormPickerLooks().first());
+    window().move(0, 0);
     child<QRadioButton>(&window(), "optSejutuKbn_1")->setChecked(true);  // presets follow the options
     click("cmdSelAll_0");
     tick(16, false);
@@ -219,6 +255,12 @@ TEST_F(PelmarkEdit, BulkReplacementGivesEveryTickedRowTheChosenForm) {
                [&](QWidget* w) {
                    if (auto* dlg = dynamic_cast<frmPelmark一括Sub*>(w)) {
                        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Pelmark（一括置換）"));
+                       EXPECT_EQ(dlg->size(), QSize(656, 299));
+                       EXPECT_EQ(dlg->palette().color(QPalette::Window), QColor(Qt::white));
+                       // Owned by the reassignment window (off the task bar), centred on the
+                       // screen wherever that window stands.
+                       EXPECT_EQ(w->windowHandle()->transientParent(), window().windowHandle());
+                       EXPECT_EQ(dlg->frameGeometry().center(), dlg->screen()->availableGeometry().center());
                        EXPECT_EQ(dlg->pSejyutuKubun, 1);
                        EXPECT_EQ(dlg->pShinseiKubun, 1);
                        EXPECT_EQ(dlg->pSelectData, 0);
@@ -227,6 +269,8 @@ TEST_F(PelmarkEdit, BulkReplacementGivesEveryTickedRowTheChosenForm) {
                        EXPECT_EQ(child<QLineEdit>(w, "txtReceptName")->text(), QStringLiteral("新B"));
                        child<QPushButton>(w, "btn_Change")->click();
                    } else {
+                       // The picker keeps its own look: the dialog's white does not reach it.
+                       EXPECT_EQ(w->palette().color(QPalette::Window), pickerWindowColour);
                        // The picker, preset to acupuncture: no form of the fixture is one.
                        child<QRadioButton>(w, "opt_SejutsuKubun_0")->setChecked(true);
                        child<QPushButton>(w, "but_Read")->click();

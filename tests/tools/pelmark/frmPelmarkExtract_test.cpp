@@ -2,8 +2,10 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QWindow>
 
 #include "frmPelmarkFixture.h"
+#include "tools/startup/BackgroundWindow.h"
 
 using namespace pelmarktest;
 
@@ -43,6 +45,20 @@ TEST_F(PelmarkExtract, StartState) {
     EXPECT_EQ(menu->title(), QStringLiteral("機能(&F)"));
     EXPECT_FALSE(w.findChild<QAction*>(QStringLiteral("mnCopy"))->isEnabled());
     EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("mnRead"))->shortcut(), QKeySequence(Qt::Key_F4));
+}
+
+TEST_F(PelmarkExtract, TheWindowBelongsToTheBackgroundWindowAndStaysOffTheTaskBar) {
+    BackgroundWindow background(nullptr);
+    background.show();
+    frmPelmark w;  // made by the background window's activate step, without a parent
+    w.show();
+    settle();
+    EXPECT_TRUE(w.isWindow());
+    EXPECT_EQ(w.parentWidget(), &background);
+    ASSERT_NE(w.windowHandle(), nullptr);
+    EXPECT_EQ(w.windowHandle()->transientParent(), background.windowHandle());
+    EXPECT_EQ(w.palette().color(QPalette::Window), QColor(246, 246, 246));
+    w.hide();
 }
 
 TEST_F(PelmarkExtract, EachConditionSelectsItsPatients) {
