@@ -117,12 +117,7 @@ int16_t PatientSearchDialog::iMastDataLoad() {
             con->iCloseRecSet(rs);
             return -1;
         }
-        std::vector<typIdName> staff;
-        while (!rs.eof()) {
-            staff.push_back({modSysIni::nNullToLng(rs.value(QStringLiteral("nIDNo"))),
-                             modSysIni::csNullToRTrimStr(rs.value(QStringLiteral("cName")))});
-            rs.moveNext();
-        }
+        std::vector<typIdName> staff = readIdNames(rs);
         con->iCloseRecSet(rs);
         m_staff = std::move(staff);
         QComboBox* cbo = m_ui->cbo_Sejutusha;

@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "foundation/modHelp.h"
+#include "foundation/modSysIni.h"
+#include "platform/db/ado.h"
 #include "platform/vb/runtime_error.h"
 
 namespace pickers {
@@ -16,6 +18,16 @@ void setHelpOpener(HelpOpener opener) { g_helpOpener = std::move(opener); }
 void vDispOnlineHelp(int16_t page) {
     if (g_helpOpener) g_helpOpener(page);
     else modHelp::vDispOnlineHelp(page);
+}
+
+std::vector<typIdName> readIdNames(db::Recordset& rs) {
+    std::vector<typIdName> rows;
+    while (!rs.eof()) {
+        rows.push_back({modSysIni::nNullToLng(rs.value(QStringLiteral("nIDNo"))),
+                        modSysIni::csNullToRTrimStr(rs.value(QStringLiteral("cName")))});
+        rs.moveNext();
+    }
+    return rows;
 }
 
 QDate today() { return g_todayOverride.isValid() ? g_todayOverride : QDate::currentDate(); }

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // One staff member as the patient and practitioner dialogs keep them.
 struct typIdName {
@@ -14,7 +15,14 @@ struct typIdName {
     QString cName;
 };
 
+namespace db {
+class Recordset;
+}
+
 namespace pickers {
+
+// The staff rows of an open recordset (columns nIDNo and cName), read to its end.
+std::vector<typIdName> readIdNames(db::Recordset& rs);
 
 // The help menus of the search dialogs open the online help (modHelp::vDispOnlineHelp);
 // tests put an opener of their own in its place. An empty opener restores the real one.

@@ -74,12 +74,7 @@ int16_t PractitionerSearchDialog::iMastDataLoad() {
             con->iCloseRecSet(rs);
             return -1;
         }
-        std::vector<typIdName> staff;
-        while (!rs.eof()) {
-            staff.push_back({modSysIni::nNullToLng(rs.value(QStringLiteral("nIDNo"))),
-                             modSysIni::csNullToRTrimStr(rs.value(QStringLiteral("cName")))});
-            rs.moveNext();
-        }
+        std::vector<typIdName> staff = readIdNames(rs);
         con->iCloseRecSet(rs);
         m_staff = std::move(staff);
         return 0;
