@@ -104,10 +104,10 @@ int main(int argc, char** argv) {
         db.exec(QStringLiteral("UPDATE RIYOUSHA SET iPtype = 1 + nIDNo % 40"));
     }
 
-    std::printf("抽出 of %d patients (statement and grid, label %s): median %.0f ms, best %.0f ms over %d runs "
-                "(target under 1000 ms)\n",
-                kPatients, qPrintable(count->text()), median(extract), *std::min_element(extract.begin(), extract.end()),
-                runs);
+    std::printf("抽出 of %d patients (statement and grid, label %s): first %.0f ms, median %.0f ms, best %.0f ms over "
+                "%d runs (target under 1000 ms, the first included)\n",
+                kPatients, qPrintable(count->text()), extract.front(), median(extract),
+                *std::min_element(extract.begin(), extract.end()), runs);
     std::printf("更新 of %d ticked rows (one connection, one statement each): median %.0f ms, best %.0f ms "
                 "(target under 3000 ms)\n",
                 kUpdates, median(update), *std::min_element(update.begin(), update.end()));

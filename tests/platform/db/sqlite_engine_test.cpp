@@ -346,3 +346,47 @@ TEST(SqliteEngine, OtherDatabaseOfAThreePartNameIsAttachedOnDemand) {
 }
 
 }  // namespace
+
+// Forms are keyed by base, branch, print type and id but joined on print type and id
+// only. Without statistics SQLite takes the print-type index and scans every form of the
+// type for each patient; the engine gathers them on the first open of such a file, so
+// that the key is used with its leading columns skipped.
+TEST(SqliteEngine, FileWithoutStatisticsGetsThemSoJoinsUseTheKey) {
+    TempDb t(QStringLiteral(
+        "CREATE TABLE F (base INT NOT NULL, eb INT NOT NULL, kind INT NOT NULL, id INT NOT NULL,"
+        " name TEXT, PRIMARY KEY (base, eb, kind, id));"
+        "CREATE INDEX IX_F_NAME ON F (kind, name);"
+        "CREATE TABLE P (id INT PRIMARY KEY, form INT);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+        " INSERT INTO F SELECT 0, 0, 0, i, 'F' || i FROM n;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+        " INSERT INTO P SELECT i, i FROM n;"));
+    const QString join = QStringLiteral(
+        "SELECT P.id, F.name FROM P LEFT JOIN F ON F.kind = 0 AND F.id = P.form ORDER BY P.id");
+    const auto plan = [&] {
+        sqlite3* raw = nullptr;
+        QString out;
+        if (sqlite3_open_v2(t.path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(raw, ("EXPLAIN QUERY PLAN " + join).toUtf8().constData(), -1, &st, nullptr) ==
+                SQLITE_OK)
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    out += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + u'\n';
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(raw);
+        return out;
+    };
+    EXPECT_TRUE(plan().contains(QStringLiteral("IX_F_NAME"))) << plan().toStdString();
+
+    {
+        db::Connection con;
+        con.open(t.connectionString());
+        db::Recordset rs;
+        rs.open(join, con);
+        EXPECT_EQ(rs.value(1).toString(), QStringLiteral("F1"));
+    }
+    const QString after = plan();
+    EXPECT_FALSE(after.contains(QStringLiteral("IX_F_NAME"))) << after.toStdString();
+    EXPECT_TRUE(after.contains(QStringLiteral("kind=? AND id=?"))) << after.toStdString();
+}
