@@ -22,7 +22,7 @@ public:
 
     // Set by the caller before the dialog is shown: the picker presets.
     int16_t pSejyutuKubun = 0;  // 0 massage, 1 acupuncture
-    int16_t pShinseiKubun = 1;  // 1 本申請, 2 医療助成
+    int16_t pShinseiKubun = 0;  // 1 本申請, 2 医療助成
     // 1 when 置換 was pressed, -1 for キャンセル or Esc; the close box leaves it as it was.
     int16_t pSelectData = 0;
     // The chosen replacement form; 0 and empty until one is chosen.
