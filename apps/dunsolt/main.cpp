@@ -9,10 +9,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dunsolt"));
     ui::setAppTitle(QStringLiteral("Dunsolt"));
-    // The window belongs to the background window: it takes the suite's icon from it,
-    // opens centred over it and stays out of the taskbar.
-    frmDunsoltBk background([&background] {
-        auto* main = new frmDunsolt(&background);
+    frmDunsoltBk background([] {
+        auto* main = new frmDunsolt;
         main->setUnloadHandler([] { frmDunsoltBk::vPgmEnd(); });
         return main;
     });

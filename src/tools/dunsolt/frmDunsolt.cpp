@@ -1,5 +1,6 @@
 #include "tools/dunsolt/frmDunsolt.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/db/ado.h"
 #include "platform/vb/runtime_error.h"
+#include "tools/startup/BackgroundWindow.h"
 #include "ui_frmDunsolt.h"
 
 namespace {
@@ -46,9 +48,18 @@ QString shobyoSql() {
         .arg(gKyotenEb);
 }
 
+// The program's background window, when there is one. The window belongs to it: it takes
+// the suite's icon from it and stays off the taskbar.
+QWidget* backgroundWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* bk = qobject_cast<BackgroundWindow*>(w)) return bk;
+    return nullptr;
+}
+
 }  // namespace
 
-frmDunsolt::frmDunsolt(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmDunsolt>()) {
+frmDunsolt::frmDunsolt(QWidget* parent)
+    : QDialog(parent ? parent : backgroundWindow()), ui(std::make_unique<Ui::frmDunsolt>()) {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);

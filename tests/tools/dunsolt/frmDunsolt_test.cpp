@@ -10,6 +10,7 @@
 #include "platform/ui/msgbox.h"
 #include "test_database.h"
 #include "tools/dunsolt/frmDunsolt.h"
+#include "tools/startup/BackgroundWindow.h"
 
 namespace {
 
@@ -212,6 +213,22 @@ TEST_F(DunsoltTest, WindowOfFixedDesignSizeWithoutDefaultButton) {
     QTest::keyClick(form.findChild<QLineEdit*>("txtSonota"), Qt::Key_Return);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_TRUE(form.isVisible());
+}
+
+TEST(DunsoltWindow, BelongsToTheBackgroundWindowAndTakesItsIcon) {
+    BackgroundWindow background(nullptr);
+    QPixmap pix(16, 16);
+    pix.fill(Qt::red);
+    background.setWindowIcon(QIcon(pix));
+    background.show();
+    frmDunsolt w;  // made by the background window's activate step, without a parent
+    w.show();
+    EXPECT_TRUE(w.isWindow());
+    EXPECT_EQ(w.parentWidget(), &background);
+    ASSERT_NE(w.windowHandle(), nullptr);
+    EXPECT_EQ(w.windowHandle()->transientParent(), background.windowHandle());
+    EXPECT_EQ(w.windowIcon().cacheKey(), background.windowIcon().cacheKey());
+    w.hide();
 }
 
 TEST_F(DunsoltTest, ClosingAndEscEndTheProgram) {
