@@ -1,5 +1,6 @@
 #include "platform/ui/window_parts.h"
 
+#include <QPalette>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -145,6 +146,18 @@ bool EnterKeyPreview::eventFilter(QObject* watched, QEvent* event) {
     if (before_ && !before_(w)) return true;
     sendTab(window_);
     return true;
+}
+
+void keepStyleToWindow(QWidget* window, const QColor& background) {
+    const QString sheet = window->styleSheet();
+    window->setStyleSheet(QString());
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, background);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    if (sheet.isEmpty()) return;
+    for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!child->isWindow()) child->setStyleSheet(sheet);
 }
 
 }  // namespace ui

@@ -103,4 +103,10 @@ private:
     bool enabled_ = true;
 };
 
+// Gives `window` the background colour and the style sheet of its design without passing
+// them on to the windows it opens: a sheet set on a window also styles every dialog
+// parented to it, and the pickers and dialogs opened from here have looks of their own.
+// The window's own sheet moves onto its child controls; the background becomes its palette.
+void keepStyleToWindow(QWidget* window, const QColor& background);
+
 }  // namespace ui

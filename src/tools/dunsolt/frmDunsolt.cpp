@@ -10,6 +10,7 @@
 #include "foundation/globals.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/window_parts.h"
 #include "platform/db/ado.h"
 #include "platform/vb/runtime_error.h"
 #include "tools/startup/BackgroundWindow.h"
@@ -61,6 +62,8 @@ QWidget* backgroundWindow() {
 frmDunsolt::frmDunsolt(QWidget* parent)
     : QDialog(parent ? parent : backgroundWindow()), ui(std::make_unique<Ui::frmDunsolt>()) {
     ui->setupUi(this);
+    // The design's look stays on this window: the message boxes it opens keep their own.
+    ui::keepStyleToWindow(this, QColor(246, 246, 246));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(size());

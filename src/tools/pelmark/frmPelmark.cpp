@@ -85,7 +85,7 @@ frmPelmark::frmPelmark(QWidget* parent)
     // Fixed border without minimise and maximise buttons. Owned by the background window,
     // the window stays off the task bar, where the background window stands for the program.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    pelmark::keepStyleToWindow(this, QColor(246, 246, 246));
+    ui::keepStyleToWindow(this, QColor(246, 246, 246));
     ui->cmdMenu->setVisible(false);  // the suite's menu is reached only from inside the suite
 
     const QColor bandColour(208, 251, 208);

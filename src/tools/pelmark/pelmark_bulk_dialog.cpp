@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "platform/ui/window_parts.h"
 #include "platform/ui/msgbox.h"
 #include "tools/pelmark/pelmark_form_choice.h"
 #include "ui_pelmark_bulk_dialog.h"
@@ -17,7 +18,7 @@ PelmarkBulkDialog::PelmarkBulkDialog(QWidget* parent)
     // kept off the task bar.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    keepStyleToWindow(this, QColor(255, 255, 255));
+    ui::keepStyleToWindow(this, QColor(255, 255, 255));
     ui->imgId_0->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(48, 48));
     ui->btnAddText->setPicture(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     ui->btnAddText->setFaceColor(QColor(227, 247, 225));

@@ -27,18 +27,6 @@ std::optional<ChosenForm> chooseApplicationForm(QWidget* parent, int16_t sejutsu
     return ChosenForm{static_cast<int16_t>(id), name};
 }
 
-void keepStyleToWindow(QWidget* window, const QColor& background) {
-    const QString sheet = window->styleSheet();
-    window->setStyleSheet(QString());
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, background);
-    window->setPalette(palette);
-    window->setAutoFillBackground(true);
-    if (sheet.isEmpty()) return;
-    for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (!child->isWindow()) child->setStyleSheet(sheet);
-}
-
 QString errorBoxText(const QString& routine, int32_t number, const QString& description) {
     return routine + QStringLiteral("\r\n") + QString::number(number) + QStringLiteral("\r\n") + description;
 }

@@ -23,11 +23,6 @@ struct ChosenForm {
 std::optional<ChosenForm> chooseApplicationForm(QWidget* parent, int16_t sejutsuKubun,
                                                 int16_t shinseiKubun);
 
-// Gives `window` the background colour and the style sheet of its design without passing
-// them on to the windows it opens: a sheet set on a window also styles every dialog
-// parented to it, and the pickers and dialogs opened from here have looks of their own.
-// The window's own sheet moves onto its child controls; the background becomes its palette.
-void keepStyleToWindow(QWidget* window, const QColor& background);
 
 // The run-time error text layout of the window's boxes: name, CR LF, number, CR LF, text.
 QString errorBoxText(const QString& routine, int32_t number, const QString& description);

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -244,6 +245,23 @@ TEST_F(DunsoltTest, ClosingAndEscEndTheProgram) {
     form.show();
     QTest::keyClick(form.findChild<QLineEdit*>("txtSonota"), Qt::Key_Escape);
     EXPECT_EQ(ended, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DunsoltLook, BoxesTheWindowOpensKeepTheirOwnLook) {
+    frmDunsolt form;
+    QMessageBox box(&form);
+    QAbstractButton* ok = box.addButton(QMessageBox::Ok);
+    box.show();
+    ok->ensurePolished();
+    EXPECT_NE(ok->palette().color(QPalette::Button), QColor(208, 251, 208));
+    auto* update = form.findChild<QPushButton*>("btnRegistSonota");
+    update->ensurePolished();
+    EXPECT_EQ(update->palette().color(QPalette::Button), QColor(208, 251, 208));
+    EXPECT_EQ(form.palette().color(QPalette::Window), QColor(246, 246, 246));
 }
 
 }  // namespace
