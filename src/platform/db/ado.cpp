@@ -94,7 +94,7 @@ void Recordset::open(const QString& source, Connection& connection, CursorType c
     std::vector<std::vector<QVariant>> rows;
     std::vector<QVariant> row;
     try {
-        while (c->next(row)) rows.push_back(row);
+        while (c->next(row)) rows.push_back(std::move(row));
     } catch (const EngineError& e) {
         c.reset();
         connection.errors().push_back(e.error);

@@ -44,8 +44,9 @@ class Cursor {
 public:
     virtual ~Cursor() = default;
     virtual const std::vector<ColumnInfo>& columns() const = 0;
-    // Fills `row` (one value per column; Null is a null QVariant, dates QDateTime/QDate as
-    // the column's type says) and returns true, or returns false after the last row.
+    // Fills `row` anew, whatever it held before (callers move it away), with one value per
+    // column (Null is a null QVariant, dates QDateTime/QDate as the column's type says) and
+    // returns true, or returns false after the last row.
     virtual bool next(std::vector<QVariant>& row) = 0;
 };
 
