@@ -20,36 +20,13 @@
 #include "platform/db/ado.h"
 #include "platform/db/sqlite/tsql/tsql.h"
 #include "platform/ui/msgbox.h"
+#include "pelmark_fixture.h"
 #include "test_database.h"
 #include "tools/pelmark/frmPelmark.h"
 
 namespace {
 
-constexpr int kPatients = 32767;
-
-// Same data as pelmark_bench: 40 older forms, each with a 2024 successor and an outdated
-// copy of it; every patient uses one of the older forms.
-void fill(testsupport::TestDatabase& db) {
-    db.exec(QStringLiteral(
-        "WITH RECURSIVE f(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM f WHERE i < 40) "
-        "INSERT INTO SHINSEISYO (iKyotenCd, iKyotenEb, nIDNo, cFileName, cDispName, iSejutsuKubun,"
-        " iHokenType, iDelFlg, iPrintType) "
-        "SELECT 0, 0, i, 'H22@FORM' || i || '.wfd', '旧様式' || i, 0, 1, 0, 0 FROM f "
-        "UNION ALL SELECT 0, 0, 100 + i, 'R06@FORM' || i || '.wfd', '新様式（旧版）' || i, 0, 1, 0, 0 FROM f "
-        "UNION ALL SELECT 0, 0, 200 + i, 'R06@FORM' || i || '.wfd', '新様式' || i, 0, 1, 0, 0 FROM f"));
-    db.exec(QStringLiteral(
-                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                "INSERT INTO RIYOUSHA (iKyotenCd, iKyotenEb, nIDNo, cName, cNameKana, iSejutsuKubun, iKaigoLv,"
-                " tExpireDay, iPtype) "
-                "SELECT 1, 1, i, '利用者 ' || i, 'リヨウシャ' || i, 0, 2,"
-                " CASE WHEN i % 10 = 0 THEN '2024/03/31 00:00:00' END, 1 + i % 40 FROM n")
-                .arg(kPatients));
-    db.exec(QStringLiteral(
-                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                "INSERT INTO RIYOUSHA_SUB (iKyotenCd, iKyotenEb, nIDNo, iRiyouHokenKbn, iRiyouJoseiUmu) "
-                "SELECT 1, 1, i, 1 + i % 6, 0 FROM n")
-                .arg(kPatients));
-}
+using bench::kPatients;
 
 // The extraction for base 1/1, 本申請, massage, ended patients included, written for SQLite.
 const char* const kHandWritten =
@@ -189,7 +166,7 @@ int main(int argc, char** argv) {
     gKyotenEb = 1;
 
     testsupport::TestDatabase db;
-    fill(db);
+    bench::fillPelmarkPatients(db);
 
     frmPelmark window;
     window.findChild<QWidget*>(QStringLiteral("chkEndKanja"))->setProperty("checked", true);

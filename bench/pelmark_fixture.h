@@ -1,0 +1,37 @@
+#pragma once
+// The patient fixture the Pelmark benchmarks share: base 1/1 with 32,767 patients.
+
+#include <QString>
+
+#include "test_database.h"
+
+namespace bench {
+
+constexpr int kPatients = 32767;
+
+// Every patient of base 1/1 uses one of 40 older forms, each with a 2024 successor (and an
+// outdated copy of it), so that every row gets a proposal through the successor join.
+inline void fillPelmarkPatients(testsupport::TestDatabase& db) {
+    db.exec(QStringLiteral(
+        "WITH RECURSIVE f(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM f WHERE i < 40) "
+        "INSERT INTO SHINSEISYO (iKyotenCd, iKyotenEb, nIDNo, cFileName, cDispName, iSejutsuKubun,"
+        " iHokenType, iDelFlg, iPrintType) "
+        "SELECT 0, 0, i, 'H22@FORM' || i || '.wfd', '旧様式' || i, 0, 1, 0, 0 FROM f "
+        "UNION ALL SELECT 0, 0, 100 + i, 'R06@FORM' || i || '.wfd', '新様式（旧版）' || i, 0, 1, 0, 0 FROM f "
+        "UNION ALL SELECT 0, 0, 200 + i, 'R06@FORM' || i || '.wfd', '新様式' || i, 0, 1, 0, 0 FROM f"));
+    db.exec(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                "INSERT INTO RIYOUSHA (iKyotenCd, iKyotenEb, nIDNo, cName, cNameKana, iSejutsuKubun, iKaigoLv,"
+                " tExpireDay, iPtype) "
+                "SELECT 1, 1, i, '利用者 ' || i, 'リヨウシャ' || i, 0, 2,"
+                " CASE WHEN i % 10 = 0 THEN '2024/03/31 00:00:00' END, 1 + i % 40 FROM n")
+                .arg(kPatients));
+    db.exec(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                "INSERT INTO RIYOUSHA_SUB (iKyotenCd, iKyotenEb, nIDNo, iRiyouHokenKbn, iRiyouJoseiUmu) "
+                "SELECT 1, 1, i, 1 + i % 6, 0 FROM n")
+                .arg(kPatients));
+}
+
+}  // namespace bench
+
