@@ -52,15 +52,18 @@ class NumberValidator : public QValidator {
 public:
     explicit NumberValidator(NumberField* field) : QValidator(field), field_(field) {}
     State validate(QString& input, int&) const override {
+        // Digits and the sign typed with the input method on come full-width; the field
+        // takes them as their half-width forms.
+        for (QChar& c : input) c = toHalf(c);
         QString s = input;
         s.remove(QLatin1Char(','));
         s = s.trimmed();
         if (s.isEmpty()) return Acceptable;  // empty: no value
         if (s == QLatin1String("-")) return field_->minValue() < 0 ? Intermediate : Invalid;
         for (int i = 0; i < s.size(); ++i) {
-            const QChar c = toHalf(s[i]);
+            const QChar c = s[i];
             if (c == QLatin1Char('-') && i == 0 && field_->minValue() < 0) continue;
-            if (!c.isDigit() || c.unicode() > 0x7F) return Invalid;
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return Invalid;
         }
         bool ok = false;
         const qint64 v = s.toLongLong(&ok);
@@ -210,10 +213,15 @@ void NumberField::onTextEdited(const QString& s) {
     bool ok = false;
     const qint64 n = t.toLongLong(&ok);
     if (ok) v = n;  // below the minimum while typing: taken on leaving, clamped
+    // Typing cannot pass the maximum (the validator refuses it), but text put in by
+    // program bypasses the validator: the value never exceeds the maximum all the same.
+    const bool over = v && *v > max_;
+    if (over) v = max_;
     if (v != value_) {
         value_ = v;
         emit valueChanged();
     }
+    if (over) showValue();
 }
 
 void NumberField::focusOutEvent(QFocusEvent* event) {

@@ -237,10 +237,12 @@ public:
         if (redraw) sync();
     }
     void touchHeaders() {
-        if (redraw) {
-            if (viewCols > 0) emit headerDataChanged(Qt::Horizontal, 0, viewCols - 1);
-            if (viewRows > 0) emit headerDataChanged(Qt::Vertical, 0, viewRows - 1);
+        if (!redraw) {
+            dirtyData = true;  // shown when redraw is switched on again
+            return;
         }
+        if (viewCols > 0) emit headerDataChanged(Qt::Horizontal, 0, viewCols - 1);
+        if (viewRows > 0) emit headerDataChanged(Qt::Vertical, 0, viewRows - 1);
     }
 
     // Brings the view up to date with the stored counts and contents.
@@ -477,6 +479,9 @@ int Spread::maxRows() const { return model_->rows; }
 void Spread::setMaxRows(int rows) {
     if (rows == model_->rows) return;
     model_->resizeRows(rows);
+    // The active row goes with the rows removed: a list emptied and filled again starts
+    // on its first row, not on the row that was active in the old list.
+    if (activeRow_ > model_->rows) activeRow_ = std::max(1, model_->rows);
     if (model_->redraw) {
         model_->sync();
         applyGeometry();
@@ -511,9 +516,13 @@ void Spread::setReDraw(bool on) {
     model_->redraw = on;
     view_->setUpdatesEnabled(on);
     if (on) {
+        // The view may move its current cell while it drops rows it no longer has; the
+        // active cell kept while redraw was off is the one that holds.
+        const int col = activeCol_;
+        const int row = activeRow_;
         model_->sync();
         applyGeometry();
-        setActiveCell(activeCol_, activeRow_);
+        setActiveCell(col, row);
         if (pendingTop_ > 0) setTopRow(pendingTop_);
         if (selRow1_ > 0) selectBlock(-1, selRow1_, -1, selRow2_);
     }

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QClipboard>
+#include <QInputMethodEvent>
 
 #include "platform/text/ansi.h"
 
@@ -117,6 +119,48 @@ TEST(TextField, CharacterLimitFilterAndWidth) {
     full.setWidthMode(ui::TextField::WidthMode::FullWidth);
     type(&full, QStringLiteral("A1"));
     EXPECT_EQ(full.text(), QStringLiteral("Ａ１"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NumberField, FullWidthDigitsFromTheInputMethodAreTaken) {
+    ui::NumberField f;
+    f.setRange(-2147483648LL, 2147483647LL);
+    type(&f, QStringLiteral("－１２３"));
+    EXPECT_EQ(f.text(), QStringLiteral("-123"));
+    EXPECT_EQ(f.value().toLongLong(), -123);
+}
+
+// Paste, the input method's commit and text put in by program must not get past the
+// limits that typing respects.
+TEST(InputLimits, PasteImeAndProgramTextStayWithinTheLimits) {
+    ui::NumberField n;
+    n.setDisplayFormat(QStringLiteral("########"));
+    n.setRange(0, 99999999);
+    type(&n, QStringLiteral("12"));
+    QApplication::clipboard()->setText(QStringLiteral("3456789"));
+    n.paste();  // "123456789" would pass the maximum: refused
+    EXPECT_EQ(n.value().toLongLong(), 12);
+    n.setText(QStringLiteral("999999999"));
+    EXPECT_EQ(n.value().toLongLong(), 99999999);
+    EXPECT_EQ(n.text(), QStringLiteral("99999999"));
+
+    ui::TextField t;
+    t.setMaxLength(6, ui::TextField::LengthUnit::AnsiBytes);
+    type(&t, QStringLiteral("ab"));
+    QApplication::clipboard()->setText(QStringLiteral("あいう"));
+    t.paste();
+    EXPECT_EQ(t.text(), QStringLiteral("ab"));
+    QInputMethodEvent commit(QString(), {});
+    commit.setCommitString(QStringLiteral("かきく"));
+    QApplication::sendEvent(&t, &commit);
+    EXPECT_EQ(t.text(), QStringLiteral("ab"));
+    QInputMethodEvent fits(QString(), {});
+    fits.setCommitString(QStringLiteral("かき"));
+    QApplication::sendEvent(&t, &fits);
+    EXPECT_EQ(t.text(), QStringLiteral("abかき"));
 }
 
 }  // namespace

@@ -334,3 +334,45 @@ TEST(Spread, FillsTheLargestListQuicklyWithRedrawOff) {
 }
 
 }  // namespace
+namespace {
+
+TEST_F(SpreadOnScreen, SpaceTogglesTheActiveCheckBoxUnlessLocked) {
+    grid.setColumnType(1, ui::CellType::CheckBox);
+    grid.setLocked(1, -1, false);
+    grid.setLocked(1, 3, true);
+    QSignalSpy changes(&grid, &ui::Spread::changed);
+    grid.view()->setFocus();
+    grid.setActiveCell(1, 2);
+    QTest::keyClick(grid.view(), Qt::Key_Space);
+    EXPECT_EQ(grid.value(1, 2).toInt(), 1);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(changes.at(0).at(1).toInt(), 2);
+    QTest::keyClick(grid.view(), Qt::Key_Space);
+    EXPECT_EQ(grid.value(1, 2).toInt(), 0);
+
+    grid.setActiveCell(1, 3);
+    QTest::keyClick(grid.view(), Qt::Key_Space);
+    EXPECT_TRUE(grid.text(1, 3).isEmpty());
+}
+
+// A list emptied and filled again (redraw off, as the windows do) starts on its first
+// row; the row active in the old list must not come back as the active or highlighted row.
+TEST_F(SpreadOnScreen, RefilledListStartsOnItsFirstRow) {
+    grid.setMaxRows(50);
+    grid.setActiveCell(2, 40);
+    ASSERT_EQ(grid.view()->currentIndex().row(), 39);
+    for (int refill : {10, 45}) {
+        SCOPED_TRACE(refill);
+        grid.setActiveCell(2, 40);
+        grid.setReDraw(false);
+        grid.setMaxRows(0);
+        grid.setMaxRows(refill);
+        grid.setReDraw(true);
+        EXPECT_EQ(grid.activeRow(), 1);
+        EXPECT_EQ(grid.view()->currentIndex().row(), 0);
+        grid.setMaxRows(50);
+    }
+}
+
+}  // namespace
