@@ -2,6 +2,8 @@
 
 #include <QFocusEvent>
 #include <QValidator>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/text/ansi.h"
 
@@ -169,8 +171,11 @@ void NumberField::setValue(const QVariant& value) {
         s.remove(QLatin1Char(','));
         qint64 n = s.toLongLong(&ok);
         if (!ok) {
+            // A fraction or a number too large for an integer: clamped as a double first,
+            // since converting an out-of-range double to an integer has no defined result.
             const double d = s.toDouble(&ok);
-            if (ok) n = static_cast<qint64>(d);
+            if (ok && std::isnan(d)) ok = false;
+            if (ok) n = d >= double(max_) ? max_ : d <= double(min_) ? min_ : static_cast<qint64>(d);
         }
         if (ok) v = std::clamp(n, min_, max_);
     }

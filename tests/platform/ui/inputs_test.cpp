@@ -56,6 +56,10 @@ TEST(NumberField, MaximumRefusesTypingAndClampsProgramValues) {
     EXPECT_EQ(f.value().toLongLong(), 99999999);
     f.setValue(-5);
     EXPECT_EQ(f.value().toLongLong(), 0);
+    f.setValue(1e20);  // beyond every integer: the maximum, not a wrapped value
+    EXPECT_EQ(f.value().toLongLong(), 99999999);
+    f.setValue(QStringLiteral("12.7"));
+    EXPECT_EQ(f.value().toLongLong(), 12);
 }
 
 TEST(NumberField, DisplayFormats) {
