@@ -482,6 +482,10 @@ void Spread::setMaxRows(int rows) {
     // The active row goes with the rows removed: a list emptied and filled again starts
     // on its first row, not on the row that was active in the old list.
     if (activeRow_ > model_->rows) activeRow_ = std::max(1, model_->rows);
+    if (pendingTop_ > model_->rows) pendingTop_ = 0;
+    // An emptied list shows its first row at the top when it is filled again.
+    // (With redraw on the view drops every row and goes back to the top by itself.)
+    if (model_->rows == 0 && !model_->redraw) scrollHome_ = true;
     if (model_->redraw) {
         model_->sync();
         applyGeometry();
@@ -523,7 +527,12 @@ void Spread::setReDraw(bool on) {
         model_->sync();
         applyGeometry();
         setActiveCell(col, row);
-        if (pendingTop_ > 0) setTopRow(pendingTop_);
+        if (pendingTop_ > 0) {
+            setTopRow(pendingTop_);
+        } else if (scrollHome_) {
+            view_->scrollToTop();
+        }
+        scrollHome_ = false;
         if (selRow1_ > 0) selectBlock(-1, selRow1_, -1, selRow2_);
     }
 }
@@ -880,10 +889,15 @@ int Spread::topRow() const {
 void Spread::setTopRow(int row) {
     if (row < 1 || row > model_->rows) return;
     pendingTop_ = row;
+    scrollHome_ = false;
     if (!model_->redraw || !view_->isVisible()) return;  // applied when shown or redrawn
+    // The scroll range must know the rows just added before the scroll can reach them.
+    view_->doItemsLayout();
     view_->scrollTo(model_->index(row - 1, 0), QAbstractItemView::PositionAtTop);
     view_->verticalScrollBar()->setValue(row - 1);
-    if (view_->rowAt(0) == row - 1) pendingTop_ = 0;
+    // Done, even where the last rows cannot be scrolled to the top: a request kept
+    // pending would hide the real top row and pull the view back on every redraw.
+    pendingTop_ = 0;
 }
 
 // ---- selection and sorting -----------------------------------------------------------

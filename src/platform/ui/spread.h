@@ -191,6 +191,7 @@ private:
     int activeCol_ = 1;
     int activeRow_ = 1;
     int pendingTop_ = 0;
+    bool scrollHome_ = false;  // emptied while redraw was off: back to the top when redrawn
     int selRow1_ = 0;
     int selRow2_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QScrollBar>
 #include <QTest>
 #include <cstdio>
 
@@ -373,6 +374,40 @@ TEST_F(SpreadOnScreen, RefilledListStartsOnItsFirstRow) {
         EXPECT_EQ(grid.view()->currentIndex().row(), 0);
         grid.setMaxRows(50);
     }
+}
+
+}  // namespace
+namespace {
+
+// A top row that the view cannot reach (near the end of the list) is applied as far as it
+// goes; after that the user's scrolling counts, and an emptied list filled again starts at
+// its first row.
+TEST_F(SpreadOnScreen, TopRowFollowsTheViewAfterScrollingAndRefilling) {
+    grid.setMaxRows(500);
+    QCoreApplication::processEvents();
+    grid.setTopRow(499);
+    QCoreApplication::processEvents();
+    EXPECT_GT(grid.view()->rowAt(0), 400);
+    EXPECT_EQ(grid.topRow(), grid.view()->rowAt(0) + 1);
+
+    grid.view()->verticalScrollBar()->setValue(100);
+    EXPECT_EQ(grid.topRow(), 101);
+
+    grid.setReDraw(false);
+    grid.setMaxRows(0);
+    grid.setMaxRows(500);
+    grid.setReDraw(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.topRow(), 1);
+    EXPECT_EQ(grid.view()->rowAt(0), 0);
+
+    // Scrolled by the user, then redrawn without emptying: the view stays where it is.
+    grid.view()->verticalScrollBar()->setValue(200);
+    grid.setReDraw(false);
+    grid.setText(1, 1, QStringLiteral("x"));
+    grid.setReDraw(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.topRow(), 201);
 }
 
 }  // namespace
