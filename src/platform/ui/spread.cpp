@@ -533,7 +533,9 @@ void Spread::setReDraw(bool on) {
             view_->scrollToTop();
         }
         scrollHome_ = false;
-        if (selRow1_ > 0) selectBlock(-1, selRow1_, -1, selRow2_);
+        // A block chosen while redraw was off is shown now; one already shown is not
+        // chosen again over what the user has selected since.
+        if (selPending_) selectBlock(-1, selRow1_, -1, selRow2_);
     }
 }
 
@@ -906,6 +908,7 @@ void Spread::selectBlock(int col1, int row1, int col2, int row2) {
     row1 = std::max(1, row1);
     selRow1_ = row1;
     selRow2_ = row2;
+    selPending_ = !model_->redraw;
     if (!model_->redraw || row1 > row2 || row2 > model_->viewRows || model_->viewCols == 0) return;
     const int c1 = col1 < 1 ? 1 : col1;
     const int c2 = col2 < 1 ? model_->viewCols : std::min(col2, model_->viewCols);

@@ -194,6 +194,7 @@ private:
     bool scrollHome_ = false;  // emptied while redraw was off: back to the top when redrawn
     int selRow1_ = 0;
     int selRow2_ = 0;
+    bool selPending_ = false;  // the block waits for redraw to be switched on
 };
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QTest>
 #include <cstdio>
@@ -408,6 +409,21 @@ TEST_F(SpreadOnScreen, TopRowFollowsTheViewAfterScrollingAndRefilling) {
     grid.setReDraw(true);
     QCoreApplication::processEvents();
     EXPECT_EQ(grid.topRow(), 201);
+}
+
+// A sorted block stays selected until the user selects something else; switching redraw
+// off and on later (a new fill) must not bring the old block back.
+TEST_F(SpreadOnScreen, SelectedBlockIsNotChosenAgainOnLaterRedraws) {
+    grid.setRowSelect(true);
+    grid.setReDraw(false);
+    grid.selectBlock(-1, 2, -1, 4);
+    grid.setReDraw(true);
+    EXPECT_TRUE(grid.view()->selectionModel()->isRowSelected(2, QModelIndex()));
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, centre(1, 5));
+    grid.setReDraw(false);
+    grid.setReDraw(true);
+    EXPECT_FALSE(grid.view()->selectionModel()->isRowSelected(2, QModelIndex()));
+    EXPECT_TRUE(grid.view()->selectionModel()->isRowSelected(4, QModelIndex()));
 }
 
 }  // namespace
