@@ -91,6 +91,7 @@ public:
     bool gridLocked = true;
     double defaultHeight = kDefaultRowHeight;
     double rowHeaderWidth = -1;
+    bool rowHeadersVisible = true;
     bool redraw = true;
     bool dirtyData = false;
     bool dirtyGeometry = true;
@@ -784,6 +785,7 @@ QColor Spread::rowForeColor(int row) const {
 void Spread::setColHeadersVisible(bool visible) { view_->horizontalHeader()->setVisible(visible); }
 
 void Spread::setRowHeadersVisible(bool visible) {
+    model_->rowHeadersVisible = visible;
     view_->verticalHeader()->setVisible(visible && model_->rowHeaderWidth != 0);
 }
 
@@ -803,11 +805,9 @@ void Spread::applyGeometry() {
         if (px > 0) h->resizeSection(c - 1, px);
     }
     QHeaderView* v = view_->verticalHeader();
-    if (m.rowHeaderWidth == 0) {
-        v->hide();
-    } else if (m.rowHeaderWidth > 0) {
-        v->setFixedWidth(unitPixels(m.rowHeaderWidth));
-    }
+    // Width 0 hides the row-header column; a width given again shows it again.
+    v->setVisible(m.rowHeadersVisible && m.rowHeaderWidth != 0);
+    if (m.rowHeaderWidth > 0) v->setFixedWidth(unitPixels(m.rowHeaderWidth));
     // Points to pixels at the screen's 96 dpi. The most common height becomes the default
     // so that a list whose rows all share one height costs one call, not one per row.
     auto px = [](double pt) { return std::max(1, static_cast<int>(std::lround(pt * 4.0 / 3.0))); };

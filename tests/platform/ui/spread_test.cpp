@@ -149,6 +149,15 @@ TEST_F(SpreadOnScreen, WidthZeroHidesAColumnAndUnitsScale) {
     EXPECT_GT(h->sectionSize(2), 6 * h->sectionSize(0));
     grid.setColWidth(2, 10);
     EXPECT_FALSE(h->isSectionHidden(1));
+    // The row-header column (column 0) the same way.
+    QHeaderView* v = grid.view()->verticalHeader();
+    grid.setColWidth(0, 0);
+    EXPECT_FALSE(v->isVisible());
+    grid.setColWidth(0, 4);
+    EXPECT_TRUE(v->isVisible());
+    grid.setRowHeadersVisible(false);
+    grid.setColWidth(0, 6);
+    EXPECT_FALSE(v->isVisible());
 }
 
 TEST_F(SpreadOnScreen, CheckBoxTogglesOnClickUnlessLocked) {
