@@ -197,7 +197,15 @@ public:
         const int b = index / block;
         auto it = cache.find(b);
         if (it == cache.end()) {
-            auto rowsRead = source->fetchRows(b * block, block);
+            // Rows are read while the view paints, where an exception would end the
+            // program: a block whose reading fails shows empty until the source is
+            // refreshed.
+            std::vector<std::vector<QVariant>> rowsRead;
+            try {
+                rowsRead = source->fetchRows(b * block, block);
+            } catch (...) {
+                rowsRead.clear();
+            }
             it = cache.emplace(b, std::move(rowsRead)).first;
             cacheOrder.push_back(b);
             if (cacheOrder.size() > kCacheBlocks) {

@@ -48,7 +48,9 @@ public:
     // Number of rows the result holds.
     virtual int rowCount() = 0;
     // Reads `count` rows from `first`: one vector of field values per row (fewer rows
-    // when the result ends). Called only for the rows the grid needs to show or read.
+    // when the result ends). Called only for the rows the grid needs to show or read. A
+    // block whose reading throws shows empty (until refreshSource) rather than ending
+    // the program.
     virtual std::vector<std::vector<QVariant>> fetchRows(int first, int count) = 0;
 };
 

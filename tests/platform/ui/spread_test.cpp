@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
@@ -433,6 +434,27 @@ TEST_F(SpreadOnScreen, SelectedBlockIsNotChosenAgainOnLaterRedraws) {
     grid.setReDraw(true);
     EXPECT_FALSE(grid.view()->selectionModel()->isRowSelected(2, QModelIndex()));
     EXPECT_TRUE(grid.view()->selectionModel()->isRowSelected(4, QModelIndex()));
+}
+
+class FailingSource : public ui::SpreadSource {
+public:
+    int rowCount() override { return 300; }
+    std::vector<std::vector<QVariant>> fetchRows(int first, int) override {
+        if (first >= 100) throw std::runtime_error("connection lost");
+        std::vector<std::vector<QVariant>> out;
+        for (int i = first; i < first + 100; ++i) out.push_back({QStringLiteral("r%1").arg(i)});
+        return out;
+    }
+};
+
+// Reading happens while the view paints: a source that fails must not take the window
+// down with it.
+TEST_F(SpreadOnScreen, BoundBlockThatFailsToReadShowsEmpty) {
+    grid.bindSource(std::make_shared<FailingSource>(), {0});
+    grid.setTopRow(250);
+    grid.view()->viewport()->repaint();
+    EXPECT_TRUE(grid.text(1, 250).isEmpty());
+    EXPECT_EQ(grid.text(1, 5), QStringLiteral("r4"));
 }
 
 }  // namespace
