@@ -51,3 +51,8 @@ enum class OpenStep { None, ReadIni, ConnectionString, InitWrapper, Connect };
 int16_t iOpenBaseDatabase(std::unique_ptr<cT_ADODB>& wrapper, QString& detail,
                           OpenStep* failedStep = nullptr,
                           const QString& iniFileName = QStringLiteral("adodb.ini"));
+
+// The name Dunsolt's window uses for the same steps on "adodb.ini".
+inline int16_t iConnectDb(std::unique_ptr<cT_ADODB>& wrapper, QString& detail) {
+    return iOpenBaseDatabase(wrapper, detail);
+}

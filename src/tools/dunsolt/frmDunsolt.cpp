@@ -100,7 +100,7 @@ void frmDunsolt::runUpdate(const QString& prefix, const QString& sql, const db::
     try {
         std::unique_ptr<cT_ADODB> con;
         QString detail;
-        if (iOpenBaseDatabase(con, detail) != 0) {
+        if (iConnectDb(con, detail) != 0) {
             ui::MsgBox(prefix + QStringLiteral("\r\n") + detail, ui::vbCritical);
             return;
         }
