@@ -33,6 +33,16 @@ QString makeDatabase(const QTemporaryDir& dir) {
     return QStringLiteral("Provider=SQLite;Data Source=") + path;
 }
 
+// Time per update and how the statement cache served the run.
+void reportUpdates(benchmark::State& state, db::Connection& con) {
+    state.counters["us_per_update"] =
+        benchmark::Counter(static_cast<double>(kRows) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const auto stats = db::sqlite::cacheStats(con.engine());
+    state.counters["translations"] = static_cast<double>(stats.translations);
+    state.counters["cache_hits"] = static_cast<double>(stats.hits);
+}
+
 // 10,000 single-row UPDATEs, each its own transaction (autocommit), through the whole
 // data layer: T-SQL text with parameters, translation cache, SQLite.
 void BM_RowByRowUpdate(benchmark::State& state) {
@@ -52,12 +62,7 @@ void BM_RowByRowUpdate(benchmark::State& state) {
         ++form;
     }
     state.counters["updates"] = kRows;
-    state.counters["us_per_update"] =
-        benchmark::Counter(static_cast<double>(kRows) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    const auto stats = db::sqlite::cacheStats(con.engine());
-    state.counters["translations"] = static_cast<double>(stats.translations);
-    state.counters["cache_hits"] = static_cast<double>(stats.hits);
+    reportUpdates(state, con);
 }
 BENCHMARK(BM_RowByRowUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -77,11 +82,7 @@ void BM_RowByRowUpdateDistinctTexts(benchmark::State& state) {
                             .arg(id));
         ++form;
     }
-    state.counters["us_per_update"] =
-        benchmark::Counter(static_cast<double>(kRows) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    const auto stats = db::sqlite::cacheStats(con.engine());
-    state.counters["translations"] = static_cast<double>(stats.translations);
+    reportUpdates(state, con);
 }
 BENCHMARK(BM_RowByRowUpdateDistinctTexts)->Unit(benchmark::kMillisecond)->Iterations(1);
 

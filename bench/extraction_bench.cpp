@@ -161,12 +161,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    ui::setAppTitle(QStringLiteral("Pelmark"));
-    gKyotenCd = 1;
-    gKyotenEb = 1;
-
     testsupport::TestDatabase db;
-    bench::fillPelmarkPatients(db);
+    bench::preparePelmarkBase(db);
 
     frmPelmark window;
     window.findChild<QWidget*>(QStringLiteral("chkEndKanja"))->setProperty("checked", true);

@@ -34,12 +34,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
-    ui::setAppTitle(QStringLiteral("Pelmark"));
-    gKyotenCd = 1;
-    gKyotenEb = 1;
-
     testsupport::TestDatabase db;
-    bench::fillPelmarkPatients(db);
+    bench::preparePelmarkBase(db);
 
     frmPelmark window;
     window.show();

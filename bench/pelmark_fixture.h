@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "foundation/globals.h"
+#include "platform/ui/msgbox.h"
 #include "test_database.h"
 
 namespace bench {
@@ -31,6 +33,14 @@ inline void fillPelmarkPatients(testsupport::TestDatabase& db) {
                 "INSERT INTO RIYOUSHA_SUB (iKyotenCd, iKyotenEb, nIDNo, iRiyouHokenKbn, iRiyouJoseiUmu) "
                 "SELECT 1, 1, i, 1 + i % 6, 0 FROM n")
                 .arg(kPatients));
+}
+
+// Pelmark as it runs on base 1/1 with the fixture above in `db`.
+inline void preparePelmarkBase(testsupport::TestDatabase& db) {
+    ui::setAppTitle(QStringLiteral("Pelmark"));
+    gKyotenCd = 1;
+    gKyotenEb = 1;
+    fillPelmarkPatients(db);
 }
 
 }  // namespace bench
