@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "foundation/globals.h"
+#include "pelmark_fixture.h"
 #include "platform/db/ado.h"
 #include "platform/db/sqlite/tsql/tsql.h"
 #include "platform/ui/msgbox.h"
-#include "pelmark_fixture.h"
 #include "test_database.h"
 #include "tools/pelmark/frmPelmark.h"
 
@@ -32,17 +32,20 @@ using bench::kPatients;
 const char* const kHandWritten =
     "SELECT TR.iKyotenCd, TR.iKyotenEb, TR.nIDNo AS nRiyoushaID, TR.cName AS sRiyoushaName,"
     " TR.iSejutsuKubun, TR.tExpireDay, r_sub.iRiyouHokenKbn,"
-    " CASE r_sub.iRiyouHokenKbn WHEN 1 THEN '後期高齢' WHEN 2 THEN '国民健康保険' WHEN 3 THEN '社会保険'"
+    " CASE r_sub.iRiyouHokenKbn WHEN 1 THEN '後期高齢' WHEN 2 THEN '国民健康保険' WHEN 3 THEN "
+    "'社会保険'"
     " WHEN 4 THEN '協会けんぽ' WHEN 5 THEN 'その他' WHEN 6 THEN '生活保護' END AS sHokenKBNName,"
     " TR.iPtype AS nOldShosikiNo, hon.cFileName AS sOldFileName, hon.cDispName AS sOldShosikiName,"
     " succ.nIDNo AS nNewShosikiNo, succ.cDispName AS sNewShosikiName"
     " FROM RIYOUSHA TR"
-    " LEFT JOIN RIYOUSHA_SUB r_sub ON r_sub.iKyotenCd = TR.iKyotenCd AND r_sub.iKyotenEb = TR.iKyotenEb"
+    " LEFT JOIN RIYOUSHA_SUB r_sub ON r_sub.iKyotenCd = TR.iKyotenCd AND r_sub.iKyotenEb = "
+    "TR.iKyotenEb"
     "  AND r_sub.nIDNo = TR.nIDNo"
     " LEFT JOIN SHINSEISYO hon ON hon.iPrintType = 0 AND hon.nIDNo = TR.iPtype"
     " LEFT JOIN (SELECT s.nIDNo, s.cDispName, replace(s.cFileName, 'R06@', '') AS k"
     "   FROM SHINSEISYO s JOIN (SELECT MAX(nIDNo) AS nIDNo FROM SHINSEISYO"
-    "     WHERE iPrintType = 0 AND cFileName LIKE 'R06@%' GROUP BY cFileName) m ON m.nIDNo = s.nIDNo"
+    "     WHERE iPrintType = 0 AND cFileName LIKE 'R06@%' GROUP BY cFileName) m ON m.nIDNo = "
+    "s.nIDNo"
     "   WHERE s.iPrintType = 0) succ"
     "  ON succ.k = replace(replace(hon.cFileName, 'H22@', ''), 'R02@', '')"
     " WHERE TR.nIDNo > 0 AND TR.iKyotenCd = 1 AND TR.iKyotenEb = 1 AND TR.iSejutsuKubun = 0"
@@ -74,8 +77,9 @@ private:
         if (sqlite3_prepare_v2(db_, q.constData(), -1, &st, nullptr) == SQLITE_OK)
             while (sqlite3_step(st) == SQLITE_ROW) {
                 const char* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-                out.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
-                                 type ? QString::fromUtf8(type) : QString());
+                out.emplace_back(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
+                    type ? QString::fromUtf8(type) : QString());
             }
         sqlite3_finalize(st);
         return out;
@@ -90,7 +94,8 @@ double median(std::vector<double> v) {
 
 void plan(sqlite3* db, const QByteArray& sql) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).constData(), -1, &st, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).constData(), -1, &st, nullptr) !=
+        SQLITE_OK) {
         std::printf("  (no plan: %s)\n", sqlite3_errmsg(db));
         return;
     }
@@ -116,7 +121,9 @@ double run(sqlite3* db, const QByteArray& sql, std::vector<QStringList>* rows) {
         QStringList row;
         for (int i = 0; i < n; ++i) {
             const unsigned char* v = sqlite3_column_text(st, i);
-            if (rows) row << (v ? QString::fromUtf8(reinterpret_cast<const char*>(v)) : QStringLiteral("<null>"));
+            if (rows)
+                row << (v ? QString::fromUtf8(reinterpret_cast<const char*>(v))
+                          : QStringLiteral("<null>"));
         }
         if (rows) rows->push_back(row);
     }
@@ -146,8 +153,8 @@ double throughDataLayer(const QString& cs, const QString& sql, const db::Paramet
         for (int i = 0; i < n; ++i) (void)rs.field(i).value();
     }
     const double ms = t.nsecsElapsed() / 1e6;
-    std::printf("  data layer: open %.1f ms, statement %.1f ms, reading %.1f ms\n", opened, queried - opened,
-                ms - queried);
+    std::printf("  data layer: open %.1f ms, statement %.1f ms, reading %.1f ms\n", opened,
+                queried - opened, ms - queried);
     if (count != kPatients) {
         std::fprintf(stderr, "data layer: %d rows instead of %d\n", count, kPatients);
         std::exit(1);
@@ -171,10 +178,12 @@ int main(int argc, char** argv) {
 
     // The data layer first, on a cold process: what the first 抽出 pays.
     std::vector<double> layer;
-    for (int r = 0; r < runs; ++r) layer.push_back(throughDataLayer(db.connectionString(), tsqlText, params));
+    for (int r = 0; r < runs; ++r)
+        layer.push_back(throughDataLayer(db.connectionString(), tsqlText, params));
 
     sqlite3* raw = nullptr;
-    if (sqlite3_open_v2(db.path().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(db.path().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(db.path()));
         return 1;
     }
@@ -202,8 +211,8 @@ int main(int argc, char** argv) {
     run(raw, hand, &b);
     for (size_t i = 0; i < a.size(); ++i)
         if (a[i] != b[i]) {
-            std::fprintf(stderr, "row %zu differs:\n  %s\n  %s\n", i + 1, qPrintable(a[i].join(u'|')),
-                         qPrintable(b[i].join(u'|')));
+            std::fprintf(stderr, "row %zu differs:\n  %s\n  %s\n", i + 1,
+                         qPrintable(a[i].join(u'|')), qPrintable(b[i].join(u'|')));
             return 1;
         }
 
@@ -216,11 +225,15 @@ int main(int argc, char** argv) {
 
     const double ratio = median(translatedMs) / median(handMs);
     std::printf("translation of the statement: %.2f ms\n", translateMs);
-    std::printf("translated statement (sqlite3 API, %d rows): median %.1f ms\n", kPatients, median(translatedMs));
+    std::printf("translated statement (sqlite3 API, %d rows): median %.1f ms\n", kPatients,
+                median(translatedMs));
     std::printf("hand-written statement (sqlite3 API):        median %.1f ms\n", median(handMs));
     std::printf("ratio %.2f (target at most 1.50)\n", ratio);
-    std::printf("through the data layer (connect, translate, prepare, read): first %.1f ms, median of the rest %.1f ms\n",
-                layer.front(),
-                layer.size() > 1 ? median(std::vector<double>(layer.begin() + 1, layer.end())) : layer.front());
+    std::printf(
+        "through the data layer (connect, translate, prepare, read): first %.1f ms, median of the "
+        "rest %.1f ms\n",
+        layer.front(),
+        layer.size() > 1 ? median(std::vector<double>(layer.begin() + 1, layer.end()))
+                         : layer.front());
     return 0;
 }

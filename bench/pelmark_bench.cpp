@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "foundation/globals.h"
+#include "pelmark_fixture.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/spread.h"
-#include "pelmark_fixture.h"
 #include "test_database.h"
 #include "tools/pelmark/frmPelmark.h"
 
@@ -53,14 +53,16 @@ int main(int argc, char** argv) {
         const int16_t status = window.iGetKanjaData();
         extract.push_back(t.nsecsElapsed() / 1e6);
         if (status != 0 || grid->maxRows() != kPatients) {
-            std::fprintf(stderr, "extraction gave status %d and %d rows\n", status, grid->maxRows());
+            std::fprintf(stderr, "extraction gave status %d and %d rows\n", status,
+                         grid->maxRows());
             return 1;
         }
 
         // Tick the first kUpdates rows (each has a proposal), untick the rest.
         grid->setReDraw(false);
         for (int r = 1; r <= grid->maxRows(); ++r)
-            grid->setText(frmPelmark::colSelect, r, r <= kUpdates ? QStringLiteral("1") : QStringLiteral("0"));
+            grid->setText(frmPelmark::colSelect, r,
+                          r <= kUpdates ? QStringLiteral("1") : QStringLiteral("0"));
         grid->setReDraw(true);
 
         ui::MsgBoxScript boxes;
@@ -77,12 +79,15 @@ int main(int argc, char** argv) {
         db.exec(QStringLiteral("UPDATE RIYOUSHA SET iPtype = 1 + nIDNo % 40"));
     }
 
-    std::printf("抽出 of %d patients (statement and grid, label %s): first %.0f ms, median %.0f ms, best %.0f ms over "
-                "%d runs (target under 1000 ms, the first included)\n",
-                kPatients, qPrintable(count->text()), extract.front(), median(extract),
-                *std::min_element(extract.begin(), extract.end()), runs);
-    std::printf("更新 of %d ticked rows (one connection, one statement each): median %.0f ms, best %.0f ms "
-                "(target under 3000 ms)\n",
-                kUpdates, median(update), *std::min_element(update.begin(), update.end()));
+    std::printf(
+        "抽出 of %d patients (statement and grid, label %s): first %.0f ms, median %.0f ms, best "
+        "%.0f ms over "
+        "%d runs (target under 1000 ms, the first included)\n",
+        kPatients, qPrintable(count->text()), extract.front(), median(extract),
+        *std::min_element(extract.begin(), extract.end()), runs);
+    std::printf(
+        "更新 of %d ticked rows (one connection, one statement each): median %.0f ms, best %.0f ms "
+        "(target under 3000 ms)\n",
+        kUpdates, median(update), *std::min_element(update.begin(), update.end()));
     return 0;
 }

@@ -19,18 +19,22 @@ inline void fillPelmarkPatients(testsupport::TestDatabase& db) {
         "INSERT INTO SHINSEISYO (iKyotenCd, iKyotenEb, nIDNo, cFileName, cDispName, iSejutsuKubun,"
         " iHokenType, iDelFlg, iPrintType) "
         "SELECT 0, 0, i, 'H22@FORM' || i || '.wfd', '旧様式' || i, 0, 1, 0, 0 FROM f "
-        "UNION ALL SELECT 0, 0, 100 + i, 'R06@FORM' || i || '.wfd', '新様式（旧版）' || i, 0, 1, 0, 0 FROM f "
-        "UNION ALL SELECT 0, 0, 200 + i, 'R06@FORM' || i || '.wfd', '新様式' || i, 0, 1, 0, 0 FROM f"));
+        "UNION ALL SELECT 0, 0, 100 + i, 'R06@FORM' || i || '.wfd', '新様式（旧版）' || i, 0, 1, "
+        "0, 0 FROM f "
+        "UNION ALL SELECT 0, 0, 200 + i, 'R06@FORM' || i || '.wfd', '新様式' || i, 0, 1, 0, 0 FROM "
+        "f"));
     db.exec(QStringLiteral(
                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                "INSERT INTO RIYOUSHA (iKyotenCd, iKyotenEb, nIDNo, cName, cNameKana, iSejutsuKubun, iKaigoLv,"
+                "INSERT INTO RIYOUSHA (iKyotenCd, iKyotenEb, nIDNo, cName, cNameKana, "
+                "iSejutsuKubun, iKaigoLv,"
                 " tExpireDay, iPtype) "
                 "SELECT 1, 1, i, '利用者 ' || i, 'リヨウシャ' || i, 0, 2,"
                 " CASE WHEN i % 10 = 0 THEN '2024/03/31 00:00:00' END, 1 + i % 40 FROM n")
                 .arg(kPatients));
     db.exec(QStringLiteral(
                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                "INSERT INTO RIYOUSHA_SUB (iKyotenCd, iKyotenEb, nIDNo, iRiyouHokenKbn, iRiyouJoseiUmu) "
+                "INSERT INTO RIYOUSHA_SUB (iKyotenCd, iKyotenEb, nIDNo, iRiyouHokenKbn, "
+                "iRiyouJoseiUmu) "
                 "SELECT 1, 1, i, 1 + i % 6, 0 FROM n")
                 .arg(kPatients));
 }
@@ -44,4 +48,3 @@ inline void preparePelmarkBase(testsupport::TestDatabase& db) {
 }
 
 }  // namespace bench
-

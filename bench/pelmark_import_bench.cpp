@@ -45,26 +45,34 @@ struct Folder {
     Folder() {
         dbPath = dir.filePath(QStringLiteral("bench.db"));
         QString error;
-        if (!demo::createSchema(dbPath, &error)) std::fprintf(stderr, "schema: %s\n", qPrintable(error));
-        execRaw(dbPath, QStringLiteral(
-                            "PRAGMA journal_mode=WAL;"
-                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
-                            " INSERT INTO SHINSEISYO (iKyotenCd, iKyotenEb, nIDNo, cFileName, cDispName, iPrintType)"
-                            " SELECT 0, 0, i, 'H22@F' || printf('%04d', i) || '.wfd', 'old ' || i, 0 FROM n;"
-                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2)"
-                            " INSERT INTO RIYOUSHA (iKyotenCd, iKyotenEb, nIDNo, iPtype, iPtype2)"
-                            " SELECT 1, 1, i, (i % %1) + 1, 0 FROM n;")
-                            .arg(kLines / 2)
-                            .arg(kPatients));
-        text::writeAnsiFile(dir.filePath(QStringLiteral("adodb.ini")),
-                            QStringLiteral("[接続情報]\r\n接続情報=Provider=SQLite;Data Source=bench.db\r\n"));
+        if (!demo::createSchema(dbPath, &error))
+            std::fprintf(stderr, "schema: %s\n", qPrintable(error));
+        execRaw(
+            dbPath,
+            QStringLiteral(
+                "PRAGMA journal_mode=WAL;"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                " INSERT INTO SHINSEISYO (iKyotenCd, iKyotenEb, nIDNo, cFileName, cDispName, "
+                "iPrintType)"
+                " SELECT 0, 0, i, 'H22@F' || printf('%04d', i) || '.wfd', 'old ' || i, 0 FROM n;"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2)"
+                " INSERT INTO RIYOUSHA (iKyotenCd, iKyotenEb, nIDNo, iPtype, iPtype2)"
+                " SELECT 1, 1, i, (i % %1) + 1, 0 FROM n;")
+                .arg(kLines / 2)
+                .arg(kPatients));
+        text::writeAnsiFile(
+            dir.filePath(QStringLiteral("adodb.ini")),
+            QStringLiteral("[接続情報]\r\n接続情報=Provider=SQLite;Data Source=bench.db\r\n"));
         QStringList lines{QStringLiteral("ファイル名,表示名,施術区分,申請区分,紐付")};
         for (int i = 1; i <= kLines / 2; ++i) {
-            lines << QStringLiteral("R06@F%1.wfd,【R06】様式 %1,0,1,1").arg(i, 4, 10, QLatin1Char('0'));
-            lines << QStringLiteral("R06@S%1.wfd,【R06】標準 %1,1,1,0").arg(i, 4, 10, QLatin1Char('0'));
+            lines << QStringLiteral("R06@F%1.wfd,【R06】様式 %1,0,1,1")
+                         .arg(i, 4, 10, QLatin1Char('0'));
+            lines << QStringLiteral("R06@S%1.wfd,【R06】標準 %1,1,1,0")
+                         .arg(i, 4, 10, QLatin1Char('0'));
         }
         QDir(dir.path()).mkpath(QStringLiteral("REPORT/RECEPT"));
-        text::writeAnsiFile(dir.filePath(QStringLiteral("REPORT/RECEPT/申請書設定.csv")), text::joinCrLf(lines));
+        text::writeAnsiFile(dir.filePath(QStringLiteral("REPORT/RECEPT/申請書設定.csv")),
+                            text::joinCrLf(lines));
         sys::setProgramFolderOverride(dir.path());
         gSysPath = dir.path();
         gKyotenCd = 1;
@@ -89,14 +97,16 @@ bool importOnce() {
     frm申請書CSV一括取込Sub dlg;
     dlg.iInit();
     dlg.findChild<QPushButton*>(QStringLiteral("btnShinseishoDataImport"))->click();
-    return boxes.shown().size() == 2 && boxes.shown().back().prompt == QStringLiteral("更新が終了しました。");
+    return boxes.shown().size() == 2 &&
+           boxes.shown().back().prompt == QStringLiteral("更新が終了しました。");
 }
 
 void BM_ImportNewFile(benchmark::State& state) {
     Folder folder;
     for (auto _ : state) {
         state.PauseTiming();
-        execRaw(folder.dbPath, QStringLiteral("DELETE FROM SHINSEISYO WHERE cFileName LIKE 'R06@%'"));
+        execRaw(folder.dbPath,
+                QStringLiteral("DELETE FROM SHINSEISYO WHERE cFileName LIKE 'R06@%'"));
         state.ResumeTiming();
         if (!importOnce()) state.SkipWithError("the import did not finish");
     }

@@ -61,7 +61,8 @@ QImage drawWallpaper() {
 }
 
 void removeDatabaseFiles(const QString& dbPath) {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(dbPath + QLatin1String(suffix));
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(dbPath + QLatin1String(suffix));
 }
 
 }  // namespace
@@ -82,8 +83,9 @@ QString massageIniText() {
 }
 
 QString adodbIniText() {
-    return text::joinCrLf({QStringLiteral("[接続情報]"),
-                           QStringLiteral("接続情報=Provider=SQLite;Data Source=") + QLatin1String(kDatabaseFile)});
+    return text::joinCrLf(
+        {QStringLiteral("[接続情報]"),
+         QStringLiteral("接続情報=Provider=SQLite;Data Source=") + QLatin1String(kDatabaseFile)});
 }
 
 QString loginUserText() {
@@ -111,8 +113,10 @@ QString formCsvText() {
     // patients still use, one is a new standard form.
     return text::joinCrLf({
         QStringLiteral("ファイル名,表示名,施術区分,申請区分,紐付"),
-        QStringLiteral("R06@MAS_HON_ZENKOKU.wfd,【R06】マッサージ 療養費支給申請書（全国共通）,0,1,1"),
-        QStringLiteral("R06@MAS_HON_KOUKI.wfd,【R06】マッサージ 療養費支給申請書（後期高齢）,0,1,1"),
+        QStringLiteral(
+            "R06@MAS_HON_ZENKOKU.wfd,【R06】マッサージ 療養費支給申請書（全国共通）,0,1,1"),
+        QStringLiteral(
+            "R06@MAS_HON_KOUKI.wfd,【R06】マッサージ 療養費支給申請書（後期高齢）,0,1,1"),
         QStringLiteral("R06@HK_HON_OSAKA.wfd,【R06】はり・きゅう 療養費支給申請書（大阪）,1,1,0"),
     });
 }
@@ -125,8 +129,8 @@ QStringList schemaFileNames() {
 
 bool createSchema(const QString& dbPath, QString* error) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(dbPath.toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         if (error) *error = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close_v2(db);
         return false;
@@ -135,7 +139,9 @@ bool createSchema(const QString& dbPath, QString* error) {
     for (const auto& f : kSchemaFiles) {
         char* msg = nullptr;
         if (sqlite3_exec(db, f.sql, nullptr, nullptr, &msg) != SQLITE_OK) {
-            if (error) *error = QString::fromUtf8(f.name) + QStringLiteral(": ") + QString::fromUtf8(msg ? msg : "");
+            if (error)
+                *error = QString::fromUtf8(f.name) + QStringLiteral(": ") +
+                         QString::fromUtf8(msg ? msg : "");
             sqlite3_free(msg);
             ok = false;
             break;
@@ -151,7 +157,8 @@ bool createDemoDatabase(const QString& dbPath, QString* error) {
         return false;
     }
     sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    bool ok = sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+              SQLITE_OK;
     if (!ok) {
         if (error) *error = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
     } else {
@@ -171,7 +178,8 @@ BuildResult buildDemoFolder(const QString& folder, bool force) {
     QDir dir(folder);
     const QString dbPath = dir.filePath(QLatin1String(kDatabaseFile));
     if (QFileInfo::exists(dbPath) && !force) {
-        r.error = QStringLiteral("%1 は既にあります。作り直すときは --force を付けてください。").arg(dbPath);
+        r.error = QStringLiteral("%1 は既にあります。作り直すときは --force を付けてください。")
+                      .arg(dbPath);
         return r;
     }
     if (!dir.mkpath(QStringLiteral("."))) {
@@ -180,7 +188,8 @@ BuildResult buildDemoFolder(const QString& folder, bool force) {
     }
     for (const char* sub : {"ICON", "SYS", "TMP", "DATA"}) {
         if (!dir.mkpath(QLatin1String(sub))) {
-            r.error = QStringLiteral("フォルダ %1 を作成できません。").arg(dir.filePath(QLatin1String(sub)));
+            r.error = QStringLiteral("フォルダ %1 を作成できません。")
+                          .arg(dir.filePath(QLatin1String(sub)));
             return r;
         }
     }
@@ -188,10 +197,12 @@ BuildResult buildDemoFolder(const QString& folder, bool force) {
     if (!writeAnsi(folder, QStringLiteral("adodb.ini"), adodbIniText(), r)) return r;
     if (!writeAnsi(folder, QStringLiteral("loginuser.qov"), loginUserText(), r)) return r;
     if (!dir.mkpath(QStringLiteral("REPORT/RECEPT"))) {
-        r.error = QStringLiteral("フォルダ %1 を作成できません。").arg(dir.filePath(QStringLiteral("REPORT/RECEPT")));
+        r.error = QStringLiteral("フォルダ %1 を作成できません。")
+                      .arg(dir.filePath(QStringLiteral("REPORT/RECEPT")));
         return r;
     }
-    if (!writeAnsi(folder, QStringLiteral("REPORT/RECEPT/申請書設定.csv"), formCsvText(), r)) return r;
+    if (!writeAnsi(folder, QStringLiteral("REPORT/RECEPT/申請書設定.csv"), formCsvText(), r))
+        return r;
 
     const QString wallpaper = QStringLiteral("ICON/wall.png");
     if (!drawWallpaper().save(dir.filePath(wallpaper), "PNG")) {

@@ -43,19 +43,25 @@ void storeItem(const QString& item) {
         {u"[Kubun]=", &typLoginUser::Kubun},
     };
     static const TextItem texts[] = {
-        {u"[LoginId]=", &typLoginUser::LoginId},       {u"[Name]=", &typLoginUser::Name},
-        {u"[NameKana]=", &typLoginUser::NameKana},     {u"[AreaWord]=", &typLoginUser::AreaWord},
-        {u"[AccessName]=", &typLoginUser::AccessName}, {u"[AccessJobNo]=", &typLoginUser::AccessJobNo},
-        {u"[MakeDate]=", &typLoginUser::MakeDate},     {u"[LoginDate]=", &typLoginUser::LoginDate},
+        {u"[LoginId]=", &typLoginUser::LoginId},
+        {u"[Name]=", &typLoginUser::Name},
+        {u"[NameKana]=", &typLoginUser::NameKana},
+        {u"[AreaWord]=", &typLoginUser::AreaWord},
+        {u"[AccessName]=", &typLoginUser::AccessName},
+        {u"[AccessJobNo]=", &typLoginUser::AccessJobNo},
+        {u"[MakeDate]=", &typLoginUser::MakeDate},
+        {u"[LoginDate]=", &typLoginUser::LoginDate},
     };
     // "[LoginPass]=" is recognised by matching nothing here: its value is never stored.
     for (const auto& n : numbers) {
         const QString prefix = QString::fromUtf16(n.prefix);
-        if (item.startsWith(prefix, Qt::CaseSensitive)) gLoginUser.*n.member = toNumber(item.mid(prefix.size()));
+        if (item.startsWith(prefix, Qt::CaseSensitive))
+            gLoginUser.*n.member = toNumber(item.mid(prefix.size()));
     }
     for (const auto& t : texts) {
         const QString prefix = QString::fromUtf16(t.prefix);
-        if (item.startsWith(prefix, Qt::CaseSensitive)) gLoginUser.*t.member = item.mid(prefix.size());
+        if (item.startsWith(prefix, Qt::CaseSensitive))
+            gLoginUser.*t.member = item.mid(prefix.size());
     }
 }
 

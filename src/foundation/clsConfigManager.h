@@ -38,7 +38,8 @@ public:
     // be missing or empty and then come back as "".
     // nullopt when the file is missing, a value is missing or empty, or a key repeats
     // within or across the lists; `error`, when given, receives the reason.
-    std::optional<ConfigCollection> Load(const QStringList& i_SettingKeys, const QStringList& i_SettingKeys2,
+    std::optional<ConfigCollection> Load(const QStringList& i_SettingKeys,
+                                         const QStringList& i_SettingKeys2,
                                          QString* error = nullptr) const;
 
     // Number of the errors this class reports (the first of the range a component uses

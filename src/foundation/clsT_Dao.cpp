@@ -18,11 +18,15 @@ namespace dao {
 
 namespace {
 
-[[noreturn]] void raise(int32_t number, const QString& description) { throw vb::RuntimeError(number, description); }
+[[noreturn]] void raise(int32_t number, const QString& description) {
+    throw vb::RuntimeError(number, description);
+}
 
 }  // namespace
 
-[[noreturn]] void raiseInvalidObject() { raise(err::InvalidObject, QStringLiteral("オブジェクトが無効か、設定されていません。")); }
+[[noreturn]] void raiseInvalidObject() {
+    raise(err::InvalidObject, QStringLiteral("オブジェクトが無効か、設定されていません。"));
+}
 
 namespace {
 
@@ -50,17 +54,26 @@ void Database::requireOpen() const {
     if (!open_) raiseInvalidObject();
 }
 
-std::unique_ptr<db::Recordset> Database::openRecordset(const QString& source, int32_t type, int32_t options,
-                                                       int32_t lock) {
+std::unique_ptr<db::Recordset> Database::openRecordset(const QString& source, int32_t type,
+                                                       int32_t options, int32_t lock) {
     requireOpen();
     db::CursorType cursor;
     switch (type) {
         case dbOpenTable:
-        case dbOpenDynaset: cursor = db::adOpenKeyset; break;
-        case dbOpenSnapshot: cursor = db::adOpenStatic; break;
-        case dbOpenForwardOnly: cursor = db::adOpenForwardOnly; break;
-        case dbOpenDynamic: cursor = db::adOpenDynamic; break;
-        default: raise(err::InvalidArgument, QStringLiteral("引数が無効です。"));
+        case dbOpenDynaset:
+            cursor = db::adOpenKeyset;
+            break;
+        case dbOpenSnapshot:
+            cursor = db::adOpenStatic;
+            break;
+        case dbOpenForwardOnly:
+            cursor = db::adOpenForwardOnly;
+            break;
+        case dbOpenDynamic:
+            cursor = db::adOpenDynamic;
+            break;
+        default:
+            raise(err::InvalidArgument, QStringLiteral("引数が無効です。"));
     }
     if (options & dbForwardOnly) cursor = db::adOpenForwardOnly;
     // Snapshots and forward-only sets are read-only in DAO; so is anything opened with the
@@ -70,11 +83,11 @@ std::unique_ptr<db::Recordset> Database::openRecordset(const QString& source, in
     const db::LockType adoLock = readOnly                ? db::adLockReadOnly
                                  : lock == dbPessimistic ? db::adLockPessimistic
                                                          : db::adLockOptimistic;
-    const QString text = isObjectName(source)
-                             ? QStringLiteral("SELECT * FROM ") +
-                                   (source.trimmed().startsWith(QLatin1Char('[')) ? source.trimmed()
-                                                                                  : bracket(source.trimmed()))
-                             : source;
+    const QString text = isObjectName(source) ? QStringLiteral("SELECT * FROM ") +
+                                                    (source.trimmed().startsWith(QLatin1Char('['))
+                                                         ? source.trimmed()
+                                                         : bracket(source.trimmed()))
+                                              : source;
     auto rs = std::make_unique<db::Recordset>();
     rs->open(text, connection_, cursor, adoLock, db::adCmdText);
     return rs;
@@ -131,8 +144,8 @@ std::shared_ptr<Database> Workspace::openDatabase(const QString& name, bool excl
         if (QDir::isRelativePath(file)) file = QDir(sys::programFolder()).filePath(file);
         file = QDir::cleanPath(file);
         if (!QFileInfo(file).isFile())
-            raise(err::FileNotFound,
-                  QStringLiteral("ファイル '") + QDir::toNativeSeparators(file) + QStringLiteral("' が見つかりません。"));
+            raise(err::FileNotFound, QStringLiteral("ファイル '") + QDir::toNativeSeparators(file) +
+                                         QStringLiteral("' が見つかりません。"));
         // Jet keeps out other openers of a file opened exclusively, and an exclusive opener
         // out of a file in use. A lock of its own kind on the file does the same here; the
         // database engine's own locks are of another kind and are not disturbed.
@@ -140,11 +153,13 @@ std::shared_ptr<Database> Workspace::openDatabase(const QString& name, bool excl
         if (d->lockFd_ < 0 || ::flock(d->lockFd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
             raise(err::FileInUse, QStringLiteral("ファイル '") + QDir::toNativeSeparators(file) +
                                       QStringLiteral("' は使用できません。既に使用中です。"));
-        d->connection_.open(QStringLiteral("Provider=SQLite;Data Source=") + db::ConnectionString::quoteValue(file));
+        d->connection_.open(QStringLiteral("Provider=SQLite;Data Source=") +
+                            db::ConnectionString::quoteValue(file));
     } else {
         QString text = name.trimmed();
         if (text.startsWith(QLatin1String("ODBC;"), Qt::CaseInsensitive)) text = text.mid(5);
-        if (!text.contains(QLatin1Char('='))) text = QStringLiteral("DSN=") + db::odbc::quoteOdbcValue(text);
+        if (!text.contains(QLatin1Char('=')))
+            text = QStringLiteral("DSN=") + db::odbc::quoteOdbcValue(text);
         // The workspace's login, unless the string brings its own.
         const db::ConnectionString cs(text);
         if (!user_.isEmpty() && !cs.has(QStringLiteral("UID")))
@@ -177,7 +192,8 @@ void Workspace::close() {
 
 void Workspace::beginTrans() {
     requireOpen();
-    if (inTransaction_) raise(err::InvalidArgument, QStringLiteral("トランザクションは既に開始されています。"));
+    if (inTransaction_)
+        raise(err::InvalidArgument, QStringLiteral("トランザクションは既に開始されています。"));
     std::vector<std::shared_ptr<Database>> begun;
     try {
         for (auto& d : openDatabases()) {
@@ -200,19 +216,25 @@ void Workspace::commitTrans(int32_t options) {
     (void)options;
     requireOpen();
     if (!inTransaction_)
-        raise(err::NoTransaction, QStringLiteral("トランザクションを開始せずにコミットまたはロールバックしようとしました。"));
+        raise(err::NoTransaction,
+              QStringLiteral(
+                  "トランザクションを開始せずにコミットまたはロールバックしようとしました。"));
     for (auto& d : openDatabases())
-        if (d->connection().engine() && d->connection().engine()->inTransaction()) d->connection().commitTrans();
+        if (d->connection().engine() && d->connection().engine()->inTransaction())
+            d->connection().commitTrans();
     inTransaction_ = false;
 }
 
 void Workspace::rollback() {
     requireOpen();
     if (!inTransaction_)
-        raise(err::NoTransaction, QStringLiteral("トランザクションを開始せずにコミットまたはロールバックしようとしました。"));
+        raise(err::NoTransaction,
+              QStringLiteral(
+                  "トランザクションを開始せずにコミットまたはロールバックしようとしました。"));
     inTransaction_ = false;
     for (auto& d : openDatabases())
-        if (d->connection().engine() && d->connection().engine()->inTransaction()) d->connection().rollbackTrans();
+        if (d->connection().engine() && d->connection().engine()->inTransaction())
+            d->connection().rollbackTrans();
 }
 
 // ---- DBEngine ------------------------------------------------------------------------------
@@ -224,7 +246,8 @@ DBEngine& DBEngine::instance() {
 
 std::shared_ptr<Workspace> DBEngine::createWorkspace(const QString& name, const QString& user,
                                                      const QString& password, int32_t type) {
-    if (type != dbUseODBC && type != dbUseJet) raise(err::InvalidArgument, QStringLiteral("引数が無効です。"));
+    if (type != dbUseODBC && type != dbUseJet)
+        raise(err::InvalidArgument, QStringLiteral("引数が無効です。"));
     std::shared_ptr<Workspace> w(new Workspace);
     w->name_ = name;
     w->user_ = user;
@@ -268,8 +291,8 @@ int16_t clsT_Dao::trapped(F&& body) {
     return -1;
 }
 
-int16_t clsT_Dao::iInit(QString sDbName, int16_t i排他, QString sName, QString sUser, QString sPassword,
-                        int32_t eType) {
+int16_t clsT_Dao::iInit(QString sDbName, int16_t i排他, QString sName, QString sUser,
+                        QString sPassword, int32_t eType) {
     return trapped([&] {
         auto ws = dao::DBEngine::instance().createWorkspace(sName, sUser, sPassword, eType);
         m_ws = std::move(ws);
@@ -301,8 +324,8 @@ int16_t clsT_Dao::iDbClose() {
     });
 }
 
-int16_t clsT_Dao::iOpenRecordset(std::unique_ptr<db::Recordset>& rsData, const QString& sSql, int32_t eType,
-                                 int32_t eOptions, int32_t eLock) {
+int16_t clsT_Dao::iOpenRecordset(std::unique_ptr<db::Recordset>& rsData, const QString& sSql,
+                                 int32_t eType, int32_t eOptions, int32_t eLock) {
     return trapped([&] {
         if (!m_db) raiseNotSet();
         rsData = m_db->openRecordset(sSql, eType, eOptions, eLock);

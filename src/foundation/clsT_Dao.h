@@ -20,21 +20,36 @@ namespace dao {
 // DAO's own codes, as callers pass them.
 enum WorkspaceType : int32_t { dbUseODBC = 1, dbUseJet = 2 };
 enum RecordsetType : int32_t {
-    dbOpenTable = 1, dbOpenDynaset = 2, dbOpenSnapshot = 4, dbOpenForwardOnly = 8, dbOpenDynamic = 16
+    dbOpenTable = 1,
+    dbOpenDynaset = 2,
+    dbOpenSnapshot = 4,
+    dbOpenForwardOnly = 8,
+    dbOpenDynamic = 16
 };
 enum RecordsetOption : int32_t {
-    dbDenyWrite = 1, dbDenyRead = 2, dbReadOnly = 4, dbAppendOnly = 8, dbSQLPassThrough = 64,
-    dbFailOnError = 128, dbForwardOnly = 256, dbSeeChanges = 512
+    dbDenyWrite = 1,
+    dbDenyRead = 2,
+    dbReadOnly = 4,
+    dbAppendOnly = 8,
+    dbSQLPassThrough = 64,
+    dbFailOnError = 128,
+    dbForwardOnly = 256,
+    dbSeeChanges = 512
 };
-enum LockCode : int32_t { dbOptimisticValue = 1, dbPessimistic = 2, dbOptimistic = 3, dbOptimisticBatch = 5 };
+enum LockCode : int32_t {
+    dbOptimisticValue = 1,
+    dbPessimistic = 2,
+    dbOptimistic = 3,
+    dbOptimisticBatch = 5
+};
 
 // DAO's error numbers for the failures the stand-ins raise themselves.
 namespace err {
 constexpr int32_t InvalidArgument = 3001;  // 引数が無効です。
 constexpr int32_t FileNotFound = 3024;     // ファイル '…' が見つかりません。
 constexpr int32_t NoTransaction = 3034;    // トランザクションを開始せずに…
-constexpr int32_t FileInUse = 3045;        // ファイル '…' は使用できません。既に使用中です。
-constexpr int32_t InvalidObject = 3420;    // オブジェクトが無効か、設定されていません。
+constexpr int32_t FileInUse = 3045;  // ファイル '…' は使用できません。既に使用中です。
+constexpr int32_t InvalidObject = 3420;  // オブジェクトが無効か、設定されていません。
 }  // namespace err
 
 class Workspace;
@@ -53,7 +68,8 @@ public:
     bool isOpen() const { return open_; }
     // Opens `source` (a table or query name, or a SELECT statement) with DAO's recordset
     // type, options and lock.
-    std::unique_ptr<db::Recordset> openRecordset(const QString& source, int32_t type, int32_t options, int32_t lock);
+    std::unique_ptr<db::Recordset> openRecordset(const QString& source, int32_t type,
+                                                 int32_t options, int32_t lock);
     // Runs an action statement. Without options DAO's default applies; a statement that
     // fails is reported either way (the engines run each statement as a whole).
     void execute(const QString& sql, std::optional<int32_t> options = std::nullopt);
@@ -116,8 +132,8 @@ class DBEngine {
 public:
     static DBEngine& instance();
     // Raises 3001 for a workspace type other than ODBC (1) or Jet (2).
-    std::shared_ptr<Workspace> createWorkspace(const QString& name, const QString& user, const QString& password,
-                                               int32_t type);
+    std::shared_ptr<Workspace> createWorkspace(const QString& name, const QString& user,
+                                               const QString& password, int32_t type);
 
 private:
     DBEngine() = default;
@@ -134,12 +150,13 @@ public:
 
     QString sErrMsg() const { return m_sErrMsg; }
     int16_t ihehe() { return 0; }
-    int16_t iInit(QString sDbName, int16_t i排他, QString sName, QString sUser, QString sPassword, int32_t eType);
+    int16_t iInit(QString sDbName, int16_t i排他, QString sName, QString sUser, QString sPassword,
+                  int32_t eType);
     int16_t iWorkSpaceClose();
     int16_t iDbOpen();
     int16_t iDbClose();
-    int16_t iOpenRecordset(std::unique_ptr<db::Recordset>& rsData, const QString& sSql, int32_t eType,
-                           int32_t eOptions, int32_t eLock);
+    int16_t iOpenRecordset(std::unique_ptr<db::Recordset>& rsData, const QString& sSql,
+                           int32_t eType, int32_t eOptions, int32_t eLock);
     int16_t iCloseRecordset(std::unique_ptr<db::Recordset>& rsData);
     int16_t iExecuteSql(const QString& sSql, int32_t eOptions);
     int16_t iBeginTrans();

@@ -16,7 +16,8 @@ int16_t clsZeqIniFile::iInit(const QString& csFileName) {
         // Kept even when the file is missing: reads after a failed iInit then find nothing.
         fileName_ = csFileName;
         if (!modSysIni::bFileExist(fileName_)) {
-            csErrMsg = QStringLiteral("指定されたIni（") + fileName_ + QStringLiteral("）ファイルが見つかりません。");
+            csErrMsg = QStringLiteral("指定されたIni（") + fileName_ +
+                       QStringLiteral("）ファイルが見つかりません。");
             return -1;
         }
         return 0;
@@ -26,8 +27,9 @@ int16_t clsZeqIniFile::iInit(const QString& csFileName) {
 }
 
 QString clsZeqIniFile::readErrorText(const QString& section, const QString& key) const {
-    return QStringLiteral("Iniファイルの読込に失敗しました。") + QLatin1Char('\r') + QStringLiteral("ファイル名：") +
-           fileName_ + QStringLiteral("セクション：") + section + QStringLiteral("  キー    ：") + key;
+    return QStringLiteral("Iniファイルの読込に失敗しました。") + QLatin1Char('\r') +
+           QStringLiteral("ファイル名：") + fileName_ + QStringLiteral("セクション：") + section +
+           QStringLiteral("  キー    ：") + key;
 }
 
 int32_t clsZeqIniFile::nGetProfileLong(const QString& csSectionName, const QString& csKeyName) {
@@ -41,8 +43,8 @@ int32_t clsZeqIniFile::nGetProfileLong(const QString& csSectionName, const QStri
 
 QString clsZeqIniFile::csGetProfileString(const QString& csSectionName, const QString& csKeyName) {
     try {
-        const QString buffer =
-            profile::getString(modSysIni::localPath(fileName_), csSectionName, csKeyName, QString(), 256);
+        const QString buffer = profile::getString(modSysIni::localPath(fileName_), csSectionName,
+                                                  csKeyName, QString(), 256);
         return vb::RTrim(buffer);
     } catch (const std::exception&) {
         csErrMsg = readErrorText(csSectionName, csKeyName);
@@ -53,8 +55,8 @@ QString clsZeqIniFile::csGetProfileString(const QString& csSectionName, const QS
 int16_t clsZeqIniFile::iWriteProfileString(const QString& csSectionName, const QString& csKeyName,
                                            const QString& csWriteBuf) {
     try {
-        const int32_t written =
-            profile::writeString(modSysIni::localPath(fileName_), csSectionName, csKeyName, csWriteBuf);
+        const int32_t written = profile::writeString(modSysIni::localPath(fileName_), csSectionName,
+                                                     csKeyName, csWriteBuf);
         return vb::CInt(static_cast<double>(written));
     } catch (const std::exception&) {
         csErrMsg = QStringLiteral("Iniファイルの書込に失敗しました。");

@@ -100,7 +100,8 @@ int16_t cls_AnoExeKickV2::iExecCmd(const QString& cCmdLine) {
         }
         return 0;
     } catch (const vb::RuntimeError& e) {
-        csErrStr_ = QStringLiteral("(%1)%2\r\rShell=%3").arg(e.number()).arg(e.description(), cCmdLine);
+        csErrStr_ =
+            QStringLiteral("(%1)%2\r\rShell=%3").arg(e.number()).arg(e.description(), cCmdLine);
     } catch (const std::exception& e) {
         csErrStr_ = QStringLiteral("(%1)%2\r\rShell=%3")
                         .arg(vb::err::InvalidCall)

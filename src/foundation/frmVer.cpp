@@ -107,7 +107,9 @@ void frmVer::formKeyDown(int keyCode) {
     try {
         if (keyCode == kKeyF12) unloadWindow();
     } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("フォームKeyDown()でエラー\r\n%1\r\n%2").arg(e.number()).arg(e.description()),
+        ui::MsgBox(QStringLiteral("フォームKeyDown()でエラー\r\n%1\r\n%2")
+                       .arg(e.number())
+                       .arg(e.description()),
                    ui::vbCritical);
     }
 }
@@ -122,8 +124,10 @@ frmVer::VersionInfo frmVer::csReadVersionFile() {
         vb::InputReader reader(path);
         while (!reader.eof()) {
             const QString item = reader.read();
-            if (item.contains(QStringLiteral("VERSION="))) info.version = item.section(QLatin1Char('='), 1);
-            if (item.contains(QStringLiteral("UUPDATE="))) info.update = item.section(QLatin1Char('='), 1);
+            if (item.contains(QStringLiteral("VERSION=")))
+                info.version = item.section(QLatin1Char('='), 1);
+            if (item.contains(QStringLiteral("UUPDATE=")))
+                info.update = item.section(QLatin1Char('='), 1);
         }
     } catch (const vb::RuntimeError&) {
         // A damaged file ends the reading quietly; what was found up to here is shown.
@@ -141,7 +145,8 @@ void frmVer::vDispVersion() {
 }
 
 void frmVer::vLoadVersionIni(int16_t exeType) {
-    const QString path = modSysIni::joinPath(modSysIni::csGetDataPath(), QStringLiteral("Version.ini"));
+    const QString path =
+        modSysIni::joinPath(modSysIni::csGetDataPath(), QStringLiteral("Version.ini"));
     if (!modSysIni::bFileExist(path)) return;
     vb::InputReader reader(path);
     for (int record = 0; !reader.eof(); ++record) {

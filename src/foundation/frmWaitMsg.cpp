@@ -26,10 +26,12 @@ frmWaitMsg::frmWaitMsg(QWidget* parent)
     font.setPointSizeF(9.75);
     ui_->laMsg->setFont(font);
 
-    const QStyle::StandardPixmap icons[4] = {QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxQuestion,
-                                             QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxInformation};
+    const QStyle::StandardPixmap icons[4] = {
+        QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxQuestion, QStyle::SP_MessageBoxWarning,
+        QStyle::SP_MessageBoxInformation};
     QLabel* images[4] = {ui_->imgInf_0, ui_->imgInf_1, ui_->imgInf_2, ui_->imgInf_3};
-    for (int i = 0; i < 4; ++i) images[i]->setPixmap(style()->standardIcon(icons[i]).pixmap(32, 32));
+    for (int i = 0; i < 4; ++i)
+        images[i]->setPixmap(style()->standardIcon(icons[i]).pixmap(32, 32));
 
     waitTimer_->setSingleShot(true);
     waitTimer_->setTimerType(Qt::PreciseTimer);  // never close before the time is up
@@ -53,7 +55,8 @@ void frmWaitMsg::formLoad() {
     QLabel* images[4] = {ui_->imgInf_0, ui_->imgInf_1, ui_->imgInf_2, ui_->imgInf_3};
     for (QLabel* image : images) image->hide();
     if (iMsgType >= 0 && iMsgType <= 3) images[iMsgType]->show();
-    if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
     // The label sizes itself to the message the caller set.
     ui_->laMsg->adjustSize();
 }

@@ -5,14 +5,14 @@
 #include <QString>
 #include <cstdint>
 
-inline QString gSysPath;      // program folder, no trailing separator
-inline int16_t gKyotenCd = 0; // current base code
-inline int16_t gKyotenEb = 0; // current branch number
-inline QString gJobCode;      // job code as written in "Massage.ini"
+inline QString gSysPath;       // program folder, no trailing separator
+inline int16_t gKyotenCd = 0;  // current base code
+inline int16_t gKyotenEb = 0;  // current branch number
+inline QString gJobCode;       // job code as written in "Massage.ini"
 
 // Switches nothing in the two programs turns on.
-inline QString gsMapImageMode;     // "1" = map pictures stored with the records
-inline int16_t gnAllKyotenFlg = 0; // all-bases switch of the pickers and staff table
+inline QString gsMapImageMode;      // "1" = map pictures stored with the records
+inline int16_t gnAllKyotenFlg = 0;  // all-bases switch of the pickers and staff table
 
 // The signed-in user as the suite's login wrote it into "loginuser.qov" (ModSysMenu.h).
 // Members in the order of the original record. The login password is never part of it.

@@ -56,8 +56,11 @@ QString buildHelpQuery(const QString& user, const QString& password, int16_t pag
 int16_t iGetHelpAddress() {
     try {
         clsZeqIniFile ini;
-        if (ini.iInit(modSysIni::joinPath(sys::programFolder(), QStringLiteral("Tarvisk.Ver"))) == -1) return -1;
-        const QString value = ini.csGetProfileString(QStringLiteral("OnlineHelp"), QStringLiteral("ADDRESS"));
+        if (ini.iInit(modSysIni::joinPath(sys::programFolder(), QStringLiteral("Tarvisk.Ver"))) ==
+            -1)
+            return -1;
+        const QString value =
+            ini.csGetProfileString(QStringLiteral("OnlineHelp"), QStringLiteral("ADDRESS"));
         const QString cut = modSysIni::csCutAtNull(value);
         if (vb::Trim(cut).startsWith(QStringLiteral("http")))
             gsHelpAddress = vb::RTrim(cut);
@@ -72,7 +75,8 @@ int16_t iGetHelpAddress() {
 
 int16_t iGetMapUserInfo(QString& user, QString& password) {
     try {
-        vb::InputReader in(modSysIni::joinPath(sys::programFolder(), QStringLiteral("EmapUser.ini")));
+        vb::InputReader in(
+            modSysIni::joinPath(sys::programFolder(), QStringLiteral("EmapUser.ini")));
         while (!in.eof()) {
             const QString item = in.read();
             if (item.left(12) == QStringLiteral("ZENRIN_USER=")) user = item.mid(12);
@@ -99,8 +103,8 @@ void vDispOnlineHelp(const int16_t& page) {
     if (iGetMapUserInfo(user, password) != -1) query = buildHelpQuery(user, password, page);
 
     if (gsHelpAddress.isEmpty()) {
-        ui::MsgBox(QStringLiteral("オンラインヘルプは現在ご利用いただけません。"), ui::vbExclamation,
-                   QStringLiteral("機能制限中"));
+        ui::MsgBox(QStringLiteral("オンラインヘルプは現在ご利用いただけません。"),
+                   ui::vbExclamation, QStringLiteral("機能制限中"));
         return;
     }
     if (!query.isEmpty()) gsHelpAddress += query;

@@ -61,7 +61,8 @@ QString joinPath(const QString& a, const QString& b) {
 QVariant vntGetSysIni(const QString& key, bool bMsg) {
     const QString file = joinPath(gSysPath, QString::fromUtf16(kSysIniFileName));
     if (!bFileExist(file)) {
-        ui::MsgBox(QStringLiteral("システム設定ファイルが見つかりません。"), ui::vbCritical, kWarningTitle);
+        ui::MsgBox(QStringLiteral("システム設定ファイルが見つかりません。"), ui::vbCritical,
+                   kWarningTitle);
         sys::endProgram();
     }
 
@@ -77,8 +78,8 @@ QVariant vntGetSysIni(const QString& key, bool bMsg) {
     }
 
     if (bMsg) {
-        ui::MsgBox(QStringLiteral("システム設定ファイルに、指定の項目が見つかりません。") + QLatin1Char('\r') +
-                       QLatin1Char('[') + key + QLatin1Char(']'),
+        ui::MsgBox(QStringLiteral("システム設定ファイルに、指定の項目が見つかりません。") +
+                       QLatin1Char('\r') + QLatin1Char('[') + key + QLatin1Char(']'),
                    ui::vbCritical, kWarningTitle);
         return QVariant(QStringLiteral(""));
     }
@@ -100,7 +101,8 @@ bool bFileExist(const QString& path) {
     if (p.isEmpty() || p.endsWith(QLatin1Char('/'))) return false;
 
     const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : p.left(slash));
+    const QString folder =
+        slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : p.left(slash));
     QString pattern = p.mid(slash + 1);
     // A wildcard in the folder part is no listing the system would make.
     if (hasWildcard(folder)) return false;
@@ -115,7 +117,8 @@ bool bFileExist(const QString& path) {
         if (stem == QLatin1String("*")) pattern = QStringLiteral("*");
     }
     const QDir dir(folder);
-    const QStringList found = dir.entryList(QStringList{pattern}, QDir::Files | QDir::CaseSensitive);
+    const QStringList found =
+        dir.entryList(QStringList{pattern}, QDir::Files | QDir::CaseSensitive);
     return !found.isEmpty();
 }
 
@@ -129,19 +132,19 @@ bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 QString valueText(const QVariant& vntValue) {
     switch (vntValue.metaType().id()) {
-    case QMetaType::QDateTime: {
-        const QDateTime dt = vntValue.toDateTime();
-        return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("yyyy/MM/dd"))
-                                        : dt.toString(QStringLiteral("yyyy/MM/dd H:mm:ss"));
-    }
-    case QMetaType::QDate:
-        return vntValue.toDate().toString(QStringLiteral("yyyy/MM/dd"));
-    case QMetaType::QTime:
-        return vntValue.toTime().toString(QStringLiteral("H:mm:ss"));
-    case QMetaType::Bool:
-        return vntValue.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        return vntValue.toString();
+        case QMetaType::QDateTime: {
+            const QDateTime dt = vntValue.toDateTime();
+            return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("yyyy/MM/dd"))
+                                            : dt.toString(QStringLiteral("yyyy/MM/dd H:mm:ss"));
+        }
+        case QMetaType::QDate:
+            return vntValue.toDate().toString(QStringLiteral("yyyy/MM/dd"));
+        case QMetaType::QTime:
+            return vntValue.toTime().toString(QStringLiteral("H:mm:ss"));
+        case QMetaType::Bool:
+            return vntValue.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        default:
+            return vntValue.toString();
     }
 }
 

@@ -25,8 +25,10 @@ void clsT_HanSpr::vSortLineASC2DSC(int32_t nStRow, int32_t nEdRow, int32_t nArgK
         m_iSortOrder[0] = given.value_or(1);
         m_iSortCnt = 1;
     } else if (m_nSortCol[0] == c) {
-        if (given) m_iSortOrder[0] = *given;
-        else m_iSortOrder[0] = m_iSortOrder[0] == 1 ? 2 : 1;
+        if (given)
+            m_iSortOrder[0] = *given;
+        else
+            m_iSortOrder[0] = m_iSortOrder[0] == 1 ? 2 : 1;
     } else {
         for (int i = 1; i < m_iSortCnt; ++i) {
             if (m_nSortCol[static_cast<size_t>(i)] == c) {
@@ -59,7 +61,8 @@ void clsT_HanSpr::vExecSort(int32_t nStRow, int32_t nEdRow) {
     for (int i = 0; i < m_iSortCnt; ++i) {
         ui::SortKey key;
         key.col = m_nSortCol[static_cast<size_t>(i)];
-        key.order = m_iSortOrder[static_cast<size_t>(i)] == 2 ? ui::SortOrder::Descending : ui::SortOrder::Ascending;
+        key.order = m_iSortOrder[static_cast<size_t>(i)] == 2 ? ui::SortOrder::Descending
+                                                              : ui::SortOrder::Ascending;
         keys.push_back(key);
     }
     const bool redraw = g->reDraw();

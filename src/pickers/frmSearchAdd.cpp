@@ -33,8 +33,8 @@ constexpr int kBlockRows = 100;
 // "郵便番号辞書が見つかりません。" with the description: the box of a failure while the
 // dictionary is being prepared or searched.
 void showDictionaryError(const QString& description) {
-    ui::MsgBox(QStringLiteral("郵便番号辞書が見つかりません。") + CR + QStringLiteral("[") + description +
-                   QStringLiteral("]"),
+    ui::MsgBox(QStringLiteral("郵便番号辞書が見つかりません。") + CR + QStringLiteral("[") +
+                   description + QStringLiteral("]"),
                ui::vbExclamation, kSearchErrorTitle);
 }
 
@@ -44,7 +44,8 @@ void showButtonError(const QString& text) {
     const pickers::TrappedError e = pickers::trappedError();
     QString message = vb::describe(e.number);
     if (message.isEmpty()) message = e.description;
-    ui::MsgBox(text + CR + QStringLiteral("(") + QString::number(e.number) + QStringLiteral(") ") + message,
+    ui::MsgBox(text + CR + QStringLiteral("(") + QString::number(e.number) + QStringLiteral(") ") +
+                   message,
                ui::vbCritical, kTitle);
 }
 
@@ -92,11 +93,13 @@ private:
     int64_t fetched_ = 0;
 };
 
-frmSearchAdd::frmSearchAdd(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::frmSearchAdd>()) {
+frmSearchAdd::frmSearchAdd(QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::frmSearchAdd>()) {
     ui_->setupUi(this);
     // Fixed tool-window frame without a control box, kept out of the task bar: only a
     // choice or a cancellation closes the dialog.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     grid_ = ui_->fpSpread01;
 
     QFont countFont = ui_->lblCnt->font();
@@ -133,7 +136,8 @@ frmSearchAdd::frmSearchAdd(QWidget* parent) : QDialog(parent), ui_(std::make_uni
     connect(ui_->cmdSelect, &QPushButton::clicked, this, [this] { cmdSelectClick(); });
     connect(ui_->cmdCancel, &QPushButton::clicked, this, [this] { cmdCancelClick(); });
     connect(grid_, &ui::Spread::doubleClicked, this, [this](int, int) { cmdSelectClick(); });
-    connect(grid_, &ui::Spread::changed, this, [this](int, int) { grid_->setMaxRows(grid_->dataRowCount()); });
+    connect(grid_, &ui::Spread::changed, this,
+            [this](int, int) { grid_->setMaxRows(grid_->dataRowCount()); });
 
     buildMenus();
     setFixedSize(sizeHint().expandedTo(QSize(446, 354)));
@@ -143,14 +147,19 @@ frmSearchAdd::~frmSearchAdd() = default;
 
 QLineEdit* frmSearchAdd::txtAdd() const { return ui_->txtAdd; }
 
-int64_t frmSearchAdd::rowsFetched() const { return fetchedBefore_ + (rows_ ? rows_->fetched() : 0); }
+int64_t frmSearchAdd::rowsFetched() const {
+    return fetchedBefore_ + (rows_ ? rows_->fetched() : 0);
+}
 
 void frmSearchAdd::buildMenus() {
     QMenu* kinou = ui::addMenu(this, QStringLiteral("機能(&F)"), QStringLiteral("mnKinou"));
-    ui::addFunctionKey(kinou, 1, QStringLiteral("決定"), QStringLiteral("mnSelect"), [this] { cmdSelectClick(); });
-    ui::addFunctionKey(kinou, 4, QStringLiteral("検索"), QStringLiteral("mnSearch"), [this] { cmdSearchClick(); });
+    ui::addFunctionKey(kinou, 1, QStringLiteral("決定"), QStringLiteral("mnSelect"),
+                       [this] { cmdSelectClick(); });
+    ui::addFunctionKey(kinou, 4, QStringLiteral("検索"), QStringLiteral("mnSearch"),
+                       [this] { cmdSearchClick(); });
     kinou->addSeparator();
-    ui::addFunctionKey(kinou, 12, QStringLiteral("ｷｬﾝｾﾙ"), QStringLiteral("mnCancel"), [this] { cmdCancelClick(); });
+    ui::addFunctionKey(kinou, 12, QStringLiteral("ｷｬﾝｾﾙ"), QStringLiteral("mnCancel"),
+                       [this] { cmdCancelClick(); });
     QMenu* help = ui::addMenu(this, QStringLiteral("ヘルプ(&H)"), QStringLiteral("mnHelp"));
     QAction* dispHelp = help->addAction(QStringLiteral("オンラインヘルプ(&M)"));
     dispHelp->setObjectName(QStringLiteral("mnDispHelp"));
@@ -174,7 +183,8 @@ void frmSearchAdd::showEvent(QShowEvent* e) {
 
 bool frmSearchAdd::event(QEvent* e) {
     const bool result = QDialog::event(e);
-    if (e->type() == QEvent::WindowActivate) QTimer::singleShot(0, this, [this] { formActivate(); });
+    if (e->type() == QEvent::WindowActivate)
+        QTimer::singleShot(0, this, [this] { formActivate(); });
     return result;
 }
 
@@ -227,9 +237,10 @@ int16_t frmSearchAdd::iChkKanaMode() {
             return 0;
         }
         db::Recordset rs;
-        if (con->iOpenRecSet(rs, QStringLiteral("select top 1 かな from 郵便番号"), db::adOpenForwardOnly,
-                             db::adLockReadOnly, db::adCmdText) != 0) {
-            ui::MsgBox(QStringLiteral("iChkKanaMode() でエラー") + CRLF + con->sErrMsg(), ui::vbCritical);
+        if (con->iOpenRecSet(rs, QStringLiteral("select top 1 かな from 郵便番号"),
+                             db::adOpenForwardOnly, db::adLockReadOnly, db::adCmdText) != 0) {
+            ui::MsgBox(QStringLiteral("iChkKanaMode() でエラー") + CRLF + con->sErrMsg(),
+                       ui::vbCritical);
             con->iDisConnect();
             return 0;
         }
@@ -296,26 +307,33 @@ void frmSearchAdd::runSearch(const QString& routine, bool byAddress) {
         // The text exactly as typed, matched literally: it travels as a parameter, and
         // the LIKE signs it holds are escaped.
         const QString text = ui_->txtAdd->text();
-        const QString top = text.isEmpty() ? QStringLiteral("TOP 0 ") : QStringLiteral("TOP %1 ").arg(kMaxShownRows);
+        const QString top = text.isEmpty() ? QStringLiteral("TOP 0 ")
+                                           : QStringLiteral("TOP %1 ").arg(kMaxShownRows);
         // An installation whose dictionary lacks the kana column (the load hid it) can
         // still be searched: the column is left out rather than failing every search.
         // 〒 is no letter, so SQL Server takes it as a name only in brackets.
         const QString columns = iKanaMode == 1 ? QStringLiteral("ID, YuubinNo AS [〒], 名称, かな")
                                                : QStringLiteral("ID, YuubinNo AS [〒], 名称");
-        const QString where = byAddress ? QStringLiteral(" WHERE 名称 LIKE ?") : QStringLiteral(" WHERE YuubinNo LIKE ?");
+        const QString where = byAddress ? QStringLiteral(" WHERE 名称 LIKE ?")
+                                        : QStringLiteral(" WHERE YuubinNo LIKE ?");
         // Each block of the list runs the statement again, so rows with equal keys (many
         // codes share one 名称) need a fixed order or a block could repeat or skip them.
-        const QString order =
-            byAddress ? QStringLiteral(" ORDER BY 名称, ID") : QStringLiteral(" ORDER BY YuubinNo, ID");
-        const db::Parameters params{byAddress ? QStringLiteral("%") + db::likeContains(text) + QStringLiteral("%")
+        const QString order = byAddress ? QStringLiteral(" ORDER BY 名称, ID")
+                                        : QStringLiteral(" ORDER BY YuubinNo, ID");
+        const db::Parameters params{byAddress ? QStringLiteral("%") + db::likeContains(text) +
+                                                    QStringLiteral("%")
                                               : db::likeContains(text) + QStringLiteral("%")};
-        const QString sql = QStringLiteral("SELECT ") + top + columns + QStringLiteral(" FROM 郵便番号") + where + order;
+        const QString sql = QStringLiteral("SELECT ") + top + columns +
+                            QStringLiteral(" FROM 郵便番号") + where + order;
 
         db::Recordset rs;
         rs.setCursorLocation(db::adUseClient);
-        const QString countSql = QStringLiteral("SELECT COUNT(*) AS cnt FROM (") + sql + QStringLiteral(") AS r");
-        if (con->iOpenRecSet(rs, countSql, db::adOpenForwardOnly, db::adLockReadOnly, db::adCmdText, params) != 0) {
-            ui::MsgBox(routine + QStringLiteral("() でエラー") + CRLF + con->sErrMsg(), ui::vbCritical);
+        const QString countSql =
+            QStringLiteral("SELECT COUNT(*) AS cnt FROM (") + sql + QStringLiteral(") AS r");
+        if (con->iOpenRecSet(rs, countSql, db::adOpenForwardOnly, db::adLockReadOnly, db::adCmdText,
+                             params) != 0) {
+            ui::MsgBox(routine + QStringLiteral("() でエラー") + CRLF + con->sErrMsg(),
+                       ui::vbCritical);
             return;
         }
         const int count = rs.eof() ? 0 : rs.value(0).toInt();
@@ -324,7 +342,8 @@ void frmSearchAdd::runSearch(const QString& routine, bool byAddress) {
 
         if (rows_) fetchedBefore_ += rows_->fetched();
         rows_ = std::make_shared<PostalRows>(sql, params, count);
-        grid_->bindSource(rows_, {1, 2, iKanaMode == 1 ? 3 : -1}, blockRows_ > 0 ? blockRows_ : kBlockRows,
+        grid_->bindSource(rows_, {1, 2, iKanaMode == 1 ? 3 : -1},
+                          blockRows_ > 0 ? blockRows_ : kBlockRows,
                           maxShownRows_ > 0 ? maxShownRows_ : kMaxShownRows);
         grid_->setMaxRows(grid_->dataRowCount());
         ui_->lblCnt->setText(QString::number(grid_->dataRowCount()) + QStringLiteral(" 件"));
@@ -345,8 +364,10 @@ int16_t frmSearchAdd::iSerchAddDB() {
             return 0;
         }
         db::Recordset rs;
-        if (con->iOpenRecSet(rs, sql, db::adOpenForwardOnly, db::adLockReadOnly, db::adCmdText, params) != 0) {
-            ui::MsgBox(QStringLiteral("iSerchAddDB() でエラー") + CRLF + con->sErrMsg(), ui::vbCritical);
+        if (con->iOpenRecSet(rs, sql, db::adOpenForwardOnly, db::adLockReadOnly, db::adCmdText,
+                             params) != 0) {
+            ui::MsgBox(QStringLiteral("iSerchAddDB() でエラー") + CRLF + con->sErrMsg(),
+                       ui::vbCritical);
             con->iDisConnect();
             return 0;
         }
@@ -427,8 +448,8 @@ void frmSearchAdd::keyPressEvent(QKeyEvent* e) {
             cmdCancelClick();
         } catch (...) {
             const pickers::TrappedError err = pickers::trappedError();
-            ui::MsgBox(QStringLiteral("フォームKeyDown()でエラー") + CRLF + QString::number(err.number) + CRLF +
-                           err.description,
+            ui::MsgBox(QStringLiteral("フォームKeyDown()でエラー") + CRLF +
+                           QString::number(err.number) + CRLF + err.description,
                        ui::vbCritical);
         }
         return;

@@ -27,7 +27,8 @@ PatientSearchDialog::PatientSearchDialog(QWidget* parent)
 
     ui::Spread* g = m_ui->spr_1ran;
     g->setMaxCols(8);
-    const char16_t* headers[8] = {u"拠点 No.", u"ID No.", u"利用者氏名", u"ﾌﾘｶﾞﾅ", u"TEL", u"住所１", u"住所２", u"名称地区"};
+    const char16_t* headers[8] = {u"拠点 No.", u"ID No.", u"利用者氏名", u"ﾌﾘｶﾞﾅ",
+                                  u"TEL",      u"住所１", u"住所２",     u"名称地区"};
     const double widths[8] = {8, 8, 18, 18, 13, 28, 20, 12};
     for (int c = 1; c <= 8; ++c) {
         g->setText(c, 0, QString::fromUtf16(headers[c - 1]));
@@ -39,7 +40,8 @@ PatientSearchDialog::PatientSearchDialog(QWidget* parent)
 
     connect(m_ui->cbo_Sejutusha, &QComboBox::currentIndexChanged, this, [this](int index) {
         // The number field follows the list box, also when the program selects an entry.
-        m_ui->imNum_StaffNo->setValue(index >= 0 ? m_ui->cbo_Sejutusha->itemData(index) : QVariant());
+        m_ui->imNum_StaffNo->setValue(index >= 0 ? m_ui->cbo_Sejutusha->itemData(index)
+                                                 : QVariant());
     });
     connect(m_ui->btn_StaffSelect, &QPushButton::clicked, this, [this] { iSelStaff(); });
 
@@ -87,7 +89,8 @@ int16_t PatientSearchDialog::iInit(int32_t nSeledCode) {
     }
 }
 
-void PatientSearchDialog::vGetSeledInf(int32_t& nSeledCD, QString& csSeledName, int32_t& iArea) const {
+void PatientSearchDialog::vGetSeledInf(int32_t& nSeledCD, QString& csSeledName,
+                                       int32_t& iArea) const {
     SearchDialogFrame::vGetSeledInf(nSeledCD, csSeledName);
     iArea = m_chosenArea;
 }
@@ -97,10 +100,11 @@ void PatientSearchDialog::loadMasterData() { iMastDataLoad(); }
 int16_t PatientSearchDialog::iMastDataLoad() {
     const QString prefix = QStringLiteral("iMastDataLoad() でエラー\r\n");
     try {
-        const QString sql = QStringLiteral("SELECT nIDNo, cName, cNameRyaku ") + QStringLiteral(" FROM STAFF ") +
-                            QStringLiteral(" WHERE nIDNo >= 0 ") + QStringLiteral(" AND iKyotenCd = ") +
-                            QString::number(gKyotenCd) + QStringLiteral(" AND iKyotenEb = ") +
-                            QString::number(gKyotenEb) + QStringLiteral(" ORDER BY nIDNo ");
+        const QString sql = QStringLiteral("SELECT nIDNo, cName, cNameRyaku ") +
+                            QStringLiteral(" FROM STAFF ") + QStringLiteral(" WHERE nIDNo >= 0 ") +
+                            QStringLiteral(" AND iKyotenCd = ") + QString::number(gKyotenCd) +
+                            QStringLiteral(" AND iKyotenEb = ") + QString::number(gKyotenEb) +
+                            QStringLiteral(" ORDER BY nIDNo ");
         std::unique_ptr<cT_ADODB> con;
         QString detail;
         if (iOpenBaseDatabase(con, detail) != 0) {
@@ -155,23 +159,28 @@ void PatientSearchDialog::readConditions() {
         m_current.staffName.clear();
     } else {
         m_current.staffId = m_ui->cbo_Sejutusha->itemData(index).toInt();
-        m_current.staffName =
-            static_cast<size_t>(index) <= m_staff.size() ? m_staff[static_cast<size_t>(index) - 1].cName : QString();
+        m_current.staffName = static_cast<size_t>(index) <= m_staff.size()
+                                  ? m_staff[static_cast<size_t>(index) - 1].cName
+                                  : QString();
     }
-    if (m_ui->opt_SejutsuKubun_1->isChecked()) m_current.kind = 0;
-    else if (m_ui->opt_SejutsuKubun_2->isChecked()) m_current.kind = 1;
-    else m_current.kind = 9;
+    if (m_ui->opt_SejutsuKubun_1->isChecked())
+        m_current.kind = 0;
+    else if (m_ui->opt_SejutsuKubun_2->isChecked())
+        m_current.kind = 1;
+    else
+        m_current.kind = 9;
     m_current.patientId = vb::CLng(static_cast<double>(m_ui->in_SiboriID->intValue()));
 }
 
 QString PatientSearchDialog::buildStatement(db::Parameters& params) {
     const Conditions& c = m_current;
-    QString sql = QStringLiteral("SELECT   iKyotenCd, iKyotenEb, ") + QStringLiteral(" nIDNo, cName, cNameKana, cNameRyaku, ") +
-                  QStringLiteral(" cTelNo, cAdress1, cAdress2 ") + QStringLiteral(" FROM RIYOUSHA ") +
-                  QStringLiteral(" WHERE nIDNo >= 0 ");
+    QString sql = QStringLiteral("SELECT   iKyotenCd, iKyotenEb, ") +
+                  QStringLiteral(" nIDNo, cName, cNameKana, cNameRyaku, ") +
+                  QStringLiteral(" cTelNo, cAdress1, cAdress2 ") +
+                  QStringLiteral(" FROM RIYOUSHA ") + QStringLiteral(" WHERE nIDNo >= 0 ");
     if (gnAllKyotenFlg == 0 || c.staffId < 1)
-        sql += QStringLiteral(" AND iKyotenCd = ") + QString::number(gKyotenCd) + QStringLiteral(" AND iKyotenEb = ") +
-               QString::number(gKyotenEb);
+        sql += QStringLiteral(" AND iKyotenCd = ") + QString::number(gKyotenCd) +
+               QStringLiteral(" AND iKyotenEb = ") + QString::number(gKyotenEb);
     // What the user types is looked for literally: quotes, %, _ and [ match themselves.
     if (!c.name.isEmpty()) {
         sql += QStringLiteral(" AND cName LIKE ?");
@@ -183,16 +192,19 @@ QString PatientSearchDialog::buildStatement(db::Parameters& params) {
     }
     if (c.endKanja == 0)
         sql += QStringLiteral(" AND (tExpireDay IS NULL  OR tExpireDay >= '") +
-               today().toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral("'") + QStringLiteral(" OR ('") +
-               m_cutoff + QStringLiteral("' <= SUBSTRING(CONVERT(VARCHAR, tExpireDay, 111),1,7)))");
+               today().toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral("'") +
+               QStringLiteral(" OR ('") + m_cutoff +
+               QStringLiteral("' <= SUBSTRING(CONVERT(VARCHAR, tExpireDay, 111),1,7)))");
     if (c.staffId > 0) {
         const QString s = QString::number(c.staffId);
-        sql += QStringLiteral(" AND (nTantou=") + s + QStringLiteral(" ") + QStringLiteral(" OR nTantou2=") + s +
-               QStringLiteral(" ") + QStringLiteral(" OR nTantou3=") + s + QStringLiteral(" ") +
-               QStringLiteral(" OR nTantou4=") + s + QStringLiteral(" ") + QStringLiteral(" OR nTantou5=") + s +
-               QStringLiteral(") ");
+        sql += QStringLiteral(" AND (nTantou=") + s + QStringLiteral(" ") +
+               QStringLiteral(" OR nTantou2=") + s + QStringLiteral(" ") +
+               QStringLiteral(" OR nTantou3=") + s + QStringLiteral(" ") +
+               QStringLiteral(" OR nTantou4=") + s + QStringLiteral(" ") +
+               QStringLiteral(" OR nTantou5=") + s + QStringLiteral(") ");
     }
-    if (c.kind == 0 || c.kind == 1) sql += QStringLiteral(" AND iSejutsuKubun=") + QString::number(c.kind);
+    if (c.kind == 0 || c.kind == 1)
+        sql += QStringLiteral(" AND iSejutsuKubun=") + QString::number(c.kind);
     if (c.patientId > 0) sql += QStringLiteral(" AND nIDNo=") + QString::number(c.patientId);
     sql += QStringLiteral(" ORDER BY nIDNo ");
     return sql;
@@ -203,7 +215,9 @@ void PatientSearchDialog::beforeListCleared() {
     vDspJoken();
 }
 
-QString PatientSearchDialog::noRowsMessage() const { return QStringLiteral("該当する利用者データがありません。"); }
+QString PatientSearchDialog::noRowsMessage() const {
+    return QStringLiteral("該当する利用者データがありません。");
+}
 
 void PatientSearchDialog::writeRow(db::Recordset& rs, int32_t row) {
     ui::Spread* g = grid();
@@ -222,8 +236,8 @@ void PatientSearchDialog::writeRow(db::Recordset& rs, int32_t row) {
 }
 
 void PatientSearchDialog::searchFinished() {
-    m_ui->lbl_1ranInf->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("  ") +
-                               csGetJokenText());
+    m_ui->lbl_1ranInf->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) +
+                               QStringLiteral("  ") + csGetJokenText());
 }
 
 QString PatientSearchDialog::csGetJokenText() const {
@@ -233,8 +247,10 @@ QString PatientSearchDialog::csGetJokenText() const {
     if (!c.kana.isEmpty()) text += QStringLiteral(" かな（全文一致）=") + c.kana;
     if (c.endKanja == 1) text += QStringLiteral(" 施術終了患者表示 ");
     if (c.staffId > 0) text += QStringLiteral(" 担当施術者=") + c.staffName;
-    if (c.kind == 0) text += QStringLiteral(" 施術区分=マッサージ");
-    else if (c.kind == 1) text += QStringLiteral(" 施術区分=鍼灸");
+    if (c.kind == 0)
+        text += QStringLiteral(" 施術区分=マッサージ");
+    else if (c.kind == 1)
+        text += QStringLiteral(" 施術区分=鍼灸");
     if (c.patientId > 0) text += QStringLiteral(" 利用者ID=") + QString::number(c.patientId);
     return text;
 }
@@ -263,7 +279,8 @@ int16_t PatientSearchDialog::iChkStaffNo() {
         }
         cls施術者検索 check;
         if (check.iChkStaff(number, 0) != 0) {
-            ui::MsgBox(QStringLiteral("施術者の検索に失敗しました") + check.CsErrStr(), ui::vbCritical);
+            ui::MsgBox(QStringLiteral("施術者の検索に失敗しました") + check.CsErrStr(),
+                       ui::vbCritical);
             return -1;
         }
         selectStaffEntry(number);
@@ -282,7 +299,8 @@ void PatientSearchDialog::iSelStaff() {
             m_ui->imNum_StaffNo->setValue(picker.nSeledCD());
             selectStaffEntry(picker.nSeledCD());
         } else if (result == -1) {
-            ui::MsgBox(QStringLiteral("施術者の検索に失敗しました") + picker.CsErrStr(), ui::vbCritical);
+            ui::MsgBox(QStringLiteral("施術者の検索に失敗しました") + picker.CsErrStr(),
+                       ui::vbCritical);
         }
     } catch (...) {
         vDspSysErr(QStringLiteral("施術者の検索に失敗しました！\r\r") + runtimeErrorText());

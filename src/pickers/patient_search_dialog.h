@@ -54,8 +54,8 @@ private:
     struct Conditions {
         QString name;
         QString kana;
-        int16_t endKanja = 0;   // 1: patients whose treatment ended before the cutoff too
-        int32_t staffId = 0;    // 0: no practitioner condition
+        int16_t endKanja = 0;  // 1: patients whose treatment ended before the cutoff too
+        int32_t staffId = 0;   // 0: no practitioner condition
         QString staffName;
         int16_t kind = 0;       // 0 massage, 1 acupuncture, 9 none
         int32_t patientId = 0;  // 0 or less: no id condition

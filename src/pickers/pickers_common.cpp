@@ -16,8 +16,10 @@ QDate g_todayOverride;
 void setHelpOpener(HelpOpener opener) { g_helpOpener = std::move(opener); }
 
 void vDispOnlineHelp(int16_t page) {
-    if (g_helpOpener) g_helpOpener(page);
-    else modHelp::vDispOnlineHelp(page);
+    if (g_helpOpener)
+        g_helpOpener(page);
+    else
+        modHelp::vDispOnlineHelp(page);
 }
 
 std::vector<typIdName> readIdNames(db::Recordset& rs) {

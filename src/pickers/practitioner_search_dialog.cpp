@@ -37,7 +37,8 @@ PractitionerSearchDialog::PractitionerSearchDialog(QWidget* parent)
 
 PractitionerSearchDialog::~PractitionerSearchDialog() = default;
 
-int16_t PractitionerSearchDialog::iInit(int32_t nSeledCode, int16_t iKanriEnd, int32_t nSelEigyouCd) {
+int16_t PractitionerSearchDialog::iInit(int32_t nSeledCode, int16_t iKanriEnd,
+                                        int32_t nSelEigyouCd) {
     try {
         m_chosenId = nSeledCode;
         m_selEigyouCd = nSelEigyouCd;
@@ -55,9 +56,11 @@ void PractitionerSearchDialog::loadMasterData() { iMastDataLoad(); }
 int16_t PractitionerSearchDialog::iMastDataLoad() {
     const QString prefix = QStringLiteral("iMastDataLoad() でエラー\r\n");
     try {
-        const QString sql = QStringLiteral("SELECT nIDNo, cName, cNameRyaku FROM STAFF WHERE nIDNo >= 0 AND iKyotenCd = ") +
-                            QString::number(gKyotenCd) + QStringLiteral(" AND iKyotenEb = ") +
-                            QString::number(gKyotenEb) + QStringLiteral(" ORDER BY nIDNo");
+        const QString sql =
+            QStringLiteral(
+                "SELECT nIDNo, cName, cNameRyaku FROM STAFF WHERE nIDNo >= 0 AND iKyotenCd = ") +
+            QString::number(gKyotenCd) + QStringLiteral(" AND iKyotenEb = ") +
+            QString::number(gKyotenEb) + QStringLiteral(" ORDER BY nIDNo");
         std::unique_ptr<cT_ADODB> con;
         QString detail;
         if (iOpenBaseDatabase(con, detail) != 0) {
@@ -110,27 +113,34 @@ QString PractitionerSearchDialog::buildStatement(db::Parameters& params) {
     // What the user types is looked for literally: quotes, %, _ and [ match themselves.
     if (!m_current.name.isEmpty()) {
         where << QStringLiteral("cName LIKE ?");
-        params.push_back(QStringLiteral("%") + db::likeContains(m_current.name) + QStringLiteral("%"));
+        params.push_back(QStringLiteral("%") + db::likeContains(m_current.name) +
+                         QStringLiteral("%"));
     }
     if (!m_current.kana.isEmpty()) {
         where << QStringLiteral("cNameKana LIKE ?");
-        params.push_back(QStringLiteral("%") + db::likeContains(m_current.kana) + QStringLiteral("%"));
+        params.push_back(QStringLiteral("%") + db::likeContains(m_current.kana) +
+                         QStringLiteral("%"));
     }
     if (m_current.kanriEnd == 0) where << QStringLiteral("(iChusiFlg = 0 OR iChusiFlg IS NULL)");
     if (m_current.id > 0) where << QStringLiteral("nIDNo = ") + QString::number(m_current.id);
     if (gnAllKyotenFlg == 0)
-        where << QStringLiteral("iKyotenCd = ") + QString::number(gKyotenCd) + QStringLiteral(" AND iKyotenEb = ") +
-                     QString::number(gKyotenEb);
+        where << QStringLiteral("iKyotenCd = ") + QString::number(gKyotenCd) +
+                     QStringLiteral(" AND iKyotenEb = ") + QString::number(gKyotenEb);
     if (!where.isEmpty()) inner += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
 
     QString sql = QStringLiteral("SELECT * FROM (") + inner + QStringLiteral(") staff");
     if (m_selEigyouCd != -1) {
-        sql += QStringLiteral(" LEFT JOIN (SELECT nIDNo AS SoudanID, iStaffKyotenCd, iStaffKyotenEb, nStaffIDNo "
-                              "FROM SOUDAN_TANTOU WHERE iStaffKyotenCd = ") +
-               QString::number(gKyotenCd) + QStringLiteral(" AND iStaffKyotenEb = ") + QString::number(gKyotenEb) +
-               QStringLiteral(") soudan ON staff.nIDNo = soudan.nStaffIDNo AND staff.iKyotenCd = soudan.iStaffKyotenCd "
-                              "AND staff.iKyotenEb = soudan.iStaffKyotenEb WHERE soudan.SoudanID = ") +
-               QString::number(m_selEigyouCd);
+        sql +=
+            QStringLiteral(
+                " LEFT JOIN (SELECT nIDNo AS SoudanID, iStaffKyotenCd, iStaffKyotenEb, nStaffIDNo "
+                "FROM SOUDAN_TANTOU WHERE iStaffKyotenCd = ") +
+            QString::number(gKyotenCd) + QStringLiteral(" AND iStaffKyotenEb = ") +
+            QString::number(gKyotenEb) +
+            QStringLiteral(
+                ") soudan ON staff.nIDNo = soudan.nStaffIDNo AND staff.iKyotenCd = "
+                "soudan.iStaffKyotenCd "
+                "AND staff.iKyotenEb = soudan.iStaffKyotenEb WHERE soudan.SoudanID = ") +
+            QString::number(m_selEigyouCd);
     }
     sql += QStringLiteral(" ORDER BY nIDNo, cName");
     return sql;
@@ -141,7 +151,9 @@ void PractitionerSearchDialog::beforeListCleared() {
     vDspJoken();
 }
 
-QString PractitionerSearchDialog::noRowsMessage() const { return QStringLiteral("該当する施術者データがありません。"); }
+QString PractitionerSearchDialog::noRowsMessage() const {
+    return QStringLiteral("該当する施術者データがありません。");
+}
 
 void PractitionerSearchDialog::writeRow(db::Recordset& rs, int32_t row) {
     ui::Spread* g = grid();

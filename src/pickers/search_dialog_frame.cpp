@@ -27,15 +27,16 @@ const QString kNoValidRow = QStringLiteral("有効な行が選択されていま
 // A trapped failure of a menu or key handler: routine, CR LF, number, CR LF, description.
 void showHandlerError(const QString& routine) {
     const TrappedError e = trappedError();
-    ui::MsgBox(routine + QStringLiteral("\r\n") + QString::number(e.number) + QStringLiteral("\r\n") +
-                   e.description,
+    ui::MsgBox(routine + QStringLiteral("\r\n") + QString::number(e.number) +
+                   QStringLiteral("\r\n") + e.description,
                ui::vbCritical);
 }
 }  // namespace
 
 SearchDialogFrame::SearchDialogFrame(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
 }
 
 void SearchDialogFrame::setUpFrame(ui::Spread* grid, QPushButton* butRead, QPushButton* butOk,
@@ -74,7 +75,8 @@ void SearchDialogFrame::applyLook() {
     pal.setColor(QPalette::Window, QColor(246, 246, 246));
     setPalette(pal);
     setAutoFillBackground(true);
-    if (auto* b = qobject_cast<ui::PictureButton*>(m_butRead)) b->setFaceColor(QColor(255, 224, 192));
+    if (auto* b = qobject_cast<ui::PictureButton*>(m_butRead))
+        b->setFaceColor(QColor(255, 224, 192));
     if (auto* b = qobject_cast<ui::PictureButton*>(m_butOk)) b->setFaceColor(QColor(208, 251, 208));
     // Designer files hold whole points only; the buttons are drawn at 11.25 and 9.75 pt.
     QFont readFont(QStringLiteral("ＭＳ Ｐゴシック"));
@@ -83,7 +85,8 @@ void SearchDialogFrame::applyLook() {
     QFont okFont(QStringLiteral("ＭＳ Ｐゴシック"));
     okFont.setPointSizeF(9.75);
     m_butOk->setFont(okFont);
-    if (auto* b = qobject_cast<ui::PictureButton*>(m_butBack)) b->setFaceColor(QColor(208, 251, 208));
+    if (auto* b = qobject_cast<ui::PictureButton*>(m_butBack))
+        b->setFaceColor(QColor(208, 251, 208));
     if (auto* shape = findChild<QWidget*>(QStringLiteral("Shape1_0"))) {
         QPalette sp = shape->palette();
         sp.setColor(QPalette::Window, QColor(224, 224, 224));
@@ -254,7 +257,8 @@ int16_t SearchDialogFrame::iDsp1ranSub() {
             return -1;
         }
         db::Recordset rs;
-        if (con->iOpenRecSet(rs, sql, db::adOpenForwardOnly, db::adLockReadOnly, db::adCmdText, params) != 0) {
+        if (con->iOpenRecSet(rs, sql, db::adOpenForwardOnly, db::adLockReadOnly, db::adCmdText,
+                             params) != 0) {
             if (statementFailureInBox()) {
                 ui::MsgBox(prefix + con->sErrMsg(), ui::vbCritical);
                 m_failureShown = true;

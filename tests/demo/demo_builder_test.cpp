@@ -1,8 +1,9 @@
 // The demo program folder: settings files the programs can read, a wallpaper, and a
 // database with the schema's tables and a sample that exercises both tools.
 
-#include <gtest/gtest.h>
+#include "demo_builder.h"
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <QCryptographicHash>
@@ -12,7 +13,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "demo_builder.h"
 #include "platform/text/ansi.h"
 
 namespace {
@@ -21,7 +21,8 @@ namespace {
 class Db {
 public:
     explicit Db(const QString& path) {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK) {
             sqlite3_close_v2(db_);
             db_ = nullptr;
         }
@@ -42,7 +43,8 @@ public:
             for (int i = 0; i < sqlite3_column_count(st); ++i)
                 row.append(sqlite3_column_type(st, i) == SQLITE_NULL
                                ? QStringLiteral("<null>")
-                               : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))));
+                               : QString::fromUtf8(
+                                     reinterpret_cast<const char*>(sqlite3_column_text(st, i))));
             out.append(row);
         }
         sqlite3_finalize(st);
@@ -90,8 +92,9 @@ TEST_F(DemoFolder, SettingsFilesAreCp932WithCrLfAndTheKeysTheProgramsRead) {
     };
     const Expect files[] = {
         {"Massage.ini",
-         {"SYSTEM_SYS=\\SYS", "SYSTEM_TMP=\\TMP", "SYSTEM_ICON=\\ICON", "SYSTEM_DATA=\\DATA", "WALLPAPER=wall.png",
-          "BASEID=0101", "JOBCODE=1", "LAST_CALC_FLG=0", "和タイプ=0", "終了患者施術期間=3"}},
+         {"SYSTEM_SYS=\\SYS", "SYSTEM_TMP=\\TMP", "SYSTEM_ICON=\\ICON", "SYSTEM_DATA=\\DATA",
+          "WALLPAPER=wall.png", "BASEID=0101", "JOBCODE=1", "LAST_CALC_FLG=0", "和タイプ=0",
+          "終了患者施術期間=3"}},
         {"adodb.ini", {"[接続情報]", "接続情報=Provider=SQLite;Data Source=demo.db"}},
     };
     for (const Expect& e : files) {
@@ -125,8 +128,10 @@ TEST_F(DemoFolder, FormCsvOffersOneKnownAndSomeNewForms) {
     for (const QString& line : lines.mid(1)) {
         const QStringList f = line.split(',');
         ASSERT_EQ(f.size(), 5) << line.toStdString();
-        const int n = db.count(QStringLiteral("SELECT COUNT(*) FROM SHINSEISYO WHERE iPrintType = 0 AND cFileName = '%1'")
-                                   .arg(f[0]));
+        const int n = db.count(
+            QStringLiteral(
+                "SELECT COUNT(*) FROM SHINSEISYO WHERE iPrintType = 0 AND cFileName = '%1'")
+                .arg(f[0]));
         (n > 0 ? known : fresh)++;
     }
     EXPECT_EQ(known, 1);
@@ -135,7 +140,8 @@ TEST_F(DemoFolder, FormCsvOffersOneKnownAndSomeNewForms) {
 
 TEST_F(DemoFolder, FoldersAndWallpaperExist) {
     ASSERT_TRUE(result_->ok);
-    for (const char* sub : {"ICON", "SYS", "TMP", "DATA"}) EXPECT_TRUE(QDir(file(sub)).exists()) << sub;
+    for (const char* sub : {"ICON", "SYS", "TMP", "DATA"})
+        EXPECT_TRUE(QDir(file(sub)).exists()) << sub;
     QImage wall(file("ICON/wall.png"));
     ASSERT_FALSE(wall.isNull());
     EXPECT_GE(wall.width(), 800);
@@ -151,18 +157,26 @@ TEST_F(DemoFolder, DatabaseHasEveryTableWithTheDeclaredColumns) {
         const char* name;
         int columns;
     };
-    const Table tables[] = {{"RIYOUSHA", 259}, {"RIYOUSHA_SUB", 41}, {"SHINSEISYO", 19}, {"STAFF", 55},
-                            {"SOUDAN_TANTOU", 4}, {"郵便番号", 4}, {"HOKEN", 2}, {"CODE", 3}, {"KYOTEN", 5}};
+    const Table tables[] = {{"RIYOUSHA", 259}, {"RIYOUSHA_SUB", 41}, {"SHINSEISYO", 19},
+                            {"STAFF", 55},     {"SOUDAN_TANTOU", 4}, {"郵便番号", 4},
+                            {"HOKEN", 2},      {"CODE", 3},          {"KYOTEN", 5}};
     for (const Table& t : tables)
-        EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('%1')").arg(t.name)), t.columns)
+        EXPECT_EQ(
+            db.count(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('%1')").arg(t.name)),
+            t.columns)
             << t.name;
     // Types that decide how the fields read back.
-    const auto types = db.rows("SELECT name, type FROM pragma_table_info('RIYOUSHA') "
-                               "WHERE name IN ('iKyotenCd', 'nIDNo', 'tExpireDay', 'cName', 'iHinkaiKeikaku')"
-                               " ORDER BY name");
-    EXPECT_EQ(types, (QList<QStringList>{{"cName", "NVARCHAR(50)"}, {"iHinkaiKeikaku", "SMALLINT"},
-                                         {"iKyotenCd", "SMALLINT"}, {"nIDNo", "INT"}, {"tExpireDay", "DATETIME"}}));
-    EXPECT_EQ(demo::schemaFileNames().size(), QDir(PK_SCHEMA_DIR).entryList({"*.sql"}, QDir::Files).size());
+    const auto types = db.rows(
+        "SELECT name, type FROM pragma_table_info('RIYOUSHA') "
+        "WHERE name IN ('iKyotenCd', 'nIDNo', 'tExpireDay', 'cName', 'iHinkaiKeikaku')"
+        " ORDER BY name");
+    EXPECT_EQ(types, (QList<QStringList>{{"cName", "NVARCHAR(50)"},
+                                         {"iHinkaiKeikaku", "SMALLINT"},
+                                         {"iKyotenCd", "SMALLINT"},
+                                         {"nIDNo", "INT"},
+                                         {"tExpireDay", "DATETIME"}}));
+    EXPECT_EQ(demo::schemaFileNames().size(),
+              QDir(PK_SCHEMA_DIR).entryList({"*.sql"}, QDir::Files).size());
 }
 
 TEST_F(DemoFolder, SampleHasPatientsOfBothKindsInTwoBasesAndEndedOnes) {
@@ -176,9 +190,11 @@ TEST_F(DemoFolder, SampleHasPatientsOfBothKindsInTwoBasesAndEndedOnes) {
     EXPECT_GT(db.count("SELECT COUNT(*) FROM RIYOUSHA WHERE iKyotenCd = 2 AND iKyotenEb = 1"), 0);
     EXPECT_EQ(db.count("SELECT COUNT(DISTINCT iRiyouHokenKbn) FROM RIYOUSHA_SUB"), 6);
     // Every patient's staff member exists in the patient's own base.
-    EXPECT_EQ(db.count("SELECT COUNT(*) FROM RIYOUSHA r LEFT JOIN STAFF s ON s.nIDNo = r.nTantou "
-                       "AND s.iKyotenCd = r.iKyotenCd AND s.iKyotenEb = r.iKyotenEb WHERE s.nIDNo IS NULL"),
-              0);
+    EXPECT_EQ(
+        db.count(
+            "SELECT COUNT(*) FROM RIYOUSHA r LEFT JOIN STAFF s ON s.nIDNo = r.nTantou "
+            "AND s.iKyotenCd = r.iKyotenCd AND s.iKyotenEb = r.iKyotenEb WHERE s.nIDNo IS NULL"),
+        0);
 }
 
 TEST_F(DemoFolder, DatesAreStoredInTheEnginesForm) {
@@ -187,12 +203,15 @@ TEST_F(DemoFolder, DatesAreStoredInTheEnginesForm) {
     const QRegularExpression dateTime(R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}$)");
     int checked = 0;
     for (const char* table : {"RIYOUSHA", "RIYOUSHA_SUB", "SHINSEISYO", "STAFF"}) {
-        for (const QStringList& col :
-             db.rows(QStringLiteral("SELECT name FROM pragma_table_info('%1') WHERE type = 'DATETIME'").arg(table))) {
-            for (const QStringList& v : db.rows(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL")
-                                                    .arg(col.first(), table))) {
-                EXPECT_TRUE(dateTime.match(v.first()).hasMatch()) << table << "." << col.first().toStdString()
-                                                                  << " = " << v.first().toStdString();
+        for (const QStringList& col : db.rows(
+                 QStringLiteral("SELECT name FROM pragma_table_info('%1') WHERE type = 'DATETIME'")
+                     .arg(table))) {
+            for (const QStringList& v :
+                 db.rows(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL")
+                             .arg(col.first(), table))) {
+                EXPECT_TRUE(dateTime.match(v.first()).hasMatch())
+                    << table << "." << col.first().toStdString() << " = "
+                    << v.first().toStdString();
                 ++checked;
             }
         }
@@ -204,17 +223,24 @@ TEST_F(DemoFolder, FormsOfEachRevisionAndProposalsForManyPatients) {
     ASSERT_TRUE(result_->ok);
     Db db(file("demo.db"));
     for (const char* prefix : {"H22@", "R02@", "R06@"})
-        EXPECT_GT(db.count(QStringLiteral("SELECT COUNT(*) FROM SHINSEISYO WHERE iPrintType = 0 AND cFileName LIKE '%1%'")
-                               .arg(prefix)),
-                  0)
+        EXPECT_GT(
+            db.count(
+                QStringLiteral(
+                    "SELECT COUNT(*) FROM SHINSEISYO WHERE iPrintType = 0 AND cFileName LIKE '%1%'")
+                    .arg(prefix)),
+            0)
             << prefix;
     // Every form a patient refers to is a print-type-0 form of the patient's treatment
     // kind and of the right application kind.
-    EXPECT_EQ(db.count("SELECT COUNT(*) FROM RIYOUSHA r LEFT JOIN SHINSEISYO s ON s.iPrintType = 0 AND s.nIDNo = r.iPtype "
-                       "WHERE r.iPtype > 0 AND (s.nIDNo IS NULL OR s.iSejutsuKubun <> r.iSejutsuKubun OR s.iHokenType <> 1)"),
+    EXPECT_EQ(db.count("SELECT COUNT(*) FROM RIYOUSHA r LEFT JOIN SHINSEISYO s ON s.iPrintType = 0 "
+                       "AND s.nIDNo = r.iPtype "
+                       "WHERE r.iPtype > 0 AND (s.nIDNo IS NULL OR s.iSejutsuKubun <> "
+                       "r.iSejutsuKubun OR s.iHokenType <> 1)"),
               0);
-    EXPECT_EQ(db.count("SELECT COUNT(*) FROM RIYOUSHA r LEFT JOIN SHINSEISYO s ON s.iPrintType = 0 AND s.nIDNo = r.iPtype2 "
-                       "WHERE r.iPtype2 > 0 AND (s.nIDNo IS NULL OR s.iSejutsuKubun <> r.iSejutsuKubun OR s.iHokenType <> 2)"),
+    EXPECT_EQ(db.count("SELECT COUNT(*) FROM RIYOUSHA r LEFT JOIN SHINSEISYO s ON s.iPrintType = 0 "
+                       "AND s.nIDNo = r.iPtype2 "
+                       "WHERE r.iPtype2 > 0 AND (s.nIDNo IS NULL OR s.iSejutsuKubun <> "
+                       "r.iSejutsuKubun OR s.iHokenType <> 2)"),
               0);
     // The successor lookup of the reassignment tool, in plain SQLite: an older form with a
     // 2024 form of the same name once the prefixes are gone.
@@ -228,7 +254,8 @@ TEST_F(DemoFolder, FormsOfEachRevisionAndProposalsForManyPatients) {
     EXPECT_GE(db.count(proposals.arg("iPtype")), 100);
     EXPECT_GE(db.count(proposals.arg("iPtype2")), 20);
     // Some patients already hold a 2024 form, and some older forms have no successor.
-    EXPECT_GT(db.count("SELECT COUNT(*) FROM RIYOUSHA r JOIN SHINSEISYO s ON s.iPrintType = 0 AND s.nIDNo = r.iPtype "
+    EXPECT_GT(db.count("SELECT COUNT(*) FROM RIYOUSHA r JOIN SHINSEISYO s ON s.iPrintType = 0 AND "
+                       "s.nIDNo = r.iPtype "
                        "WHERE s.cFileName LIKE 'R06@%'"),
               0);
 }
@@ -236,40 +263,51 @@ TEST_F(DemoFolder, FormsOfEachRevisionAndProposalsForManyPatients) {
 TEST_F(DemoFolder, OtherAnswersWithAndWithoutText) {
     ASSERT_TRUE(result_->ok);
     Db db(file("demo.db"));
-    const QString other = "SELECT COUNT(*) FROM RIYOUSHA r JOIN RIYOUSHA_SUB s ON s.iKyotenCd = r.iKyotenCd "
-                          "AND s.iKyotenEb = r.iKyotenEb AND s.nIDNo = r.nIDNo WHERE r.iKyotenCd = 1 AND r.iGyoumuUmu = 3 ";
+    const QString other =
+        "SELECT COUNT(*) FROM RIYOUSHA r JOIN RIYOUSHA_SUB s ON s.iKyotenCd = r.iKyotenCd "
+        "AND s.iKyotenEb = r.iKyotenEb AND s.nIDNo = r.nIDNo WHERE r.iKyotenCd = 1 AND "
+        "r.iGyoumuUmu = 3 ";
     EXPECT_GT(db.count(other + "AND (s.cSonotaComment IS NULL OR TRIM(s.cSonotaComment) = '')"), 0);
     EXPECT_GT(db.count(other + "AND TRIM(s.cSonotaComment) <> ''"), 0);
-    EXPECT_GT(db.count("SELECT COUNT(*) FROM RIYOUSHA r WHERE r.iKyotenCd = 1 AND r.iSejutsuKubun = 0 "
-                       "AND (r.cMasByoumei IS NULL OR TRIM(r.cMasByoumei) = '')"),
-              0);
+    EXPECT_GT(
+        db.count("SELECT COUNT(*) FROM RIYOUSHA r WHERE r.iKyotenCd = 1 AND r.iSejutsuKubun = 0 "
+                 "AND (r.cMasByoumei IS NULL OR TRIM(r.cMasByoumei) = '')"),
+        0);
 }
 
 TEST_F(DemoFolder, AcupunctureDiseaseFlagsAgreeWithTheDiseaseName) {
     ASSERT_TRUE(result_->ok);
     Db db(file("demo.db"));
-    const QString join = "FROM RIYOUSHA r JOIN RIYOUSHA_SUB s ON s.iKyotenCd = r.iKyotenCd "
-                         "AND s.iKyotenEb = r.iKyotenEb AND s.nIDNo = r.nIDNo WHERE r.iSejutsuKubun = 1 ";
-    const QString flagSum = "COALESCE(s.iHKSyobyou01Flg,0) + COALESCE(s.iHKSyobyou02Flg,0) + "
-                            "COALESCE(s.iHKSyobyou03Flg,0) + COALESCE(s.iHKSyobyou04Flg,0) + "
-                            "COALESCE(s.iHKSyobyou05Flg,0) + COALESCE(s.iHKSyobyou06Flg,0) + "
-                            "COALESCE(s.iHKSyobyou07Flg,0)";
+    const QString join =
+        "FROM RIYOUSHA r JOIN RIYOUSHA_SUB s ON s.iKyotenCd = r.iKyotenCd "
+        "AND s.iKyotenEb = r.iKyotenEb AND s.nIDNo = r.nIDNo WHERE r.iSejutsuKubun = 1 ";
+    const QString flagSum =
+        "COALESCE(s.iHKSyobyou01Flg,0) + COALESCE(s.iHKSyobyou02Flg,0) + "
+        "COALESCE(s.iHKSyobyou03Flg,0) + COALESCE(s.iHKSyobyou04Flg,0) + "
+        "COALESCE(s.iHKSyobyou05Flg,0) + COALESCE(s.iHKSyobyou06Flg,0) + "
+        "COALESCE(s.iHKSyobyou07Flg,0)";
     EXPECT_EQ(db.count("SELECT COUNT(*) " + join + "AND " + flagSum + " <> 1"), 0);
     // Flags 01-06 name the disease of the row; 07 (その他) carries its text in cHKSyobyouName.
-    const char* named[] = {"神経痛", "リウマチ", "頸腕症候群", "五十肩", "腰痛症", "頸椎捻挫後遺症"};
+    const char* named[] = {"神経痛", "リウマチ", "頸腕症候群",
+                           "五十肩", "腰痛症",   "頸椎捻挫後遺症"};
     for (int i = 0; i < 6; ++i) {
-        const QString flag = QStringLiteral("s.iHKSyobyou%1Flg = 1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        const QString flag =
+            QStringLiteral("s.iHKSyobyou%1Flg = 1").arg(i + 1, 2, 10, QLatin1Char('0'));
         EXPECT_EQ(db.count("SELECT COUNT(*) " + join + "AND " + flag + " AND (r.cByoumei <> '" +
                            QString::fromUtf8(named[i]) + "' OR r.cHKSyobyouName IS NOT NULL)"),
                   0)
             << named[i];
     }
-    EXPECT_EQ(db.count("SELECT COUNT(*) " + join + "AND s.iHKSyobyou07Flg = 1 "
+    EXPECT_EQ(db.count("SELECT COUNT(*) " + join +
+                       "AND s.iHKSyobyou07Flg = 1 "
                        "AND (r.cHKSyobyouName IS NULL OR r.cHKSyobyouName <> r.cByoumei)"),
               0);
     EXPECT_GT(db.count("SELECT COUNT(*) " + join + "AND s.iHKSyobyou07Flg = 1"), 0);
     // Massage patients carry no acupuncture disease.
-    EXPECT_EQ(db.count("SELECT COUNT(*) FROM RIYOUSHA WHERE iSejutsuKubun = 0 AND cHKSyobyouName IS NOT NULL"), 0);
+    EXPECT_EQ(
+        db.count(
+            "SELECT COUNT(*) FROM RIYOUSHA WHERE iSejutsuKubun = 0 AND cHKSyobyouName IS NOT NULL"),
+        0);
 }
 
 TEST(DemoBuilder, RefusesToOverwriteAnExistingDatabaseUnlessForced) {
@@ -284,10 +322,12 @@ TEST(DemoBuilder, RefusesToOverwriteAnExistingDatabaseUnlessForced) {
     }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(dbPath.toUtf8().constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "UPDATE RIYOUSHA SET cName = 'changed' WHERE nIDNo = 100", nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE RIYOUSHA SET cName = 'changed' WHERE nIDNo = 100", nullptr,
+                           nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
-    const QByteArray before = QCryptographicHash::hash(readBytes(dbPath), QCryptographicHash::Sha256);
+    const QByteArray before =
+        QCryptographicHash::hash(readBytes(dbPath), QCryptographicHash::Sha256);
     QFile::remove(folder + "/Massage.ini");
 
     const demo::BuildResult refused = demo::buildDemoFolder(folder, false);
@@ -307,8 +347,9 @@ TEST(DemoBuilder, SameSampleEveryTime) {
     QTemporaryDir a, b;
     ASSERT_TRUE(demo::createDemoDatabase(a.filePath("x.db"), nullptr));
     ASSERT_TRUE(demo::createDemoDatabase(b.filePath("x.db"), nullptr));
-    const QString dump = "SELECT iKyotenCd, nIDNo, cName, cNameKana, iSejutsuKubun, iPtype, iPtype2, tBirthday "
-                         "FROM RIYOUSHA ORDER BY iKyotenCd, nIDNo";
+    const QString dump =
+        "SELECT iKyotenCd, nIDNo, cName, cNameKana, iSejutsuKubun, iPtype, iPtype2, tBirthday "
+        "FROM RIYOUSHA ORDER BY iKyotenCd, nIDNo";
     const auto first = Db(a.filePath("x.db")).rows(dump);
     EXPECT_FALSE(first.isEmpty());
     EXPECT_EQ(first, Db(b.filePath("x.db")).rows(dump));

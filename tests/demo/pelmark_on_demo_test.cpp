@@ -80,7 +80,8 @@ TEST(PelmarkOnDemo, StartConditionsGiveProposalsAndTheFormFileAddsASuccessor) {
     boxes.answer(ui::vbYes).answer(ui::vbOK);
     {
         ui::ScopedModalHook hook([](QWidget* d) {
-            if (auto* b = d->findChild<QPushButton*>(QStringLiteral("btnShinseishoDataImport"))) b->click();
+            if (auto* b = d->findChild<QPushButton*>(QStringLiteral("btnShinseishoDataImport")))
+                b->click();
         });
         pelmark::vShowCsvImport(&w);
     }

@@ -1,6 +1,8 @@
 // The shared test database: built from the schema, pointed at by "adodb.ini", and its
 // helpers store values in the forms the engine reads back.
 
+#include "test_database.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -10,7 +12,6 @@
 
 #include "platform/sys/program.h"
 #include "platform/text/ansi.h"
-#include "test_database.h"
 
 using testsupport::TestDatabase;
 
@@ -29,7 +30,8 @@ TEST(TestDatabase, BuildsEveryTableOfTheSchemaAndPointsAdodbIniAtIt) {
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     const auto decoded = text::decodeAnsiStrict(ini.readAll());
     ASSERT_TRUE(decoded.has_value());
-    EXPECT_EQ(*decoded, QStringLiteral("[接続情報]\r\n接続情報=Provider=SQLite;Data Source=test.db\r\n"));
+    EXPECT_EQ(*decoded,
+              QStringLiteral("[接続情報]\r\n接続情報=Provider=SQLite;Data Source=test.db\r\n"));
     EXPECT_TRUE(QFile::exists(db.path()));
 }
 
@@ -50,7 +52,8 @@ TEST(TestDatabase, InsertFillsUnnamedKeysAndNumbersIds) {
     TestDatabase db;
     db.insert("RIYOUSHA", {{"cName", "山田　花子"}});
     db.insert("RIYOUSHA", {{"iKyotenCd", 1}, {"iKyotenEb", 1}, {"cName", "O'Neil"}});
-    const auto rows = db.rows("SELECT iKyotenCd, iKyotenEb, nIDNo, cName FROM RIYOUSHA ORDER BY nIDNo");
+    const auto rows =
+        db.rows("SELECT iKyotenCd, iKyotenEb, nIDNo, cName FROM RIYOUSHA ORDER BY nIDNo");
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0], (QVariantList{0LL, 0LL, 1LL, QStringLiteral("山田　花子")}));
     EXPECT_EQ(rows[1], (QVariantList{1LL, 1LL, 2LL, QStringLiteral("O'Neil")}));
@@ -72,8 +75,10 @@ TEST(TestDatabase, DatesAreStoredInTheEnginesForm) {
     const Case cases[] = {
         {QDate(2024, 4, 1), "2024/04/01", "2024/04/01 00:00:00", "2024/04/01"},
         {QStringLiteral("2024/4/1"), "2024/04/01", "2024/04/01 00:00:00", "2024/4/1"},
-        {QStringLiteral("2024-12-31 23:59"), "2024/12/31", "2024/12/31 23:59:00", "2024-12-31 23:59"},
-        {QDateTime(QDate(2023, 2, 3), QTime(4, 5, 6)), "2023/02/03", "2023/02/03 04:05:06", "2023/02/03 04:05:06"},
+        {QStringLiteral("2024-12-31 23:59"), "2024/12/31", "2024/12/31 23:59:00",
+         "2024-12-31 23:59"},
+        {QDateTime(QDate(2023, 2, 3), QTime(4, 5, 6)), "2023/02/03", "2023/02/03 04:05:06",
+         "2023/02/03 04:05:06"},
         {QStringLiteral("2024/2/30"), "2024/2/30", "2024/2/30", "2024/2/30"},  // no date: kept
         {QStringLiteral("令和6年"), "令和6年", "令和6年", "令和6年"},
     };
@@ -96,7 +101,10 @@ TEST(TestDatabase, ExecAndQueriesReportSqlErrors) {
     TestDatabase db;
     EXPECT_THROW(db.exec("SELEC 1"), std::runtime_error);
     EXPECT_THROW(db.queryValue("SELECT * FROM NO_SUCH_TABLE"), std::runtime_error);
-    db.exec("INSERT INTO HOKEN (iType, cRyaku) VALUES (1, '国保'); INSERT INTO HOKEN (iType, cRyaku) VALUES (2, '社保')");
+    db.exec(
+        "INSERT INTO HOKEN (iType, cRyaku) VALUES (1, '国保'); INSERT INTO HOKEN (iType, cRyaku) "
+        "VALUES (2, '社保')");
     EXPECT_EQ(db.queryValue("SELECT COUNT(*) FROM HOKEN").toInt(), 2);
-    EXPECT_EQ(db.queryValue("SELECT cRyaku FROM HOKEN WHERE iType = ?", {2}).toString(), QStringLiteral("社保"));
+    EXPECT_EQ(db.queryValue("SELECT cRyaku FROM HOKEN WHERE iType = ?", {2}).toString(),
+              QStringLiteral("社保"));
 }

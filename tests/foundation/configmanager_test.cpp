@@ -28,8 +28,8 @@ TEST(ConfigManager, ReadsEveryKeyOfBothListsInOrder) {
     testsupport::TempProgramFolder folder;
     folder.write(QStringLiteral("UserDataCtrl.ini"), kSample);
     QString error;
-    const auto settings = clsConfigManager().Load({"MapPath", "DataDir"}, {"Server", "Catalog", "UserID", "PassWD"},
-                                                  &error);
+    const auto settings = clsConfigManager().Load(
+        {"MapPath", "DataDir"}, {"Server", "Catalog", "UserID", "PassWD"}, &error);
     ASSERT_TRUE(settings.has_value()) << error.toStdString();
     ASSERT_EQ(settings->count(), 6);
     const QStringList keys{"MapPath", "DataDir", "Server", "Catalog", "UserID", "PassWD"};
@@ -45,7 +45,8 @@ TEST(ConfigManager, ReadsEveryKeyOfBothListsInOrder) {
     EXPECT_EQ(settings->item(4), QString());
     EXPECT_EQ(settings->item(5), QString());
     // Keys are found without regard to case.
-    EXPECT_EQ(cut(settings->item(QStringLiteral("mappath")).value_or("?")), QStringLiteral("\\MAP"));
+    EXPECT_EQ(cut(settings->item(QStringLiteral("mappath")).value_or("?")),
+              QStringLiteral("\\MAP"));
 }
 
 TEST(ConfigManager, TheLastKeyOfEachListIsRead) {
@@ -78,23 +79,35 @@ TEST_P(ConfigManagerFails, ReturnsNoCollection) {
     EXPECT_EQ(error, c.error);
 }
 
-const QString kDuplicate = QStringLiteral("このキーは既にこのコレクションの要素に割り当てられています。");
+const QString kDuplicate =
+    QStringLiteral("このキーは既にこのコレクションの要素に割り当てられています。");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConfigManagerFails,
     ::testing::Values(
-        FailCase{"missing_datapath_key", {"MapPath", "Nothing"}, {"Server"},
+        FailCase{"missing_datapath_key",
+                 {"MapPath", "Nothing"},
+                 {"Server"},
                  QStringLiteral("設定情報（DataPath:Nothing）が取得できませんでした。")},
-        FailCase{"empty_datapath_value", {"EmptyDir"}, {"Server"},
+        FailCase{"empty_datapath_value",
+                 {"EmptyDir"},
+                 {"Server"},
                  QStringLiteral("設定情報（DataPath:EmptyDir）が取得できませんでした。")},
-        FailCase{"missing_database_key", {"MapPath"}, {"Password"},
+        FailCase{"missing_database_key",
+                 {"MapPath"},
+                 {"Password"},
                  QStringLiteral("設定情報（Database:Password）が取得できませんでした。")},
-        FailCase{"login_key_in_other_case_is_no_exception", {"MapPath"}, {"userid"},
+        FailCase{"login_key_in_other_case_is_no_exception",
+                 {"MapPath"},
+                 {"userid"},
                  QStringLiteral("設定情報（Database:userid）が取得できませんでした。")},
-        FailCase{"login_key_outside_database", {"UserID"}, {"Server"},
+        FailCase{"login_key_outside_database",
+                 {"UserID"},
+                 {"Server"},
                  QStringLiteral("設定情報（DataPath:UserID）が取得できませんでした。")},
         FailCase{"same_key_in_both_lists", {"Server"}, {"Server"}, kDuplicate},
-        FailCase{"same_key_in_one_list_other_case", {"MapPath", "MAPPATH"}, {"Server"}, kDuplicate}),
+        FailCase{
+            "same_key_in_one_list_other_case", {"MapPath", "MAPPATH"}, {"Server"}, kDuplicate}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConfigManager, MissingFileFails) {
@@ -102,7 +115,8 @@ TEST(ConfigManager, MissingFileFails) {
     QString error;
     EXPECT_FALSE(clsConfigManager().Load({"MapPath"}, {"Server"}, &error).has_value());
     EXPECT_TRUE(error.startsWith(QStringLiteral("設定ファイル（"))) << error.toStdString();
-    EXPECT_TRUE(error.endsWith(QStringLiteral("UserDataCtrl.ini）が開けませんでした。"))) << error.toStdString();
+    EXPECT_TRUE(error.endsWith(QStringLiteral("UserDataCtrl.ini）が開けませんでした。")))
+        << error.toStdString();
 }
 
 }  // namespace

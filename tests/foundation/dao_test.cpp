@@ -1,14 +1,13 @@
 // The DAO wrapper over the embedded engine (Jet workspaces) and the ODBC engine (ODBC
 // workspaces).
 
-#include "foundation/clsT_Dao.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <QTemporaryDir>
 
 #include "../platform/db/odbc/sqlite_odbc_driver.h"
+#include "foundation/clsT_Dao.h"
 
 namespace {
 
@@ -22,17 +21,20 @@ protected:
         file_ = dir_.filePath("dao.db");
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(file_.toUtf8().constData(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE T (id INTEGER PRIMARY KEY, name NVARCHAR(20));"
-                                   "INSERT INTO T VALUES (1, 'one');",
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE T (id INTEGER PRIMARY KEY, name NVARCHAR(20));"
+                               "INSERT INTO T VALUES (1, 'one');",
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(db);
     }
 
     // Opens `file_` in a new wrapper of type `type` (Jet by default).
-    std::unique_ptr<clsT_Dao> opened(int16_t exclusive = 0, int32_t type = kJet, const QString& name = QString()) {
+    std::unique_ptr<clsT_Dao> opened(int16_t exclusive = 0, int32_t type = kJet,
+                                     const QString& name = QString()) {
         auto w = std::make_unique<clsT_Dao>();
-        EXPECT_EQ(w->iInit(name.isEmpty() ? file_ : name, exclusive, "ws", "admin", "", type), 0) << w->sErrMsg().toStdString();
+        EXPECT_EQ(w->iInit(name.isEmpty() ? file_ : name, exclusive, "ws", "admin", "", type), 0)
+            << w->sErrMsg().toStdString();
         EXPECT_EQ(w->iDbOpen(), 0) << w->sErrMsg().toStdString();
         return w;
     }
@@ -40,7 +42,9 @@ protected:
     int rows(const QString& where = "1=1") {
         auto w = opened();
         std::unique_ptr<db::Recordset> rs;
-        EXPECT_EQ(w->iOpenRecordset(rs, "SELECT COUNT(*) FROM T WHERE " + where, dao::dbOpenSnapshot, 0, 0), 0)
+        EXPECT_EQ(w->iOpenRecordset(rs, "SELECT COUNT(*) FROM T WHERE " + where,
+                                    dao::dbOpenSnapshot, 0, 0),
+                  0)
             << w->sErrMsg().toStdString();
         return rs ? rs->value(0).toInt() : -1;
     }
@@ -51,12 +55,15 @@ protected:
 
 TEST_F(DaoWrapper, StatementsRecordsetsAndTheirClose) {
     auto w = opened();
-    EXPECT_EQ(w->iExecSql("INSERT INTO T (id, name) VALUES (2, N'山田')"), 0) << w->sErrMsg().toStdString();
-    EXPECT_EQ(w->iExecuteSql("UPDATE T SET name = N'一' WHERE id = 1", 0), 0) << w->sErrMsg().toStdString();
+    EXPECT_EQ(w->iExecSql("INSERT INTO T (id, name) VALUES (2, N'山田')"), 0)
+        << w->sErrMsg().toStdString();
+    EXPECT_EQ(w->iExecuteSql("UPDATE T SET name = N'一' WHERE id = 1", 0), 0)
+        << w->sErrMsg().toStdString();
 
     // A table name opens the table; a dynaset can be edited.
     std::unique_ptr<db::Recordset> rs;
-    ASSERT_EQ(w->iOpenRecordset(rs, "T", dao::dbOpenDynaset, 0, dao::dbOptimistic), 0) << w->sErrMsg().toStdString();
+    ASSERT_EQ(w->iOpenRecordset(rs, "T", dao::dbOpenDynaset, 0, dao::dbOptimistic), 0)
+        << w->sErrMsg().toStdString();
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->value("name").toString(), "一");
     rs->field("name").setValue(QStringLiteral("いち"));
@@ -171,9 +178,12 @@ TEST_F(DaoWrapper, OdbcWorkspaceOpensAConnectionStringOrDataSource) {
     const QString odbc = testsupport::sqliteOdbcConnectionString(file_);
     for (const QString& name : {odbc, "ODBC;" + odbc}) {
         auto w = opened(1, kOdbc, name);
-        EXPECT_EQ(w->iExecuteSql("INSERT INTO T (id, name) VALUES (10, '拾')", 0), 0) << w->sErrMsg().toStdString();
+        EXPECT_EQ(w->iExecuteSql("INSERT INTO T (id, name) VALUES (10, '拾')", 0), 0)
+            << w->sErrMsg().toStdString();
         std::unique_ptr<db::Recordset> rs;
-        ASSERT_EQ(w->iOpenRecordset(rs, "SELECT name FROM T WHERE id = 10", dao::dbOpenSnapshot, 0, 0), 0);
+        ASSERT_EQ(
+            w->iOpenRecordset(rs, "SELECT name FROM T WHERE id = 10", dao::dbOpenSnapshot, 0, 0),
+            0);
         EXPECT_EQ(rs->value(0).toString(), "拾");
         EXPECT_EQ(w->iCloseRecordset(rs), 0);
         EXPECT_EQ(w->iExecSql("DELETE FROM T WHERE id = 10"), 0);

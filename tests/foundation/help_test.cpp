@@ -21,7 +21,8 @@ const bool kResetRegistered = [] {
     return true;
 }();
 
-const QString kVer = QStringLiteral("VERSION=1.0.0\r\n[OnlineHelp]\r\nADDRESS=https://help.example.jp/tarvisk/\r\n");
+const QString kVer =
+    QStringLiteral("VERSION=1.0.0\r\n[OnlineHelp]\r\nADDRESS=https://help.example.jp/tarvisk/\r\n");
 
 struct Opened {
     std::vector<QString> urls;
@@ -39,20 +40,26 @@ TEST(OnlineHelp, AddressCarriesTheReversedAccountAndThePage) {
         QString query;
     };
     const Case cases[] = {
-        {"page", QStringLiteral("ZENRIN_USER=abc123\r\nZENRIN_PWD=secret\r\n"), 12, "?zi=321cba&zp=terces&lk=12"},
-        {"page 0", QStringLiteral("ZENRIN_USER=abc\r\nZENRIN_PWD=xyz\r\n"), 0, "?zi=cba&zp=zyx&lk=1"},
-        {"negative page", QStringLiteral("ZENRIN_USER=abc\r\nZENRIN_PWD=xyz\r\n"), -3, "?zi=cba&zp=zyx&lk=1"},
+        {"page", QStringLiteral("ZENRIN_USER=abc123\r\nZENRIN_PWD=secret\r\n"), 12,
+         "?zi=321cba&zp=terces&lk=12"},
+        {"page 0", QStringLiteral("ZENRIN_USER=abc\r\nZENRIN_PWD=xyz\r\n"), 0,
+         "?zi=cba&zp=zyx&lk=1"},
+        {"negative page", QStringLiteral("ZENRIN_USER=abc\r\nZENRIN_PWD=xyz\r\n"), -3,
+         "?zi=cba&zp=zyx&lk=1"},
         {"no account file", std::nullopt, 5, ""},
         {"password only", QStringLiteral("ZENRIN_PWD=xyz\r\n"), 1, "?zi=&zp=zyx&lk=1"},
-        {"later item wins", QStringLiteral("ZENRIN_USER=one,ZENRIN_USER=two\r\nZENRIN_PWD=p\r\n"), 1,
-         "?zi=owt&zp=p&lk=1"},
-        {"case-sensitive keys", QStringLiteral("zenrin_user=abc\r\nZENRIN_PWD=p\r\n"), 1, "?zi=&zp=p&lk=1"},
-        {"quoted item with a comma", QStringLiteral("\"ZENRIN_USER=a,b\",ZENRIN_PWD=c\r\n"), 1, "?zi=b%2Ca&zp=c&lk=1"},
+        {"later item wins", QStringLiteral("ZENRIN_USER=one,ZENRIN_USER=two\r\nZENRIN_PWD=p\r\n"),
+         1, "?zi=owt&zp=p&lk=1"},
+        {"case-sensitive keys", QStringLiteral("zenrin_user=abc\r\nZENRIN_PWD=p\r\n"), 1,
+         "?zi=&zp=p&lk=1"},
+        {"quoted item with a comma", QStringLiteral("\"ZENRIN_USER=a,b\",ZENRIN_PWD=c\r\n"), 1,
+         "?zi=b%2Ca&zp=c&lk=1"},
         // Query signs inside a value stay inside it.
         {"signs", QStringLiteral("ZENRIN_USER=a&b=c#d\r\nZENRIN_PWD=p w%?\r\n"), 1,
          "?zi=d%23c%3Db%26a&zp=%3F%25w%20p&lk=1"},
         // Double-byte characters travel as their code-page bytes.
-        {"japanese", QStringLiteral("ZENRIN_USER=山田\r\nZENRIN_PWD=x\r\n"), 1, "?zi=%93c%8ER&zp=x&lk=1"},
+        {"japanese", QStringLiteral("ZENRIN_USER=山田\r\nZENRIN_PWD=x\r\n"), 1,
+         "?zi=%93c%8ER&zp=x&lk=1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,7 +80,8 @@ TEST(OnlineHelp, AddressCarriesTheReversedAccountAndThePage) {
 TEST(OnlineHelp, AValueCannotAddQueryItems) {
     testsupport::TempProgramFolder folder;
     folder.write(QStringLiteral("Tarvisk.Ver"), kVer);
-    folder.write(QStringLiteral("EmapUser.ini"), QStringLiteral("ZENRIN_USER=u&lk=99\r\nZENRIN_PWD=x#y\r\n"));
+    folder.write(QStringLiteral("EmapUser.ini"),
+                 QStringLiteral("ZENRIN_USER=u&lk=99\r\nZENRIN_PWD=x#y\r\n"));
     Opened opened;
     modHelp::vDispOnlineHelp(3);
     ASSERT_EQ(opened.urls.size(), 1u);
@@ -81,15 +89,18 @@ TEST(OnlineHelp, AValueCannotAddQueryItems) {
     EXPECT_TRUE(url.fragment().isEmpty());
     const QUrlQuery query(url);
     ASSERT_EQ(query.queryItems().size(), 3);
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("zi"), QUrl::FullyDecoded), QStringLiteral("99=kl&u"));
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("zp"), QUrl::FullyDecoded), QStringLiteral("y#x"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("zi"), QUrl::FullyDecoded),
+              QStringLiteral("99=kl&u"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("zp"), QUrl::FullyDecoded),
+              QStringLiteral("y#x"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("lk")), QStringLiteral("3"));
 }
 
 TEST(OnlineHelp, RequestsDoNotAccumulate) {
     testsupport::TempProgramFolder folder;
     folder.write(QStringLiteral("Tarvisk.Ver"), kVer);
-    folder.write(QStringLiteral("EmapUser.ini"), QStringLiteral("ZENRIN_USER=u\r\nZENRIN_PWD=p\r\n"));
+    folder.write(QStringLiteral("EmapUser.ini"),
+                 QStringLiteral("ZENRIN_USER=u\r\nZENRIN_PWD=p\r\n"));
     Opened opened;
     modHelp::vDispOnlineHelp(1);
     modHelp::vDispOnlineHelp(1);
@@ -107,19 +118,21 @@ TEST(OnlineHelp, UnusableSettingsShowABoxAndOpenNothing) {
     };
     const QString limited = QStringLiteral("オンラインヘルプは現在ご利用いただけません。");
     const Case cases[] = {
-        {"no version file", std::nullopt, QStringLiteral("環境ファイルの取得に失敗しました。"), ui::vbCritical,
-         QStringLiteral("データ参照エラー")},
-        {"upper-case scheme", QStringLiteral("[OnlineHelp]\r\nADDRESS=HTTP://help.example.jp/\r\n"), limited,
+        {"no version file", std::nullopt, QStringLiteral("環境ファイルの取得に失敗しました。"),
+         ui::vbCritical, QStringLiteral("データ参照エラー")},
+        {"upper-case scheme", QStringLiteral("[OnlineHelp]\r\nADDRESS=HTTP://help.example.jp/\r\n"),
+         limited, ui::vbExclamation, QStringLiteral("機能制限中")},
+        {"no scheme", QStringLiteral("[OnlineHelp]\r\nADDRESS=help.example.jp/\r\n"), limited,
          ui::vbExclamation, QStringLiteral("機能制限中")},
-        {"no scheme", QStringLiteral("[OnlineHelp]\r\nADDRESS=help.example.jp/\r\n"), limited, ui::vbExclamation,
+        {"no key", QStringLiteral("VERSION=1.0\r\n"), limited, ui::vbExclamation,
          QStringLiteral("機能制限中")},
-        {"no key", QStringLiteral("VERSION=1.0\r\n"), limited, ui::vbExclamation, QStringLiteral("機能制限中")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::TempProgramFolder folder;
         if (c.ver) folder.write(QStringLiteral("Tarvisk.Ver"), *c.ver);
-        folder.write(QStringLiteral("EmapUser.ini"), QStringLiteral("ZENRIN_USER=u\r\nZENRIN_PWD=topsecret\r\n"));
+        folder.write(QStringLiteral("EmapUser.ini"),
+                     QStringLiteral("ZENRIN_USER=u\r\nZENRIN_PWD=topsecret\r\n"));
         ui::MsgBoxScript boxes;
         Opened opened;
         modHelp::vDispOnlineHelp(1);
@@ -148,7 +161,8 @@ TEST(OnlineHelp, ReadersReportTheirFiles) {
     modHelp::gsHelpAddress = QStringLiteral("before");
     EXPECT_EQ(modHelp::iGetHelpAddress(), -1);
     EXPECT_EQ(modHelp::gsHelpAddress, QStringLiteral("before"));
-    folder.write(QStringLiteral("Tarvisk.Ver"), QStringLiteral("[OnlineHelp]\r\nADDRESS=  http://h.example/a  \r\n"));
+    folder.write(QStringLiteral("Tarvisk.Ver"),
+                 QStringLiteral("[OnlineHelp]\r\nADDRESS=  http://h.example/a  \r\n"));
     EXPECT_EQ(modHelp::iGetHelpAddress(), 0);
     // Blanks around the value are no part of the address.
     EXPECT_EQ(modHelp::gsHelpAddress, QStringLiteral("http://h.example/a"));

@@ -20,7 +20,8 @@ protected:
                      "和タイプ=  和式  \r\n"
                      "Count=12abc\r\n"
                      "Word=abc\r\n"
-                     "Long=" + QString(130, QChar(0x3042)) + "\r\n");
+                     "Long=" +
+                         QString(130, QChar(0x3042)) + "\r\n");
         ASSERT_EQ(ini.iInit(folder.file("adodb.ini")), 0);
     }
 
@@ -35,8 +36,8 @@ TEST_F(IniFileTest, ReadsValuesIntoNulPaddedBuffer) {
     const C cases[] = {
         {"接続情報", "接続情報", "Provider=SQLite;Data Source=base.db"},
         {"設定", "和タイプ", "和式"},
-        {"設定", "count", "12abc"},   // key names ignore ASCII case
-        {"せってい", "Count", ""},    // no such section
+        {"設定", "count", "12abc"},  // key names ignore ASCII case
+        {"せってい", "Count", ""},   // no such section
         {"設定", "Missing", ""},
     };
     for (const C& c : cases) {
@@ -62,7 +63,8 @@ TEST_F(IniFileTest, ReadsLeadingNumber) {
 TEST_F(IniFileTest, WritesAndReportsTheProfileResult) {
     EXPECT_NE(ini.iWriteProfileString("新規", "キー", "値 1"), 0);
     EXPECT_EQ(csCutAtNull(ini.csGetProfileString("新規", "キー")), QString("値 1"));
-    EXPECT_EQ(csCutAtNull(ini.csGetProfileString("接続情報", "接続情報")), QString("Provider=SQLite;Data Source=base.db"));
+    EXPECT_EQ(csCutAtNull(ini.csGetProfileString("接続情報", "接続情報")),
+              QString("Provider=SQLite;Data Source=base.db"));
     // A key that would corrupt the file is not written; that is a result, not an error.
     EXPECT_EQ(ini.iWriteProfileString("新規", "a=b", "x"), 0);
     EXPECT_TRUE(ini.csErrMsg.isEmpty());

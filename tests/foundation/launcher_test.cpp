@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <ostream>
 
 #include "foundation/cls_AnoExeKickV2.h"
 
@@ -38,7 +37,9 @@ protected:
         f.close();
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
-    QString command(const QString& args) const { return QLatin1Char('"') + script_ + QStringLiteral("\" ") + args; }
+    QString command(const QString& args) const {
+        return QLatin1Char('"') + script_ + QStringLiteral("\" ") + args;
+    }
     QStringList recorded() const {
         QFile f(folder_ + QStringLiteral("/args.txt"));
         if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("<nothing recorded>")};
@@ -67,15 +68,18 @@ TEST_P(LauncherRuns, WaitsForTheEndAndReportsTheExitCode) {
     EXPECT_EQ(kick.iExecCmd(cmd), c.status);
     // Recorded before iExecCmd returned: the launcher waited for the end.
     EXPECT_EQ(recorded(), c.recorded);
-    EXPECT_EQ(kick.CsErrStr(), c.status == 0 ? QString() : QStringLiteral("起動できませんでした！\r") + cmd);
+    EXPECT_EQ(kick.CsErrStr(),
+              c.status == 0 ? QString() : QStringLiteral("起動できませんでした！\r") + cmd);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LauncherRuns,
-    ::testing::Values(RunCase{"exit_0", "0", 0, {"0"}},
-                      RunCase{"exit_1", "1", -1, {"1"}},
+    ::testing::Values(RunCase{"exit_0", "0", 0, {"0"}}, RunCase{"exit_1", "1", -1, {"1"}},
                       RunCase{"exit_7_with_arguments", "7 abc", -1, {"7", "abc"}},
-                      RunCase{"quoted_argument_with_blanks", "0 \"two words\" 日本語", 0, {"0", "two words", "日本語"}}),
+                      RunCase{"quoted_argument_with_blanks",
+                              "0 \"two words\" 日本語",
+                              0,
+                              {"0", "two words", "日本語"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Launcher, MissingProgramIsAFailureNotASuccess) {
@@ -117,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"program_only", "tool", {"tool"}},
         SplitCase{"blanks_and_tabs", "  tool \t a   b ", {"tool", "a", "b"}},
         SplitCase{"quoted_program_path", R"("C:\My Tools\x.exe" 1)", {"C:/My Tools/x.exe", "1"}},
-        SplitCase{"program_backslashes_are_separators", R"(\\srv\bin\run.exe)", {"//srv/bin/run.exe"}},
+        SplitCase{
+            "program_backslashes_are_separators", R"(\\srv\bin\run.exe)", {"//srv/bin/run.exe"}},
         SplitCase{"quoted_argument", R"(t "a b" c)", {"t", "a b", "c"}},
         SplitCase{"quotes_inside_argument", R"(t a"b c"d)", {"t", "ab cd"}},
         SplitCase{"escaped_quote", R"(t a\"b)", {"t", "a\"b"}},

@@ -16,7 +16,8 @@ void expectCleared(const typLoginUser& u) {
     EXPECT_EQ(u.kyotenEb, 0);
     EXPECT_EQ(u.AccessLevel, 0);
     EXPECT_EQ(u.Kubun, 0);
-    for (const QString* s : {&u.LoginId, &u.Name, &u.NameKana, &u.AreaWord, &u.AccessJobNo, &u.AccessName})
+    for (const QString* s :
+         {&u.LoginId, &u.Name, &u.NameKana, &u.AreaWord, &u.AccessJobNo, &u.AccessName})
         EXPECT_TRUE(s->isEmpty());
     EXPECT_EQ(u.MakeDate, QString("0"));
     EXPECT_EQ(u.LoginDate, QString("0"));
@@ -72,8 +73,8 @@ TEST(LoginUser, ReadsEveryItemAndDropsThePassword) {
     EXPECT_EQ(u.MakeDate, QString("2024/05/31"));
     EXPECT_EQ(u.LoginDate, QString("2024/06/01 09:00:00"));
     // The password went nowhere in the record.
-    for (const QString* s : {&u.LoginId, &u.Name, &u.NameKana, &u.AreaWord, &u.AccessJobNo, &u.AccessName,
-                             &u.MakeDate, &u.LoginDate})
+    for (const QString* s : {&u.LoginId, &u.Name, &u.NameKana, &u.AreaWord, &u.AccessJobNo,
+                             &u.AccessName, &u.MakeDate, &u.LoginDate})
         EXPECT_FALSE(s->contains("s3cret"));
 }
 
@@ -86,7 +87,8 @@ TEST(LoginUser, ItemRules) {
         int16_t accessLevel;
     };
     const C cases[] = {
-        {"case_different_prefix_ignored", "[loginid]=x\r\n[NAME]=y\r\n[LoginId]=ok\r\n", "ok", "", 0},
+        {"case_different_prefix_ignored", "[loginid]=x\r\n[NAME]=y\r\n[LoginId]=ok\r\n", "ok", "",
+         0},
         {"later_item_wins", "[LoginId]=a\r\n[LoginId]=b\r\n", "b", "", 0},
         {"comma_splits_value", "[Name]=山田,[LoginId]=z\r\n", "z", "山田", 0},
         {"quoted_item_keeps_comma", "\"[Name]=山田,太郎\"\r\n", "", "山田,太郎", 0},

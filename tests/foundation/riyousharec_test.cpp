@@ -20,10 +20,11 @@ const bool kResetRegistered = [] {
 typRiyousha blankFixedRecord(int32_t id) {
     typRiyousha r;
     r.nIDNo = id;
-    for (QString* m : {&r.cYubinNo, &r.cSetaiYubinNo, &r.cHTIryoYubin, &r.cSyoumeiYubin, &r.cSinseiYubin})
+    for (QString* m :
+         {&r.cYubinNo, &r.cSetaiYubinNo, &r.cHTIryoYubin, &r.cSyoumeiYubin, &r.cSinseiYubin})
         *m = QString(8, u' ');
-    for (QString* m : {&r.cTelNo, &r.cFaxNo, &r.cMobNo, &r.cSetaiTelNo, &r.cSetaiFaxNo, &r.cSetaiMobNo,
-                       &r.cSyoumeiTel, &r.cSinseiTel})
+    for (QString* m : {&r.cTelNo, &r.cFaxNo, &r.cMobNo, &r.cSetaiTelNo, &r.cSetaiFaxNo,
+                       &r.cSetaiMobNo, &r.cSyoumeiTel, &r.cSinseiTel})
         *m = QString(14, u' ');
     return r;
 }
@@ -39,16 +40,27 @@ protected:
 };
 
 TEST_F(PatientRecordLoader, CopiesTheRowByColumnName) {
-    db.insert("RIYOUSHA", {{"iKyotenCd", 3}, {"iKyotenEb", 1}, {"nIDNo", 10},
-                           {"cName", QStringLiteral(" 山田 太郎 ")}, {"cNameKana", QStringLiteral("ヤマダ")},
+    db.insert("RIYOUSHA", {{"iKyotenCd", 3},
+                           {"iKyotenEb", 1},
+                           {"nIDNo", 10},
+                           {"cName", QStringLiteral(" 山田 太郎 ")},
+                           {"cNameKana", QStringLiteral("ヤマダ")},
                            {"iSex", 40000},  // does not fit 16 bits: stays 0
-                           {"iHoken", 2}, {"cYubinNo", "123"}, {"cTelNo", "0312345678901234"},
+                           {"iHoken", 2},
+                           {"cYubinNo", "123"},
+                           {"cTelNo", "0312345678901234"},
                            {"tBirthday", QDate(1940, 5, 6)},
                            {"tHenKeEday", QDateTime(QDate(2024, 4, 1), QTime(9, 30, 0))},
-                           {"tHatsubyou", QStringLiteral("令和6年頃")}, {"tSyoryoDay", QDate(2024, 4, 1)},
-                           {"nTantou", 123456}, {"nTantou10", 7}, {"cFMCode", 24100001}, {"iOuryoCalType", 2},
-                           {"iHoseUmu", 70000}, {"cAdress1", QStringLiteral("東京都")}});
-    db.insert("RIYOUSHA", {{"iKyotenCd", 3}, {"iKyotenEb", 2}, {"nIDNo", 10}, {"cName", "other base"}});
+                           {"tHatsubyou", QStringLiteral("令和6年頃")},
+                           {"tSyoryoDay", QDate(2024, 4, 1)},
+                           {"nTantou", 123456},
+                           {"nTantou10", 7},
+                           {"cFMCode", 24100001},
+                           {"iOuryoCalType", 2},
+                           {"iHoseUmu", 70000},
+                           {"cAdress1", QStringLiteral("東京都")}});
+    db.insert("RIYOUSHA",
+              {{"iKyotenCd", 3}, {"iKyotenEb", 2}, {"nIDNo", 10}, {"cName", "other base"}});
 
     ui::MsgBoxScript boxes;
     typRiyousha rec;
@@ -75,8 +87,8 @@ TEST_F(PatientRecordLoader, CopiesTheRowByColumnName) {
     EXPECT_EQ(rec.iOuryoCalType, 2);
     EXPECT_EQ(rec.iHoseUmu, 70000);  // a 32-bit member
     EXPECT_EQ(rec.cAdress1, QStringLiteral("東京都"));
-    EXPECT_EQ(rec.iPtype, 0);                 // Null column
-    EXPECT_EQ(rec.reserved02, QString());     // replaced as a whole
+    EXPECT_EQ(rec.iPtype, 0);              // Null column
+    EXPECT_EQ(rec.reserved02, QString());  // replaced as a whole
     EXPECT_TRUE(boxes.shown().empty());
 
     typRiyousha again;
@@ -92,8 +104,10 @@ TEST_F(PatientRecordLoader, RowOfNullsGivesZerosEmptyTextsAndBlankFixedMembers) 
 }
 
 TEST_F(PatientRecordLoader, NoRowLeavesTheRecordAsItWas) {
-    db.insert("RIYOUSHA", {{"iKyotenCd", 3}, {"iKyotenEb", 2}, {"nIDNo", 20}, {"cName", "other branch"}});
-    db.insert("RIYOUSHA", {{"iKyotenCd", 4}, {"iKyotenEb", 1}, {"nIDNo", 21}, {"cName", "other base"}});
+    db.insert("RIYOUSHA",
+              {{"iKyotenCd", 3}, {"iKyotenEb", 2}, {"nIDNo", 20}, {"cName", "other branch"}});
+    db.insert("RIYOUSHA",
+              {{"iKyotenCd", 4}, {"iKyotenEb", 1}, {"nIDNo", 21}, {"cName", "other base"}});
     ui::MsgBoxScript boxes;
     for (int32_t id : {20, 21, 99}) {
         typRiyousha rec;

@@ -19,7 +19,8 @@ using namespace modSysIni;
 
 namespace {
 
-const QString kMissingKeyText = QStringLiteral("システム設定ファイルに、指定の項目が見つかりません。");
+const QString kMissingKeyText =
+    QStringLiteral("システム設定ファイルに、指定の項目が見つかりません。");
 
 struct SysIniCase {
     const char* name;
@@ -54,9 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
         SysIniCase{"value_keeps_leading_blank", {"JOBCODE= 5"}, "JOBCODE", QString(" 5")},
         SysIniCase{"value_keeps_trailing_blank", {"JOBCODE=5  "}, "JOBCODE", QString("5  ")},
         SysIniCase{"value_holds_equals", {"COND=a=b=c"}, "COND", QString("a=b=c")},
-        SysIniCase{"first_of_repeated_key", {"WALLPAPER=one.bmp", "WALLPAPER=two.bmp"}, "WALLPAPER",
+        SysIniCase{"first_of_repeated_key",
+                   {"WALLPAPER=one.bmp", "WALLPAPER=two.bmp"},
+                   "WALLPAPER",
                    QString("one.bmp")},
-        SysIniCase{"line_without_equals_ignored", {"BASEID", "BASEID=0312"}, "BASEID", QString("0312")},
+        SysIniCase{
+            "line_without_equals_ignored", {"BASEID", "BASEID=0312"}, "BASEID", QString("0312")},
         SysIniCase{"japanese_key", {"LAST_CALC_FLG=1", "和タイプ=2"}, "和タイプ", QString("2")},
         SysIniCase{"full_width_equals_as_equals", {"和タイプ＝3"}, "和タイプ", QString("3")},
         SysIniCase{"empty_value_found", {"JOBCODE="}, "JOBCODE", QString("")},
@@ -117,7 +121,8 @@ TEST(SysIni, ReadsAfreshOnEveryCall) {
 
 TEST(SysIni, FolderGettersJoinWindowsValues) {
     testsupport::TempProgramFolder folder;
-    folder.writeMassageIni({"SYSTEM_SYS=\\SYS", "SYSTEM_TMP=\\TMP\\", "SYSTEM_ICON=\\ICON", "SYSTEM_DATA=DATA\\sub"});
+    folder.writeMassageIni(
+        {"SYSTEM_SYS=\\SYS", "SYSTEM_TMP=\\TMP\\", "SYSTEM_ICON=\\ICON", "SYSTEM_DATA=DATA\\sub"});
     ui::MsgBoxScript script;
     EXPECT_EQ(csGetSysPath(), folder.path() + "/SYS/");
     EXPECT_EQ(csGetTmpPath(), folder.path() + "/TMP/");
@@ -140,11 +145,17 @@ TEST(JoinPath, Table) {
         QString a, b, expected;
     };
     const C cases[] = {
-        {"/p", "\\ICON", "/p/ICON"},          {"/p/", "ICON", "/p/ICON"},   {"/p\\", "\\ICON\\", "/p/ICON/"},
-        {"/p", "", "/p"},                      {"", "x.ini", "x.ini"},       {"/", "\\ICON", "/ICON"},
+        {"/p", "\\ICON", "/p/ICON"},
+        {"/p/", "ICON", "/p/ICON"},
+        {"/p\\", "\\ICON\\", "/p/ICON/"},
+        {"/p", "", "/p"},
+        {"", "x.ini", "x.ini"},
+        {"/", "\\ICON", "/ICON"},
         {"/p", "ICON\\wall.bmp", "/p/ICON/wall.bmp"},
     };
-    for (const C& c : cases) EXPECT_EQ(joinPath(c.a, c.b), c.expected) << c.a.toStdString() << " + " << c.b.toStdString();
+    for (const C& c : cases)
+        EXPECT_EQ(joinPath(c.a, c.b), c.expected)
+            << c.a.toStdString() << " + " << c.b.toStdString();
 }
 
 TEST(FileExist, FilesOnlyWithWildcards) {
@@ -162,11 +173,21 @@ TEST(FileExist, FilesOnlyWithWildcards) {
         bool expected;
     };
     const C cases[] = {
-        {d + "/a.txt", true},      {d + "\\a.txt", true},     {d + "/missing.txt", false},
-        {d + "/.hidden", false},   {d + "/sub.dir", false},   {d, false},
-        {d + "/", false},          {d + "/*.txt", true},      {d + "/?.txt", true},
-        {d + "/??.txt", false},    {d + "/*.bmp", false},     {d + "/*.dir", false},
-        {d + "/noe*", true},       {"", false},               {d + "/A.TXT", false},
+        {d + "/a.txt", true},
+        {d + "\\a.txt", true},
+        {d + "/missing.txt", false},
+        {d + "/.hidden", false},
+        {d + "/sub.dir", false},
+        {d, false},
+        {d + "/", false},
+        {d + "/*.txt", true},
+        {d + "/?.txt", true},
+        {d + "/??.txt", false},
+        {d + "/*.bmp", false},
+        {d + "/*.dir", false},
+        {d + "/noe*", true},
+        {"", false},
+        {d + "/A.TXT", false},
     };
     for (const C& c : cases) EXPECT_EQ(bFileExist(c.path), c.expected) << c.path.toStdString();
 
@@ -207,9 +228,16 @@ TEST(ValueHelpers, NullToLng) {
         int32_t expected;
     };
     const C cases[] = {
-        {QString("12"), 12}, {QString("2.5"), 2},   {QString("3.5"), 4}, {2.5, 2},
-        {-2.5, -2},          {QVariant(), 0},       {QVariant::fromValue(nullptr), 0},
-        {QString("abc"), 0}, {QString(""), 0},      {QString(" 7 "), 7},
+        {QString("12"), 12},
+        {QString("2.5"), 2},
+        {QString("3.5"), 4},
+        {2.5, 2},
+        {-2.5, -2},
+        {QVariant(), 0},
+        {QVariant::fromValue(nullptr), 0},
+        {QString("abc"), 0},
+        {QString(""), 0},
+        {QString(" 7 "), 7},
         {3e10, 0},  // beyond 32 bits: cannot be converted
     };
     for (const C& c : cases) EXPECT_EQ(nNullToLng(c.v), c.expected) << c.v.toString().toStdString();

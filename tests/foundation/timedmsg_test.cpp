@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -14,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <ostream>
 
 #include "foundation/frmWaitMsg.h"
 #include "platform/ui/modal.h"
@@ -44,7 +43,8 @@ TEST(TimedMessage, ControlsAndCaptions) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("  タイトル"));
     EXPECT_EQ(window.laMsg()->text(), QStringLiteral("laMsg"));
     EXPECT_EQ(window.laMsg()->objectName(), QStringLiteral("laMsg"));
-    EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("cmdOK"))->text(), QStringLiteral("Ｏ  Ｋ"));
+    EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("cmdOK"))->text(),
+              QStringLiteral("Ｏ  Ｋ"));
     EXPECT_EQ(window.iMsgType, 0);
     EXPECT_EQ(window.dWaitTime, 0.0);
 }
@@ -58,7 +58,8 @@ TEST_P(TimedMessageIcon, OnlyTheChosenIconIsShown) {
     std::vector<bool> visible;
     ui::ScopedModalHook hook([&](QWidget* w) {
         for (int i = 0; i < 4; ++i)
-            visible.push_back(w->findChild<QLabel*>(QStringLiteral("imgInf_%1").arg(i))->isVisible());
+            visible.push_back(
+                w->findChild<QLabel*>(QStringLiteral("imgInf_%1").arg(i))->isVisible());
     });
     ui::showModal(&window);
     ASSERT_EQ(visible.size(), 4u);

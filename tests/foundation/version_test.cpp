@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <ostream>
 
 #include "foundation/frmVer.h"
 #include "platform/ui/modal.h"
@@ -65,9 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, VersionFile,
     ::testing::Values(
         VersionCase{"version_and_update",
-                    "[OnlineHelp]\r\nADDRESS=http://help.example/\r\nVERSION=3.2.1\r\nUUPDATE=2024/04/01\r\n", 0,
+                    "[OnlineHelp]\r\nADDRESS=http://help.example/\r\nVERSION=3.2.1\r\nUUPDATE=2024/"
+                    "04/01\r\n",
+                    0,
                     {"3.2.1: ", "2024/04/01: "}},
-        VersionCase{"with_revision_note", "VERSION=3.2.1\r\nUUPDATE=2024/04/01\r\n", 1,
+        VersionCase{"with_revision_note",
+                    "VERSION=3.2.1\r\nUUPDATE=2024/04/01\r\n",
+                    1,
                     {"3.2.1: ", "2024/04/01: ", kNote}},
         VersionCase{"update_only", "UUPDATE=2024/04/01\r\n", 0, {"2024/04/01: "}},
         VersionCase{"letters_in_front_and_further_equals", "XVERSION=1.0=b\r\n", 0, {"1.0=b: "}},
@@ -128,13 +131,21 @@ void sendKey(QWidget* target, int key) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, VersionWindowCloses,
     ::testing::Values(
-        CloseCase{"button", [](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("btnReturn"))->click(); }},
-        CloseCase{"menu_item", [](QWidget* w) { w->findChild<QAction*>(QStringLiteral("mnF12"))->trigger(); }},
+        CloseCase{
+            "button",
+            [](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("btnReturn"))->click(); }},
+        CloseCase{"menu_item",
+                  [](QWidget* w) { w->findChild<QAction*>(QStringLiteral("mnF12"))->trigger(); }},
         CloseCase{"f12_on_the_list",
-                  [](QWidget* w) { sendKey(w->findChild<QListWidget*>(QStringLiteral("lstVer")), Qt::Key_F12); }},
+                  [](QWidget* w) {
+                      sendKey(w->findChild<QListWidget*>(QStringLiteral("lstVer")), Qt::Key_F12);
+                  }},
         CloseCase{"enter_presses_the_default_button",
-                  [](QWidget* w) { sendKey(w->findChild<QListWidget*>(QStringLiteral("lstVer")), Qt::Key_Return); }},
-        CloseCase{"escape", [](QWidget* w) {
+                  [](QWidget* w) {
+                      sendKey(w->findChild<QListWidget*>(QStringLiteral("lstVer")), Qt::Key_Return);
+                  }},
+        CloseCase{"escape",
+                  [](QWidget* w) {
                       const auto actions = w->actions();
                       for (QAction* a : actions)
                           if (a->shortcut() == QKeySequence(Qt::Key_Escape)) a->trigger();
@@ -144,8 +155,12 @@ INSTANTIATE_TEST_SUITE_P(
 class VersionIni : public ::testing::Test {
 protected:
     void SetUp() override { folder_.writeMassageIni({QStringLiteral("SYSTEM_DATA=\\DATA")}); }
-    void writeVersionIni(const QString& content) { folder_.write(QStringLiteral("DATA/Version.ini"), content); }
-    static QString caption(const frmVer& w) { return w.findChild<QLabel*>(QStringLiteral("laVer"))->text(); }
+    void writeVersionIni(const QString& content) {
+        folder_.write(QStringLiteral("DATA/Version.ini"), content);
+    }
+    static QString caption(const frmVer& w) {
+        return w.findChild<QLabel*>(QStringLiteral("laVer"))->text();
+    }
     testsupport::TempProgramFolder folder_;
 };
 

@@ -1,5 +1,7 @@
 // The address search dialog: the three modes and what each hands back, literal matching
 // of the typed text, the list read on demand, and the failure boxes.
+#include "pickers/frmSearchAdd.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -8,9 +10,8 @@
 #include <QTableView>
 #include <QTest>
 
-#include "pickers/frmSearchAdd.h"
-#include "pickers/pickers_common.h"
 #include "picker_test_support.h"
+#include "pickers/pickers_common.h"
 #include "platform/ui/msgbox.h"
 #include "test_database.h"
 
@@ -23,7 +24,8 @@ protected:
     void SetUp() override { ui::setAppTitle(QStringLiteral("Pelmark")); }
 
     void row(int id, const QString& code, const QVariant& name, const QVariant& kana) {
-        db.insert(QStringLiteral("郵便番号"), {{"ID", id}, {"YuubinNo", code}, {"名称", name}, {"かな", kana}});
+        db.insert(QStringLiteral("郵便番号"),
+                  {{"ID", id}, {"YuubinNo", code}, {"名称", name}, {"かな", kana}});
     }
     void standardRows() {
         row(1, "1000002", "東京都千代田区皇居外苑", "とうきょうとちよだくこうきょがいえん");
@@ -38,9 +40,10 @@ protected:
              const std::function<void(ui::Spread*)>& drive = {}) {
         dlg.iYmode = mode;
         dlg.txtAdd()->setText(text);
-        runModal([&] { ui::showModal(&dlg); }, [&](QWidget*) {
-            if (drive) drive(child<ui::Spread>(&dlg, "fpSpread01"));
-        });
+        runModal([&] { ui::showModal(&dlg); },
+                 [&](QWidget*) {
+                     if (drive) drive(child<ui::Spread>(&dlg, "fpSpread01"));
+                 });
     }
 
     static QString count(frmSearchAdd& dlg) { return child<QLabel>(&dlg, "lblCnt")->text(); }
@@ -56,11 +59,11 @@ TEST_F(AddressSearch, FirstActivationSearchesByModeInTheirOrder) {
         QStringList codes;
     };
     const Case cases[] = {
-        {0, "100", {"1000001", "1000002"}},                 // beginning of the code, code order
+        {0, "100", {"1000001", "1000002"}},  // beginning of the code, code order
         {0, "10", {"1000001", "1000002", "1010001"}},
         {1, "千代田区", {"1000001", "1000002", "1010001"}},  // anywhere in 名称, 名称 order
         {1, "大阪", {"5300001"}},
-        {0, "", {}},                                         // empty text: no rows at all
+        {0, "", {}},  // empty text: no rows at all
         {1, "存在しない", {}},
     };
     for (const Case& c : cases) {
@@ -94,8 +97,12 @@ TEST_F(AddressSearch, TypedTextMatchesLiterally) {
         QStringList codes;
     };
     const Case cases[] = {
-        {1, "O'Neil", {"1000001"}}, {1, "50%", {"1000003"}}, {1, "a_b", {"1000005"}},
-        {1, "[x]", {"1000007"}},    {0, "10%", {"10%0009"}}, {0, "100_", {}},
+        {1, "O'Neil", {"1000001"}},
+        {1, "50%", {"1000003"}},
+        {1, "a_b", {"1000005"}},
+        {1, "[x]", {"1000007"}},
+        {0, "10%", {"10%0009"}},
+        {0, "100_", {}},
         {1, "'; DELETE FROM 郵便番号; --", {}},
     };
     for (const Case& c : cases) {
@@ -318,8 +325,9 @@ TEST_F(AddressSearch, ExactLookupOfANullAddressIsAReadError) {
 }
 
 TEST_F(AddressSearch, DictionaryWithoutKanaColumn) {
-    db.exec(QStringLiteral("DROP TABLE 郵便番号; CREATE TABLE 郵便番号 (ID INT NOT NULL PRIMARY KEY, "
-                           "YuubinNo NVARCHAR(8), 名称 NVARCHAR(100))"));
+    db.exec(
+        QStringLiteral("DROP TABLE 郵便番号; CREATE TABLE 郵便番号 (ID INT NOT NULL PRIMARY KEY, "
+                       "YuubinNo NVARCHAR(8), 名称 NVARCHAR(100))"));
     db.exec(QStringLiteral("INSERT INTO 郵便番号 VALUES (1, '1000001', '東京都千代田区千代田')"));
     {
         ui::MsgBoxScript boxes;
@@ -329,7 +337,8 @@ TEST_F(AddressSearch, DictionaryWithoutKanaColumn) {
         EXPECT_EQ(dlg.cYubin, QStringLiteral("東京都千代田区千代田"));
         EXPECT_EQ(dlg.cAddKana, QString());
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_TRUE(boxes.shown()[0].prompt.startsWith(QStringLiteral("iChkKanaMode() でエラー\r\n")));
+        EXPECT_TRUE(
+            boxes.shown()[0].prompt.startsWith(QStringLiteral("iChkKanaMode() でエラー\r\n")));
         EXPECT_EQ(boxes.shown()[0].icon(), ui::vbCritical);
     }
     {
@@ -357,7 +366,8 @@ TEST_F(AddressSearch, NoDatabaseShowsEachRoutinesBox) {
             click(&dlg, "cmdSearch");
         });
         ASSERT_EQ(boxes.shown().size(), 3u);
-        EXPECT_TRUE(boxes.shown()[0].prompt.startsWith(QStringLiteral("iChkKanaMode() でエラー\r\n")));
+        EXPECT_TRUE(
+            boxes.shown()[0].prompt.startsWith(QStringLiteral("iChkKanaMode() でエラー\r\n")));
         EXPECT_TRUE(boxes.shown()[1].prompt.startsWith(QStringLiteral("SearchAdd() でエラー\r\n")));
         EXPECT_TRUE(boxes.shown()[2].prompt.startsWith(QStringLiteral("SearchAdd() でエラー\r\n")));
         for (const auto& b : boxes.shown()) {
@@ -372,7 +382,8 @@ TEST_F(AddressSearch, NoDatabaseShowsEachRoutinesBox) {
         run(dlg, 11, "1000001");
         EXPECT_EQ(dlg.cYubin, QStringLiteral("前"));  // results untouched
         ASSERT_EQ(boxes.shown().size(), 2u);
-        EXPECT_TRUE(boxes.shown()[1].prompt.startsWith(QStringLiteral("iSerchAddDB() でエラー\r\n")));
+        EXPECT_TRUE(
+            boxes.shown()[1].prompt.startsWith(QStringLiteral("iSerchAddDB() でエラー\r\n")));
     }
 }
 
@@ -400,7 +411,8 @@ TEST_F(AddressSearch, LayoutMenusAndHelp) {
     EXPECT_EQ(dlg.windowType(), Qt::Tool);  // tool-window frame, not in the task bar
     EXPECT_EQ(child<QPushButton>(&dlg, "cmdSearch")->text(), QStringLiteral("検 索"));
     EXPECT_EQ(child<QPushButton>(&dlg, "cmdSelect")->toolTip(), QStringLiteral("住所を決定します"));
-    EXPECT_EQ(child<QPushButton>(&dlg, "cmdCancel")->toolTip(), QStringLiteral("この検索を中止します"));
+    EXPECT_EQ(child<QPushButton>(&dlg, "cmdCancel")->toolTip(),
+              QStringLiteral("この検索を中止します"));
     run(dlg, 0, "100", [&](ui::Spread* g) {
         EXPECT_EQ(g->text(1, 0), QStringLiteral("郵便番号"));
         EXPECT_EQ(g->text(2, 0), QStringLiteral("住　　所"));

@@ -1,8 +1,8 @@
 // The grid sort class: the key list and the sort it runs.
 #include <gtest/gtest.h>
 
-#include "pickers/clsT_HanSpr.h"
 #include "picker_test_support.h"
+#include "pickers/clsT_HanSpr.h"
 #include "platform/vb/runtime_error.h"
 
 namespace {

@@ -21,7 +21,8 @@ inline void settle() {
 
 // Shows `show` through ui::showModal with a hook that activates the dialog, lets the first
 // search run and then calls `drive` with the shown window.
-inline void runModal(const std::function<void()>& show, const std::function<void(QWidget*)>& drive) {
+inline void runModal(const std::function<void()>& show,
+                     const std::function<void(QWidget*)>& drive) {
     ui::ScopedModalHook hook([&](QWidget* w) {
         w->activateWindow();
         settle();

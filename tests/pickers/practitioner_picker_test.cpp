@@ -4,9 +4,9 @@
 #include <QCheckBox>
 
 #include "foundation/globals.h"
+#include "picker_test_support.h"
 #include "pickers/cls施術者検索.h"
 #include "pickers/practitioner_search_dialog.h"
-#include "picker_test_support.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/msgbox.h"
 #include "test_database.h"
@@ -20,9 +20,14 @@ protected:
     void SetUp() override {
         gKyotenCd = 1;
         gKyotenEb = 2;
-        auto staff = [&](int cd, int eb, int id, const QString& name, const QString& kana, const QVariant& chusi) {
-            db.insert("STAFF", {{"iKyotenCd", cd}, {"iKyotenEb", eb}, {"nIDNo", id}, {"cName", name + "  "},
-                                {"cNameKana", kana}, {"iChusiFlg", chusi}});
+        auto staff = [&](int cd, int eb, int id, const QString& name, const QString& kana,
+                         const QVariant& chusi) {
+            db.insert("STAFF", {{"iKyotenCd", cd},
+                                {"iKyotenEb", eb},
+                                {"nIDNo", id},
+                                {"cName", name + "  "},
+                                {"cNameKana", kana},
+                                {"iChusiFlg", chusi}});
         };
         staff(1, 2, 10, QStringLiteral("山田 太郎"), QStringLiteral("ヤマダ"), 0);
         staff(1, 2, 11, QStringLiteral("O'Brien"), QStringLiteral("オブライエン"), QVariant());
@@ -32,9 +37,12 @@ protected:
         staff(1, 2, 15, QStringLiteral("割引500"), QStringLiteral("ワリビキ"), 0);
         staff(1, 2, -1, QStringLiteral("仮"), QStringLiteral("カリ"), 0);
         staff(9, 9, 20, QStringLiteral("他拠点"), QStringLiteral("タキョテン"), 0);
-        db.insert("SOUDAN_TANTOU", {{"nIDNo", 0}, {"iStaffKyotenCd", 1}, {"iStaffKyotenEb", 2}, {"nStaffIDNo", 11}});
-        db.insert("SOUDAN_TANTOU", {{"nIDNo", 7}, {"iStaffKyotenCd", 1}, {"iStaffKyotenEb", 2}, {"nStaffIDNo", 10}});
-        db.insert("SOUDAN_TANTOU", {{"nIDNo", 7}, {"iStaffKyotenCd", 1}, {"iStaffKyotenEb", 2}, {"nStaffIDNo", 15}});
+        db.insert("SOUDAN_TANTOU",
+                  {{"nIDNo", 0}, {"iStaffKyotenCd", 1}, {"iStaffKyotenEb", 2}, {"nStaffIDNo", 11}});
+        db.insert("SOUDAN_TANTOU",
+                  {{"nIDNo", 7}, {"iStaffKyotenCd", 1}, {"iStaffKyotenEb", 2}, {"nStaffIDNo", 10}});
+        db.insert("SOUDAN_TANTOU",
+                  {{"nIDNo", 7}, {"iStaffKyotenCd", 1}, {"iStaffKyotenEb", 2}, {"nStaffIDNo", 15}});
     }
     testsupport::TestDatabase db;
 };
@@ -49,7 +57,7 @@ TEST_F(Practitioners, StaffCheckAcceptsOrRefuses) {
     };
     const Case cases[] = {
         {10, 0, 0, QStringLiteral("山田 太郎"), QString()},
-        {11, 0, 0, QStringLiteral("O'Brien"), QString()},  // iChusiFlg Null
+        {11, 0, 0, QStringLiteral("O'Brien"), QString()},    // iChusiFlg Null
         {13, 0, 0, QStringLiteral("休職 次郎"), QString()},  // iChusiFlg 2
         {12, 0, 1, QString(), QStringLiteral("管理対象から外れています。")},
         {12, 1, 0, QStringLiteral("退職 花子"), QString()},
@@ -75,7 +83,8 @@ TEST_F(Practitioners, StaffCheckWithoutDatabaseShowsItsBoxAndKeepsTheErrorText) 
     EXPECT_EQ(check.iChkStaff(10), 1);
     EXPECT_EQ(check.CsErrStr(), QString());
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("iChkStaff でエラー\r\n接続文字列取得できません。"));
+    EXPECT_EQ(boxes.shown()[0].prompt,
+              QStringLiteral("iChkStaff でエラー\r\n接続文字列取得できません。"));
     EXPECT_EQ(boxes.shown()[0].icon(), ui::vbCritical);
 }
 
@@ -110,20 +119,24 @@ TEST_F(Practitioners, SearchConditions) {
     ui::MsgBoxScript boxes;
     frm施術者検索 dlg;
     ASSERT_EQ(dlg.iInit(0), 0);
-    runModal([&] { ui::showModal(&dlg); }, [&](QWidget*) {
-        screenshot(&dlg, QStringLiteral("frm施術者検索"));
-        for (const Case& c : cases) {
-            boxes.clear();
-            EXPECT_EQ(search(&dlg, c.name, c.kana, c.ended, c.id), c.ids) << c.name.toStdString() << c.id;
-            if (c.ids.isEmpty()) {
-                ASSERT_EQ(boxes.shown().size(), 1u);
-                EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("該当する施術者データがありません。"));
-            }
-        }
-        // Texts lose their trailing blanks in the fields after a search.
-        search(&dlg, QStringLiteral("山田 "), QString(), false, 0);
-        EXPECT_EQ(child<ui::TextField>(&dlg, "txt_SiboriName")->text(), QStringLiteral("山田"));
-    });
+    runModal([&] { ui::showModal(&dlg); },
+             [&](QWidget*) {
+                 screenshot(&dlg, QStringLiteral("frm施術者検索"));
+                 for (const Case& c : cases) {
+                     boxes.clear();
+                     EXPECT_EQ(search(&dlg, c.name, c.kana, c.ended, c.id), c.ids)
+                         << c.name.toStdString() << c.id;
+                     if (c.ids.isEmpty()) {
+                         ASSERT_EQ(boxes.shown().size(), 1u);
+                         EXPECT_EQ(boxes.shown()[0].prompt,
+                                   QStringLiteral("該当する施術者データがありません。"));
+                     }
+                 }
+                 // Texts lose their trailing blanks in the fields after a search.
+                 search(&dlg, QStringLiteral("山田 "), QString(), false, 0);
+                 EXPECT_EQ(child<ui::TextField>(&dlg, "txt_SiboriName")->text(),
+                           QStringLiteral("山田"));
+             });
 }
 
 TEST_F(Practitioners, ConsultantRestrictionAndAllBases) {
@@ -131,24 +144,29 @@ TEST_F(Practitioners, ConsultantRestrictionAndAllBases) {
     {
         frm施術者検索 dlg;
         ASSERT_EQ(dlg.iInit(0, 0, 7), 0);
-        runModal([&] { ui::showModal(&dlg); }, [&](QWidget*) {
-            EXPECT_EQ(column(child<ui::Spread>(&dlg, "spr_1ran"), 1), (QStringList{"10", "15"}));
-        });
+        runModal([&] { ui::showModal(&dlg); },
+                 [&](QWidget*) {
+                     EXPECT_EQ(column(child<ui::Spread>(&dlg, "spr_1ran"), 1),
+                               (QStringList{"10", "15"}));
+                 });
     }
     {
         frm施術者検索 dlg;
         ASSERT_EQ(dlg.iInit(0, 0, 0), 0);  // consultant 0 is a restriction too
-        runModal([&] { ui::showModal(&dlg); }, [&](QWidget*) {
-            EXPECT_EQ(column(child<ui::Spread>(&dlg, "spr_1ran"), 1), (QStringList{"11"}));
-        });
+        runModal([&] { ui::showModal(&dlg); },
+                 [&](QWidget*) {
+                     EXPECT_EQ(column(child<ui::Spread>(&dlg, "spr_1ran"), 1), (QStringList{"11"}));
+                 });
     }
     gnAllKyotenFlg = 1;
     {
         frm施術者検索 dlg;
         ASSERT_EQ(dlg.iInit(0), 0);
-        runModal([&] { ui::showModal(&dlg); }, [&](QWidget*) {
-            EXPECT_EQ(column(child<ui::Spread>(&dlg, "spr_1ran"), 1), (QStringList{"-1", "10", "11", "14", "15", "20"}));
-        });
+        runModal([&] { ui::showModal(&dlg); },
+                 [&](QWidget*) {
+                     EXPECT_EQ(column(child<ui::Spread>(&dlg, "spr_1ran"), 1),
+                               (QStringList{"-1", "10", "11", "14", "15", "20"}));
+                 });
     }
     EXPECT_TRUE(boxes.shown().empty());
 }
@@ -178,9 +196,12 @@ TEST_F(Practitioners, PickerHandsBackTheChoiceAndKeepsItWhenLeft) {
     for (int way = 0; way < 3; ++way) {
         ui::ScopedModalHook hook([&](QWidget* w) {
             settle();
-            if (way == 0) pressKey(child<QWidget>(w, "in_SiboriID"), Qt::Key_Escape, QStringLiteral("\x1b"));
-            else if (way == 1) pressKey(child<QWidget>(w, "in_SiboriID"), Qt::Key_F12);
-            else w->close();
+            if (way == 0)
+                pressKey(child<QWidget>(w, "in_SiboriID"), Qt::Key_Escape, QStringLiteral("\x1b"));
+            else if (way == 1)
+                pressKey(child<QWidget>(w, "in_SiboriID"), Qt::Key_F12);
+            else
+                w->close();
             EXPECT_FALSE(w->isVisible()) << way;
         });
         EXPECT_EQ(picker.iDspStart(), 1) << way;

@@ -7,9 +7,9 @@
 #include <QTimer>
 
 #include "foundation/globals.h"
+#include "picker_test_support.h"
 #include "pickers/pickers_common.h"
 #include "pickers/practitioner_search_dialog.h"
-#include "picker_test_support.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/window_parts.h"
@@ -34,34 +34,36 @@ TEST_F(SearchFrame, WhileASearchRunsClicksKeysAndTheCloseBoxAreTurnedAway) {
     ui::MsgBoxScript boxes;
     frm施術者検索 dlg;
     ASSERT_EQ(dlg.iInit(0), 0);
-    runModal([&] { ui::showModal(&dlg); }, [&](QWidget*) {
-        ASSERT_EQ(boxes.shown().size(), 2u);  // no staff, no rows
-        boxes.clear();
-        auto* name = child<ui::TextField>(&dlg, "txt_SiboriName");
-        name->setFocus();
-        bool ran = false;
-        // Runs inside the search, when it lets the message loop run.
-        QTimer::singleShot(0, &dlg, [&] {
-            ran = true;
-            child<QPushButton>(&dlg, "but_Read")->click();
-            child<QAction>(&dlg, "mnF04")->trigger();
-            pressKey(name, Qt::Key_A, QStringLiteral("a"));
-            EXPECT_EQ(name->text(), QString()) << "a key typed while busy is discarded";
-            pressKey(name, Qt::Key_Escape, QStringLiteral("\x1b"));
-            dlg.close();
-            EXPECT_TRUE(dlg.isVisible()) << "the close box is refused while busy";
-        });
-        click(&dlg, "but_Read");
-        EXPECT_TRUE(ran);
-        ASSERT_EQ(boxes.shown().size(), 1u) << "only the search that was asked for ran";
-        EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("該当する施術者データがありません。"));
-        EXPECT_TRUE(dlg.isVisible());
-        // Idle again: typing and closing work.
-        pressKey(name, Qt::Key_A, QStringLiteral("a"));
-        EXPECT_EQ(name->text(), QStringLiteral("a"));
-        dlg.close();
-        EXPECT_FALSE(dlg.isVisible());
-    });
+    runModal([&] { ui::showModal(&dlg); },
+             [&](QWidget*) {
+                 ASSERT_EQ(boxes.shown().size(), 2u);  // no staff, no rows
+                 boxes.clear();
+                 auto* name = child<ui::TextField>(&dlg, "txt_SiboriName");
+                 name->setFocus();
+                 bool ran = false;
+                 // Runs inside the search, when it lets the message loop run.
+                 QTimer::singleShot(0, &dlg, [&] {
+                     ran = true;
+                     child<QPushButton>(&dlg, "but_Read")->click();
+                     child<QAction>(&dlg, "mnF04")->trigger();
+                     pressKey(name, Qt::Key_A, QStringLiteral("a"));
+                     EXPECT_EQ(name->text(), QString()) << "a key typed while busy is discarded";
+                     pressKey(name, Qt::Key_Escape, QStringLiteral("\x1b"));
+                     dlg.close();
+                     EXPECT_TRUE(dlg.isVisible()) << "the close box is refused while busy";
+                 });
+                 click(&dlg, "but_Read");
+                 EXPECT_TRUE(ran);
+                 ASSERT_EQ(boxes.shown().size(), 1u) << "only the search that was asked for ran";
+                 EXPECT_EQ(boxes.shown()[0].prompt,
+                           QStringLiteral("該当する施術者データがありません。"));
+                 EXPECT_TRUE(dlg.isVisible());
+                 // Idle again: typing and closing work.
+                 pressKey(name, Qt::Key_A, QStringLiteral("a"));
+                 EXPECT_EQ(name->text(), QStringLiteral("a"));
+                 dlg.close();
+                 EXPECT_FALSE(dlg.isVisible());
+             });
     EXPECT_EQ(dlg.nFmEndCode, 0);
 }
 
@@ -69,27 +71,28 @@ TEST_F(SearchFrame, EnterMovesOnFromConditionFieldsOnly) {
     ui::MsgBoxScript boxes;
     frm施術者検索 dlg;
     ASSERT_EQ(dlg.iInit(0), 0);
-    runModal([&] { ui::showModal(&dlg); }, [&](QWidget*) {
-        boxes.clear();
-        auto* name = child<ui::TextField>(&dlg, "txt_SiboriName");
-        name->setFocus();
-        name->setText(QStringLiteral("x"));
-        pressEnter(name);
-        EXPECT_NE(QApplication::focusWidget(), name);
-        EXPECT_EQ(name->text(), QStringLiteral("x"));
+    runModal([&] { ui::showModal(&dlg); },
+             [&](QWidget*) {
+                 boxes.clear();
+                 auto* name = child<ui::TextField>(&dlg, "txt_SiboriName");
+                 name->setFocus();
+                 name->setText(QStringLiteral("x"));
+                 pressEnter(name);
+                 EXPECT_NE(QApplication::focusWidget(), name);
+                 EXPECT_EQ(name->text(), QStringLiteral("x"));
 
-        auto* read = child<QPushButton>(&dlg, "but_Read");
-        read->setFocus();
-        pressEnter(read);
-        EXPECT_EQ(QApplication::focusWidget(), read);
-        auto* grid = child<ui::Spread>(&dlg, "spr_1ran");
-        grid->setFocus();
-        QWidget* gridFocus = QApplication::focusWidget();
-        pressEnter(gridFocus);
-        EXPECT_EQ(QApplication::focusWidget(), gridFocus);
-        // Enter is not taken as 抽出 either.
-        EXPECT_TRUE(boxes.shown().empty());
-    });
+                 auto* read = child<QPushButton>(&dlg, "but_Read");
+                 read->setFocus();
+                 pressEnter(read);
+                 EXPECT_EQ(QApplication::focusWidget(), read);
+                 auto* grid = child<ui::Spread>(&dlg, "spr_1ran");
+                 grid->setFocus();
+                 QWidget* gridFocus = QApplication::focusWidget();
+                 pressEnter(gridFocus);
+                 EXPECT_EQ(QApplication::focusWidget(), gridFocus);
+                 // Enter is not taken as 抽出 either.
+                 EXPECT_TRUE(boxes.shown().empty());
+             });
 }
 
 TEST_F(SearchFrame, MenusStatusBarAndHelpWhileBusy) {
@@ -97,9 +100,10 @@ TEST_F(SearchFrame, MenusStatusBarAndHelpWhileBusy) {
     pickers::setHelpOpener([&](int16_t page) { pages.push_back(page); });
     ui::MsgBoxScript boxes;
     frm施術者検索 dlg;
-    const std::pair<const char*, QString> items[] = {
-        {"mnKinou", QStringLiteral("機能")}, {"mnHelp", QStringLiteral("ヘルプ(&H)")}};
-    for (const auto& [name, title] : items) EXPECT_EQ(child<QMenu>(&dlg, name)->title(), title) << name;
+    const std::pair<const char*, QString> items[] = {{"mnKinou", QStringLiteral("機能")},
+                                                     {"mnHelp", QStringLiteral("ヘルプ(&H)")}};
+    for (const auto& [name, title] : items)
+        EXPECT_EQ(child<QMenu>(&dlg, name)->title(), title) << name;
     const std::tuple<const char*, QString, QKeySequence> actions[] = {
         {"mnF04", QStringLiteral("抽出"), QKeySequence(Qt::Key_F4)},
         {"mnF05", QStringLiteral("確定"), QKeySequence(Qt::Key_F5)},
@@ -114,11 +118,13 @@ TEST_F(SearchFrame, MenusStatusBarAndHelpWhileBusy) {
     EXPECT_EQ(bar->panelText(0), QStringLiteral("F12"));
 
     ASSERT_EQ(dlg.iInit(0), 0);
-    runModal([&] { ui::showModal(&dlg); }, [&](QWidget*) {
-        // The help menu is not guarded: it opens page 1 also while a search runs.
-        QTimer::singleShot(0, &dlg, [&] { child<QAction>(&dlg, "mnDispHelp")->trigger(); });
-        click(&dlg, "but_Read");
-    });
+    runModal([&] { ui::showModal(&dlg); },
+             [&](QWidget*) {
+                 // The help menu is not guarded: it opens page 1 also while a search runs.
+                 QTimer::singleShot(0, &dlg,
+                                    [&] { child<QAction>(&dlg, "mnDispHelp")->trigger(); });
+                 click(&dlg, "but_Read");
+             });
     pickers::setHelpOpener({});
     EXPECT_EQ(pages, std::vector<int16_t>{1});
 }
@@ -128,15 +134,16 @@ TEST_F(SearchFrame, FirstSearchRunsOnceAndTheHourglassEndsWithIt) {
     frm施術者検索 dlg;
     EXPECT_EQ(dlg.cursor().shape(), Qt::WaitCursor);
     ASSERT_EQ(dlg.iInit(0), 0);
-    runModal([&] { ui::showModal(&dlg); }, [&](QWidget*) {
-        EXPECT_EQ(boxes.shown().size(), 2u);
-        EXPECT_NE(dlg.cursor().shape(), Qt::WaitCursor);
-        QEvent activate(QEvent::WindowActivate);
-        QCoreApplication::sendEvent(&dlg, &activate);
-        dlg.activateWindow();
-        settle();
-        EXPECT_EQ(boxes.shown().size(), 2u) << "activating again does not search again";
-    });
+    runModal([&] { ui::showModal(&dlg); },
+             [&](QWidget*) {
+                 EXPECT_EQ(boxes.shown().size(), 2u);
+                 EXPECT_NE(dlg.cursor().shape(), Qt::WaitCursor);
+                 QEvent activate(QEvent::WindowActivate);
+                 QCoreApplication::sendEvent(&dlg, &activate);
+                 dlg.activateWindow();
+                 settle();
+                 EXPECT_EQ(boxes.shown().size(), 2u) << "activating again does not search again";
+             });
 }
 
 }  // namespace

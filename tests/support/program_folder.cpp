@@ -39,7 +39,8 @@ void TempProgramFolder::writeMassageIni(const QStringList& lines) const {
 }
 
 void TempProgramFolder::writeAdodbIni(const QString& connectionString, const QString& name) const {
-    write(name, QStringLiteral("[接続情報]\r\n接続情報=") + connectionString + QStringLiteral("\r\n"));
+    write(name,
+          QStringLiteral("[接続情報]\r\n接続情報=") + connectionString + QStringLiteral("\r\n"));
 }
 
 }  // namespace testsupport

@@ -21,9 +21,10 @@ namespace testsupport {
 namespace {
 
 [[noreturn]] void fail(sqlite3* db, const QString& what, const QString& sql) {
-    const QString message = what + QStringLiteral(": ") +
-                            (db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no database")) +
-                            QStringLiteral("\n") + sql;
+    const QString message =
+        what + QStringLiteral(": ") +
+        (db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no database")) +
+        QStringLiteral("\n") + sql;
     throw std::runtime_error(message.toStdString());
 }
 
@@ -32,7 +33,8 @@ class Statement {
 public:
     Statement(sqlite3* db, const QString& sql) : db_(db), sql_(sql) {
         const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt_, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt_, nullptr) !=
+            SQLITE_OK)
             fail(db, QStringLiteral("cannot prepare"), sql);
         if (!stmt_) fail(db, QStringLiteral("no statement"), sql);
     }
@@ -46,40 +48,43 @@ public:
             rc = sqlite3_bind_null(stmt_, index);
         } else {
             switch (v.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Long:
-            case QMetaType::LongLong:
-            case QMetaType::Char:
-            case QMetaType::SChar:
-            case QMetaType::UChar:
-                rc = sqlite3_bind_int64(stmt_, index, v.toLongLong());
-                break;
-            case QMetaType::ULong:
-            case QMetaType::ULongLong:
-                rc = sqlite3_bind_int64(stmt_, index, static_cast<sqlite3_int64>(v.toULongLong()));
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(stmt_, index, v.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob(stmt_, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            case QMetaType::QDate:
-                rc = bindText(index, v.toDate().toString(QStringLiteral("yyyy/MM/dd")));
-                break;
-            case QMetaType::QDateTime:
-                rc = bindText(index, v.toDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
-                break;
-            default:
-                rc = bindText(index, v.toString());
-                break;
+                case QMetaType::Bool:
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::Short:
+                case QMetaType::UShort:
+                case QMetaType::Long:
+                case QMetaType::LongLong:
+                case QMetaType::Char:
+                case QMetaType::SChar:
+                case QMetaType::UChar:
+                    rc = sqlite3_bind_int64(stmt_, index, v.toLongLong());
+                    break;
+                case QMetaType::ULong:
+                case QMetaType::ULongLong:
+                    rc = sqlite3_bind_int64(stmt_, index,
+                                            static_cast<sqlite3_int64>(v.toULongLong()));
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    rc = sqlite3_bind_double(stmt_, index, v.toDouble());
+                    break;
+                case QMetaType::QByteArray: {
+                    const QByteArray b = v.toByteArray();
+                    rc = sqlite3_bind_blob(stmt_, index, b.constData(), int(b.size()),
+                                           SQLITE_TRANSIENT);
+                    break;
+                }
+                case QMetaType::QDate:
+                    rc = bindText(index, v.toDate().toString(QStringLiteral("yyyy/MM/dd")));
+                    break;
+                case QMetaType::QDateTime:
+                    rc = bindText(index,
+                                  v.toDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
+                    break;
+                default:
+                    rc = bindText(index, v.toString());
+                    break;
             }
         }
         if (rc != SQLITE_OK) fail(db_, QStringLiteral("cannot bind parameter %1").arg(index), sql_);
@@ -101,25 +106,28 @@ public:
 
     QVariant value(int col) const {
         switch (sqlite3_column_type(stmt_, col)) {
-        case SQLITE_INTEGER:
-            return QVariant(qlonglong(sqlite3_column_int64(stmt_, col)));
-        case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(stmt_, col));
-        case SQLITE_TEXT:
-            return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col)),
-                                              sqlite3_column_bytes(stmt_, col)));
-        case SQLITE_BLOB:
-            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, col)),
-                                       sqlite3_column_bytes(stmt_, col)));
-        default:
-            return QVariant();
+            case SQLITE_INTEGER:
+                return QVariant(qlonglong(sqlite3_column_int64(stmt_, col)));
+            case SQLITE_FLOAT:
+                return QVariant(sqlite3_column_double(stmt_, col));
+            case SQLITE_TEXT:
+                return QVariant(QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col)),
+                    sqlite3_column_bytes(stmt_, col)));
+            case SQLITE_BLOB:
+                return QVariant(
+                    QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, col)),
+                               sqlite3_column_bytes(stmt_, col)));
+            default:
+                return QVariant();
         }
     }
 
 private:
     int bindText(int index, const QString& s) {
         const QByteArray utf8 = s.toUtf8();
-        return sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        return sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()),
+                                 SQLITE_TRANSIENT);
     }
 
     sqlite3* db_;
@@ -142,7 +150,8 @@ bool isIntegerType(const QString& type) {
 
 QVariant toStoredDate(const QVariant& value, const QString& declaredType) {
     const QString type = declaredType.trimmed().toUpper();
-    const bool dateTime = type == QStringLiteral("DATETIME") || type == QStringLiteral("SMALLDATETIME");
+    const bool dateTime =
+        type == QStringLiteral("DATETIME") || type == QStringLiteral("SMALLDATETIME");
     const bool dateOnly = type == QStringLiteral("DATE");
     if ((!dateTime && !dateOnly) || !value.isValid() || value.isNull()) return value;
 
@@ -158,9 +167,10 @@ QVariant toStoredDate(const QVariant& value, const QString& declaredType) {
         const auto m = re.match(value.toString());
         if (!m.hasMatch()) return value;
         const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-        const QTime t = m.captured(4).isEmpty()
-                            ? QTime(0, 0)
-                            : QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+        const QTime t =
+            m.captured(4).isEmpty()
+                ? QTime(0, 0)
+                : QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
         if (!d.isValid() || !t.isValid()) return value;  // left as given: a test of bad data
         when = QDateTime(d, t);
     } else {
@@ -182,7 +192,8 @@ TestDatabase::TestDatabase(const QString& folder, const QString& fileName)
     : folder_(folder), fileName_(fileName) {
     if (!QDir().mkpath(folder_)) throw std::runtime_error("cannot create the database folder");
     createSchema(path());
-    const QString ini = QStringLiteral("[接続情報]\r\n接続情報=") + connectionString() + QStringLiteral("\r\n");
+    const QString ini =
+        QStringLiteral("[接続情報]\r\n接続情報=") + connectionString() + QStringLiteral("\r\n");
     QString error;
     if (!text::writeAnsiFile(QDir(folder_).filePath(QStringLiteral("adodb.ini")), ini, &error))
         throw std::runtime_error(("cannot write adodb.ini: " + error).toStdString());
@@ -212,8 +223,8 @@ void TestDatabase::createSchema(const QString& dbPath, const QString& schemaFold
         throw std::runtime_error(("database already exists: " + dbPath).toStdString());
 
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(dbPath.toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         const std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close_v2(db);
         throw std::runtime_error("cannot create " + dbPath.toStdString() + ": " + msg);
@@ -237,7 +248,8 @@ void TestDatabase::createSchema(const QString& dbPath, const QString& schemaFold
 }
 
 void TestDatabase::open() {
-    if (sqlite3_open_v2(path().toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path().toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
         // The constructor throws, so the destructor will not close the handle: do it here.
         const QString message = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "out of memory");
         sqlite3_close_v2(db_);

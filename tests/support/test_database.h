@@ -31,7 +31,8 @@ public:
     TestDatabase();
     // Creates `fileName` in an existing folder and writes "adodb.ini" there; the folder
     // is left in place afterwards (the database file too).
-    explicit TestDatabase(const QString& folder, const QString& fileName = QStringLiteral("test.db"));
+    explicit TestDatabase(const QString& folder,
+                          const QString& fileName = QStringLiteral("test.db"));
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;

@@ -1,7 +1,8 @@
 // Common main() of every test program: a QApplication (offscreen in CI) and the reset of
 // process-wide state around each test.
-#include <QApplication>
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 #include "state_reset.h"
 

@@ -73,7 +73,8 @@ struct Parsed {
 
 Parsed parseLine(const QByteArray& bytes, const Line& line) {
     Parsed p;
-    const QString text = trimBlanks(text::fromAnsi(bytes.mid(line.start, line.textEnd - line.start)));
+    const QString text =
+        trimBlanks(text::fromAnsi(bytes.mid(line.start, line.textEnd - line.start)));
     if (text.isEmpty() || text.startsWith(QLatin1Char(';'))) return p;
     if (text.startsWith(QLatin1Char('['))) {
         const qsizetype close = text.indexOf(QLatin1Char(']'));
@@ -86,7 +87,8 @@ Parsed parseLine(const QByteArray& bytes, const Line& line) {
     p.kind = Kind::Key;
     p.name = trimBlanks(text.left(eq));
     QString value = trimBlanks(text.mid(eq + 1));
-    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
+    if (value.size() >= 2 &&
+        (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
         value.back() == value.front())
         value = value.mid(1, value.size() - 2);
     p.value = value;
@@ -95,7 +97,8 @@ Parsed parseLine(const QByteArray& bytes, const Line& line) {
 
 std::optional<QByteArray> readBytes(const QString& file) {
     QFile f(file);
-    if (file.isEmpty() || QFileInfo(file).isDir() || !f.open(QIODevice::ReadOnly)) return std::nullopt;
+    if (file.isEmpty() || QFileInfo(file).isDir() || !f.open(QIODevice::ReadOnly))
+        return std::nullopt;
     QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) return std::nullopt;
     return bytes;
@@ -128,8 +131,8 @@ bool hasLineBreak(const QString& s) {
 
 }  // namespace
 
-QString getString(const QString& file, const QString& section, const QString& key, const QString& defaultValue,
-                  int bufferChars) {
+QString getString(const QString& file, const QString& section, const QString& key,
+                  const QString& defaultValue, int bufferChars) {
     if (bufferChars <= 0) return QString();
     QString value;
     if (const auto found = findValue(file, section, key)) {
@@ -143,14 +146,15 @@ QString getString(const QString& file, const QString& section, const QString& ke
     return value + QString(bufferChars - value.size(), QChar(0));
 }
 
-QString getValue(const QString& file, const QString& section, const QString& key, const QString& defaultValue,
-                 int bufferChars) {
+QString getValue(const QString& file, const QString& section, const QString& key,
+                 const QString& defaultValue, int bufferChars) {
     const QString buffer = getString(file, section, key, defaultValue, bufferChars);
     const qsizetype nul = buffer.indexOf(QChar(0));
     return nul < 0 ? buffer : buffer.left(nul);
 }
 
-int32_t getInt(const QString& file, const QString& section, const QString& key, int32_t defaultValue) {
+int32_t getInt(const QString& file, const QString& section, const QString& key,
+               int32_t defaultValue) {
     const auto found = findValue(file, section, key);
     if (!found || found->isEmpty()) return defaultValue;
     const QString& v = *found;
@@ -171,12 +175,14 @@ int32_t getInt(const QString& file, const QString& section, const QString& key, 
     return static_cast<int32_t>(n);
 }
 
-int32_t writeString(const QString& file, const QString& section, const QString& key, const QString& value) {
+int32_t writeString(const QString& file, const QString& section, const QString& key,
+                    const QString& value) {
     const QString wantSection = trimBlanks(section);
     const QString wantKey = trimBlanks(key);
-    if (file.isEmpty() || wantSection.isEmpty() || wantKey.isEmpty() || wantKey.contains(QLatin1Char('=')) ||
-        wantKey.startsWith(QLatin1Char('[')) || wantKey.startsWith(QLatin1Char(';')) ||
-        wantSection.contains(QLatin1Char(']')) || hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
+    if (file.isEmpty() || wantSection.isEmpty() || wantKey.isEmpty() ||
+        wantKey.contains(QLatin1Char('=')) || wantKey.startsWith(QLatin1Char('[')) ||
+        wantKey.startsWith(QLatin1Char(';')) || wantSection.contains(QLatin1Char(']')) ||
+        hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
         return 0;
 
     QByteArray bytes;
@@ -209,7 +215,8 @@ int32_t writeString(const QString& file, const QString& section, const QString& 
         // Keep the key as the file spells it; only the value changes.
         const Line& l = lines[*keyLine];
         const Parsed p = parseLine(bytes, l);
-        bytes.replace(l.start, l.textEnd - l.start, text::toAnsi(p.name + QLatin1Char('=') + value));
+        bytes.replace(l.start, l.textEnd - l.start,
+                      text::toAnsi(p.name + QLatin1Char('=') + value));
     } else if (header) {
         const Line& after = lines[lastFilled.value_or(*header)];
         QByteArray insert = text::toAnsi(wantKey + QLatin1Char('=') + value) + crlf;

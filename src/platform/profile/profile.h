@@ -25,13 +25,15 @@ QString getValue(const QString& file, const QString& section, const QString& key
 
 // GetPrivateProfileInt: the leading decimal number of the value ("12abc" -> 12, "abc" ->
 // 0, "-3" -> -3); the default when the key is missing or its value is empty.
-int32_t getInt(const QString& file, const QString& section, const QString& key, int32_t defaultValue);
+int32_t getInt(const QString& file, const QString& section, const QString& key,
+               int32_t defaultValue);
 
 // WritePrivateProfileString: sets the key's value, creating the file, the section and the
 // key as needed (new lines end with CR LF); every other line of the file stays as it was.
 // Nonzero on success, 0 when nothing was written (file not writable, an empty section or
 // key, a key holding '=', or a line break in any of the three: such a write would corrupt
 // the file).
-int32_t writeString(const QString& file, const QString& section, const QString& key, const QString& value);
+int32_t writeString(const QString& file, const QString& section, const QString& key,
+                    const QString& value);
 
 }  // namespace profile

@@ -1,12 +1,13 @@
 #include "platform/sys/program.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace sys {
 namespace {
@@ -30,7 +31,8 @@ ScopedEndHandler::ScopedEndHandler(EndHandler handler) : previous_(std::move(g_e
 }
 ScopedEndHandler::~ScopedEndHandler() { g_endHandler = std::move(previous_); }
 
-bool startDetached(const QString& program, const QStringList& arguments, const QString& workingDir) {
+bool startDetached(const QString& program, const QStringList& arguments,
+                   const QString& workingDir) {
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);

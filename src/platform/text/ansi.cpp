@@ -1,18 +1,19 @@
 #include "platform/text/ansi.h"
 
+#include <iconv.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
-#include <iconv.h>
 #include <string_view>
 
 namespace text {
 namespace {
 
 // Converts with iconv; in strict mode any invalid or unmappable input fails.
-std::optional<QByteArray> convert(const char* to, const char* from, const QByteArray& in, bool strict,
-                                  const char replacement) {
+std::optional<QByteArray> convert(const char* to, const char* from, const QByteArray& in,
+                                  bool strict, const char replacement) {
     const bool fromUtf16 = std::string_view(from) == "UTF-16LE";
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
@@ -44,8 +45,10 @@ std::optional<QByteArray> convert(const char* to, const char* from, const QByteA
             const size_t skip = inLeft < unit ? inLeft : unit;
             inPtr += skip;
             inLeft -= skip;
-            if (replacement) out.append(replacement);
-            else out.append("\xFD\xFF", 2);  // U+FFFD in UTF-16LE
+            if (replacement)
+                out.append(replacement);
+            else
+                out.append("\xFD\xFF", 2);  // U+FFFD in UTF-16LE
         }
     }
     char* outPtr = buf;
@@ -160,7 +163,9 @@ QStringList splitLines(const QString& content) {
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             lines << current;
             current.clear();
-            if (c == QLatin1Char('\r') && i + 1 < content.size() && content.at(i + 1) == QLatin1Char('\n')) ++i;
+            if (c == QLatin1Char('\r') && i + 1 < content.size() &&
+                content.at(i + 1) == QLatin1Char('\n'))
+                ++i;
         } else {
             current += c;
         }

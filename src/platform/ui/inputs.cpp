@@ -70,7 +70,7 @@ public:
         bool ok = false;
         const qint64 v = s.toLongLong(&ok);
         if (!ok || v > field_->maxValue()) return Invalid;  // refused, never cut
-        if (v < field_->minValue()) return Intermediate;     // may grow into the range
+        if (v < field_->minValue()) return Intermediate;    // may grow into the range
         return Acceptable;
     }
 
@@ -175,7 +175,8 @@ void NumberField::setValue(const QVariant& value) {
             // since converting an out-of-range double to an integer has no defined result.
             const double d = s.toDouble(&ok);
             if (ok && std::isnan(d)) ok = false;
-            if (ok) n = d >= double(max_) ? max_ : d <= double(min_) ? min_ : static_cast<qint64>(d);
+            if (ok)
+                n = d >= double(max_) ? max_ : d <= double(min_) ? min_ : static_cast<qint64>(d);
         }
         if (ok) v = std::clamp(n, min_, max_);
     }
@@ -194,9 +195,11 @@ QString NumberField::formatValue(qint64 v) const {
     }
     if (v == 0 && minDigits == 0) return QString();  // "#" shows no lone zero
     QString digits = QString::number(v < 0 ? -v : v);
-    if (digits.size() < minDigits) digits = QString(minDigits - digits.size(), QLatin1Char('0')) + digits;
+    if (digits.size() < minDigits)
+        digits = QString(minDigits - digits.size(), QLatin1Char('0')) + digits;
     if (group)
-        for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
+        for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+            digits.insert(i, QLatin1Char(','));
     return v < 0 ? QLatin1Char('-') + digits : digits;
 }
 

@@ -11,7 +11,9 @@ ModalHook g_hook;
 // Quits the loop once the watched window is hidden (closed, hidden or destroyed).
 class HideWatcher : public QObject {
 public:
-    HideWatcher(QWidget* w, QEventLoop* loop) : window_(w), loop_(loop) { w->installEventFilter(this); }
+    HideWatcher(QWidget* w, QEventLoop* loop) : window_(w), loop_(loop) {
+        w->installEventFilter(this);
+    }
     bool eventFilter(QObject* obj, QEvent* event) override {
         if (obj == window_ && (event->type() == QEvent::Hide || event->type() == QEvent::Close)) {
             if (event->type() == QEvent::Hide) loop_->quit();

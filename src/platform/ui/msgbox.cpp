@@ -11,36 +11,56 @@ MsgBoxScript* g_script = nullptr;
 
 std::vector<int> buttonsOf(int style) {
     switch (style & 0x7) {
-        case vbOKCancel: return {vbOK, vbCancel};
-        case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
-        case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
-        case vbYesNo: return {vbYes, vbNo};
-        case vbRetryCancel: return {vbRetry, vbCancel};
-        default: return {vbOK};
+        case vbOKCancel:
+            return {vbOK, vbCancel};
+        case vbAbortRetryIgnore:
+            return {vbAbort, vbRetry, vbIgnore};
+        case vbYesNoCancel:
+            return {vbYes, vbNo, vbCancel};
+        case vbYesNo:
+            return {vbYes, vbNo};
+        case vbRetryCancel:
+            return {vbRetry, vbCancel};
+        default:
+            return {vbOK};
     }
 }
 
 QMessageBox::StandardButton standardOf(int result) {
     switch (result) {
-        case vbCancel: return QMessageBox::Cancel;
-        case vbAbort: return QMessageBox::Abort;
-        case vbRetry: return QMessageBox::Retry;
-        case vbIgnore: return QMessageBox::Ignore;
-        case vbYes: return QMessageBox::Yes;
-        case vbNo: return QMessageBox::No;
-        default: return QMessageBox::Ok;
+        case vbCancel:
+            return QMessageBox::Cancel;
+        case vbAbort:
+            return QMessageBox::Abort;
+        case vbRetry:
+            return QMessageBox::Retry;
+        case vbIgnore:
+            return QMessageBox::Ignore;
+        case vbYes:
+            return QMessageBox::Yes;
+        case vbNo:
+            return QMessageBox::No;
+        default:
+            return QMessageBox::Ok;
     }
 }
 // The captions the users know from the original boxes.
 QString captionOf(int result) {
     switch (result) {
-        case vbCancel: return QStringLiteral("キャンセル");
-        case vbAbort: return QStringLiteral("中止(&A)");
-        case vbRetry: return QStringLiteral("再試行(&R)");
-        case vbIgnore: return QStringLiteral("無視(&I)");
-        case vbYes: return QStringLiteral("はい(&Y)");
-        case vbNo: return QStringLiteral("いいえ(&N)");
-        default: return QStringLiteral("OK");
+        case vbCancel:
+            return QStringLiteral("キャンセル");
+        case vbAbort:
+            return QStringLiteral("中止(&A)");
+        case vbRetry:
+            return QStringLiteral("再試行(&R)");
+        case vbIgnore:
+            return QStringLiteral("無視(&I)");
+        case vbYes:
+            return QStringLiteral("はい(&Y)");
+        case vbNo:
+            return QStringLiteral("いいえ(&N)");
+        default:
+            return QStringLiteral("OK");
     }
 }
 }  // namespace
@@ -51,8 +71,10 @@ QString appTitle() { return g_appTitle; }
 int defaultAnswer(int style) {
     const auto buttons = buttonsOf(style);
     size_t index = 0;
-    if (style & vbDefaultButton3) index = 2;
-    else if (style & vbDefaultButton2) index = 1;
+    if (style & vbDefaultButton3)
+        index = 2;
+    else if (style & vbDefaultButton2)
+        index = 1;
     if (index >= buttons.size()) index = 0;
     return buttons[index];
 }
@@ -83,14 +105,25 @@ int MsgBox(const QString& prompt, int style, const QString& title) {
 
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(shownTitle);
-    box.setText(QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+    box.setText(QString(prompt)
+                    .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                     .replace(QLatin1Char('\r'), QLatin1Char('\n')));
     switch (style & 0x70) {
-        case vbCritical: box.setIcon(QMessageBox::Critical); break;
-        case vbQuestion: box.setIcon(QMessageBox::Question); break;
-        case vbExclamation: box.setIcon(QMessageBox::Warning); break;
-        case vbInformation: box.setIcon(QMessageBox::Information); break;
-        default: box.setIcon(QMessageBox::NoIcon); break;
+        case vbCritical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case vbQuestion:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case vbExclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case vbInformation:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
     }
     const auto buttons = buttonsOf(style);
     for (int b : buttons) box.addButton(standardOf(b))->setText(captionOf(b));

@@ -38,9 +38,12 @@ int alignCode(Qt::Alignment a) {
 
 Qt::Alignment alignFromCode(int code) {
     switch (code) {
-        case 2: return Qt::AlignHCenter | Qt::AlignVCenter;
-        case 3: return Qt::AlignRight | Qt::AlignVCenter;
-        default: return Qt::AlignLeft | Qt::AlignVCenter;
+        case 2:
+            return Qt::AlignHCenter | Qt::AlignVCenter;
+        case 3:
+            return Qt::AlignRight | Qt::AlignVCenter;
+        default:
+            return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 
@@ -55,12 +58,12 @@ QString columnLetters(int col) {
 }
 
 struct Column {
-    std::vector<QString> text;    // rows 1..n at index 0..n-1
-    std::vector<uint8_t> attr;    // empty, or one byte per row
+    std::vector<QString> text;  // rows 1..n at index 0..n-1
+    std::vector<uint8_t> attr;  // empty, or one byte per row
     CellType type = CellType::Text;
-    int align = 0;                // 0 = by type
-    int locked = 0;               // 0 = the grid's, 1 open, 2 locked
-    QString button;               // caption of the column's button cells
+    int align = 0;   // 0 = by type
+    int locked = 0;  // 0 = the grid's, 1 open, 2 locked
+    QString button;  // caption of the column's button cells
     QString header;
     bool headerSet = false;
     double width = 8.0;
@@ -84,9 +87,9 @@ public:
 
     // ---- storage -------------------------------------------------------------------
     int rows = 0;
-    std::vector<Column> cols;  // index c-1
-    std::vector<Row> rowData;  // index r-1
-    std::vector<QString> rowHeaders;  // index r-1, empty vector until one is set
+    std::vector<Column> cols;                            // index c-1
+    std::vector<Row> rowData;                            // index r-1
+    std::vector<QString> rowHeaders;                     // index r-1, empty vector until one is set
     std::map<std::pair<int, int>, QString> cellButtons;  // (col,row) -> caption
     bool gridLocked = true;
     double defaultHeight = kDefaultRowHeight;
@@ -121,8 +124,10 @@ public:
         if (!rowHeaders.empty()) rowHeaders.resize(n);
         if (n < rows) {
             for (auto it = cellButtons.begin(); it != cellButtons.end();) {
-                if (it->first.second > n) it = cellButtons.erase(it);
-                else ++it;
+                if (it->first.second > n)
+                    it = cellButtons.erase(it);
+                else
+                    ++it;
             }
         }
         rows = n;
@@ -136,8 +141,10 @@ public:
         for (int c = old; c < n; ++c) cols[c].text.resize(rows);
         if (n < old) {
             for (auto it = cellButtons.begin(); it != cellButtons.end();) {
-                if (it->first.first > n) it = cellButtons.erase(it);
-                else ++it;
+                if (it->first.first > n)
+                    it = cellButtons.erase(it);
+                else
+                    ++it;
             }
         }
         dirtyGeometry = true;
@@ -168,10 +175,15 @@ public:
         if (!a) a = cols[c - 1].align;
         if (!a) {
             switch (type(c, r)) {
-                case CellType::Integer: a = 3; break;
+                case CellType::Integer:
+                    a = 3;
+                    break;
                 case CellType::CheckBox:
-                case CellType::Button: a = 2; break;
-                default: a = 1;
+                case CellType::Button:
+                    a = 2;
+                    break;
+                default:
+                    a = 1;
             }
         }
         return alignFromCode(a);
@@ -283,7 +295,9 @@ public:
     }
 
     // ---- QAbstractTableModel --------------------------------------------------------
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : viewRows; }
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : viewRows;
+    }
     int columnCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : viewCols;
     }
@@ -300,7 +314,8 @@ public:
                 if (t == CellType::Button) return buttonCaption(c, r);
                 return cellText(c, r);
             }
-            case Qt::TextAlignmentRole: return QVariant::fromValue(alignment(c, r));
+            case Qt::TextAlignmentRole:
+                return QVariant::fromValue(alignment(c, r));
             case Qt::BackgroundRole: {
                 const QColor& b = rowData[r - 1].back;
                 return b.isValid() ? QVariant(b) : QVariant();
@@ -309,7 +324,8 @@ public:
                 const QColor& f = rowData[r - 1].fore;
                 return f.isValid() ? QVariant(f) : QVariant();
             }
-            default: return QVariant();
+            default:
+                return QVariant();
         }
     }
 
@@ -480,7 +496,6 @@ Spread::Spread(QWidget* parent) : QWidget(parent) {
 }
 
 Spread::~Spread() = default;
-
 
 // ---- size --------------------------------------------------------------------------
 int Spread::maxRows() const { return model_->rows; }
@@ -717,7 +732,8 @@ int Spread::unitPixels(double units) const {
     // One unit is one average character of the grid's font; the digit zero stands for
     // it, as Japanese fonts report a full-width average that would double every column.
     const QFontMetrics fm(view_->font());
-    return std::max(1, static_cast<int>(std::lround(units * fm.horizontalAdvance(QLatin1Char('0')))) + 4);
+    return std::max(
+        1, static_cast<int>(std::lround(units * fm.horizontalAdvance(QLatin1Char('0')))) + 4);
 }
 
 double Spread::colWidth(int col) const {
@@ -872,11 +888,11 @@ void Spread::setActiveCell(int col, int row) {
     if (row >= 1 && row <= model_->viewRows && col >= 1 && col <= model_->viewCols) {
         const QModelIndex i = model_->index(row - 1, col - 1);
         if (view_->currentIndex() != i)
-            view_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect |
-                                                            (view_->selectionBehavior() ==
-                                                                     QAbstractItemView::SelectRows
-                                                                 ? QItemSelectionModel::Rows
-                                                                 : QItemSelectionModel::NoUpdate));
+            view_->selectionModel()->setCurrentIndex(
+                i, QItemSelectionModel::ClearAndSelect |
+                       (view_->selectionBehavior() == QAbstractItemView::SelectRows
+                            ? QItemSelectionModel::Rows
+                            : QItemSelectionModel::NoUpdate));
     }
 }
 
@@ -970,8 +986,10 @@ void Spread::sortRows(int row1, int row2, const std::vector<SortKey>& keys) {
             if (use[k].number) {
                 const auto& x = nums[k][a - row1];
                 const auto& y = nums[k][b - row1];
-                if (x.first != y.first) cmp = x.first ? 1 : -1;  // non-numbers first
-                else if (x.second != y.second) cmp = x.second < y.second ? -1 : 1;
+                if (x.first != y.first)
+                    cmp = x.first ? 1 : -1;  // non-numbers first
+                else if (x.second != y.second)
+                    cmp = x.second < y.second ? -1 : 1;
             } else {
                 cmp = QString::compare(m.cols[use[k].col - 1].text[a - 1],
                                        m.cols[use[k].col - 1].text[b - 1]);

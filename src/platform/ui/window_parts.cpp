@@ -1,6 +1,5 @@
 #include "platform/ui/window_parts.h"
 
-#include <QPalette>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -14,6 +13,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QRadioButton>
 
 namespace ui {
@@ -63,7 +63,8 @@ QAction* addFunctionKey(QMenu* menu, int fkey, const QString& caption, const QSt
     menu->addAction(action);
     // Also on the window itself, so the key works while the menu has never been opened.
     if (QWidget* owner = menu->parentWidget()) owner->window()->addAction(action);
-    if (handler) QObject::connect(action, &QAction::triggered, action, [h = std::move(handler)]() { h(); });
+    if (handler)
+        QObject::connect(action, &QAction::triggered, action, [h = std::move(handler)]() { h(); });
     return action;
 }
 
@@ -104,7 +105,8 @@ StatusBar* addStatusBar(QWidget* window, const QString& objectName, const QStrin
     return bar;
 }
 
-// ---- EnterKeyPreview -----------------------------------------------------------------------------
+// ---- EnterKeyPreview
+// -----------------------------------------------------------------------------
 
 EnterKeyPreview::EnterKeyPreview(QWidget* window) : QObject(window), window_(window) {
     // Keys go to the focused control, not to the window; watching the application lets

@@ -20,9 +20,12 @@ bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 int digitValue(QChar c, int radix) {
     int v = -1;
     const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') v = u - u'0';
-    else if (u >= u'a' && u <= u'f') v = u - u'a' + 10;
-    else if (u >= u'A' && u <= u'F') v = u - u'A' + 10;
+    if (u >= u'0' && u <= u'9')
+        v = u - u'0';
+    else if (u >= u'a' && u <= u'f')
+        v = u - u'a' + 10;
+    else if (u >= u'A' && u <= u'F')
+        v = u - u'A' + 10;
     return v >= 0 && v < radix ? v : -1;
 }
 
@@ -36,7 +39,8 @@ std::optional<int64_t> radixLiteral(const QString& digits, int radix) {
         value = value * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d);
         if (value > 0xFFFFFFFFull) return std::nullopt;
     }
-    if (value <= 0xFFFF) return static_cast<int64_t>(static_cast<int16_t>(static_cast<uint16_t>(value)));
+    if (value <= 0xFFFF)
+        return static_cast<int64_t>(static_cast<int16_t>(static_cast<uint16_t>(value)));
     return static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(value)));
 }
 
@@ -155,7 +159,8 @@ T toIntegral(double value) {
 
 template <typename T>
 T fromInteger(int64_t value) {
-    if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max()) raise(err::Overflow);
+    if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max())
+        raise(err::Overflow);
     return static_cast<T>(value);
 }
 
@@ -184,15 +189,19 @@ VariantKind kindOf(const QVariant& v) {
         case QMetaType::ULong:
         case QMetaType::Char:
         case QMetaType::SChar:
-        case QMetaType::UChar: return VariantKind::Integer;
+        case QMetaType::UChar:
+            return VariantKind::Integer;
         case QMetaType::Double:
         case QMetaType::Float:
         case QMetaType::QDate:
-        case QMetaType::QDateTime: return VariantKind::Floating;
+        case QMetaType::QDateTime:
+            return VariantKind::Floating;
         case QMetaType::QString:
         case QMetaType::QChar:
-        case QMetaType::QByteArray: return VariantKind::Text;
-        default: break;
+        case QMetaType::QByteArray:
+            return VariantKind::Text;
+        default:
+            break;
     }
     if (v.metaType() == QMetaType::fromType<Currency>()) return VariantKind::CurrencyValue;
     return VariantKind::Other;
@@ -218,14 +227,18 @@ template <typename T>
 T variantToIntegral(const QVariant& v) {
     if (isNull(v)) raise(err::InvalidUseOfNull);
     switch (kindOf(v)) {
-        case VariantKind::Integer: return fromInteger<T>(integerOf(v));
-        case VariantKind::Floating: return toIntegral<T>(floatingOf(v));
-        case VariantKind::Text: return toIntegral<T>(CDbl(v.toString()));
+        case VariantKind::Integer:
+            return fromInteger<T>(integerOf(v));
+        case VariantKind::Floating:
+            return toIntegral<T>(floatingOf(v));
+        case VariantKind::Text:
+            return toIntegral<T>(CDbl(v.toString()));
         case VariantKind::CurrencyValue: {
             const int32_t l = CLng(v.value<Currency>());
             return fromInteger<T>(l);
         }
-        case VariantKind::Other: break;
+        case VariantKind::Other:
+            break;
     }
     raise(err::TypeMismatch);
 }
@@ -249,11 +262,16 @@ double CDbl(const QString& value) {
 double CDbl(const QVariant& value) {
     if (isNull(value)) raise(err::InvalidUseOfNull);
     switch (kindOf(value)) {
-        case VariantKind::Integer: return static_cast<double>(integerOf(value));
-        case VariantKind::Floating: return floatingOf(value);
-        case VariantKind::Text: return CDbl(value.toString());
-        case VariantKind::CurrencyValue: return value.value<Currency>().toDouble();
-        case VariantKind::Other: break;
+        case VariantKind::Integer:
+            return static_cast<double>(integerOf(value));
+        case VariantKind::Floating:
+            return floatingOf(value);
+        case VariantKind::Text:
+            return CDbl(value.toString());
+        case VariantKind::CurrencyValue:
+            return value.value<Currency>().toDouble();
+        case VariantKind::Other:
+            break;
     }
     raise(err::TypeMismatch);
 }
@@ -264,10 +282,14 @@ bool IsNumeric(const QVariant& value) {
     if (isNull(value)) return false;
     switch (kindOf(value)) {
         case VariantKind::Integer:
-        case VariantKind::CurrencyValue: return true;
-        case VariantKind::Floating: return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
-        case VariantKind::Text: return IsNumeric(value.toString());
-        case VariantKind::Other: break;
+        case VariantKind::CurrencyValue:
+            return true;
+        case VariantKind::Floating:
+            return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+        case VariantKind::Text:
+            return IsNumeric(value.toString());
+        case VariantKind::Other:
+            break;
     }
     return false;
 }

@@ -53,8 +53,10 @@ int64_t scaledFrom(const detail::NumberText& n) {
         bool restNonZero = false;
         for (long k = std::max(keep, 0L); k < static_cast<long>(digits.size()); ++k) {
             const int d = digits[static_cast<size_t>(k)] - '0';
-            if (k == keep) firstDropped = d;
-            else if (d != 0) restNonZero = true;
+            if (k == keep)
+                firstDropped = d;
+            else if (d != 0)
+                restNonZero = true;
         }
         if (keep < 0) {
             // Every digit lies below the first dropped position: less than half.
@@ -68,7 +70,9 @@ int64_t scaledFrom(const detail::NumberText& n) {
 
 }  // namespace
 
-Currency Currency::fromInt(int64_t whole) { return fromScaled(checked(static_cast<Wide>(whole) * Scale)); }
+Currency Currency::fromInt(int64_t whole) {
+    return fromScaled(checked(static_cast<Wide>(whole) * Scale));
+}
 
 Currency Currency::fromDouble(double value) {
     if (!std::isfinite(value)) raise(err::Overflow);
@@ -91,8 +95,10 @@ Currency Currency::fromVariant(const QVariant& value) {
     switch (value.typeId()) {
         case QMetaType::QString:
         case QMetaType::QChar:
-        case QMetaType::QByteArray: return fromString(value.toString());
-        case QMetaType::Bool: return fromInt(value.toBool() ? -1 : 0);
+        case QMetaType::QByteArray:
+            return fromString(value.toString());
+        case QMetaType::Bool:
+            return fromInt(value.toBool() ? -1 : 0);
         case QMetaType::Int:
         case QMetaType::Short:
         case QMetaType::LongLong:
@@ -102,8 +108,10 @@ Currency Currency::fromVariant(const QVariant& value) {
         case QMetaType::ULong:
         case QMetaType::UChar:
         case QMetaType::SChar:
-        case QMetaType::Char: return fromInt(value.toLongLong());
-        default: return fromDouble(CDbl(value));
+        case QMetaType::Char:
+            return fromInt(value.toLongLong());
+        default:
+            return fromDouble(CDbl(value));
     }
 }
 
@@ -153,13 +161,15 @@ double operator/(const Currency& a, const Currency& b) {
 
 int16_t CInt(const Currency& value) {
     const int32_t l = CLng(value);
-    if (l < std::numeric_limits<int16_t>::min() || l > std::numeric_limits<int16_t>::max()) raise(err::Overflow);
+    if (l < std::numeric_limits<int16_t>::min() || l > std::numeric_limits<int16_t>::max())
+        raise(err::Overflow);
     return static_cast<int16_t>(l);
 }
 
 int32_t CLng(const Currency& value) {
     const Wide r = divideHalfEven(value.scaled(), Currency::Scale);
-    if (r < std::numeric_limits<int32_t>::min() || r > std::numeric_limits<int32_t>::max()) raise(err::Overflow);
+    if (r < std::numeric_limits<int32_t>::min() || r > std::numeric_limits<int32_t>::max())
+        raise(err::Overflow);
     return static_cast<int32_t>(r);
 }
 

@@ -45,7 +45,9 @@ QString InputReader::read() {
     if (!open_) raise(err::BadFileNameOrNumber);
     if (pos_ >= content_.size()) raise(err::InputPastEnd);
     const int len = static_cast<int>(content_.size());
-    while (pos_ < len && (content_.at(pos_) == QLatin1Char(' ') || content_.at(pos_) == QLatin1Char('\t'))) ++pos_;
+    while (pos_ < len &&
+           (content_.at(pos_) == QLatin1Char(' ') || content_.at(pos_) == QLatin1Char('\t')))
+        ++pos_;
 
     QString item;
     if (pos_ < len && content_.at(pos_) == QLatin1Char('"')) {
@@ -54,10 +56,12 @@ QString InputReader::read() {
         item = content_.mid(pos_ + 1, end - pos_ - 1);
         pos_ = close < 0 ? len : end + 1;
         // Whatever follows the closing quote up to the separator is not part of the item.
-        while (pos_ < len && content_.at(pos_) != QLatin1Char(',') && !isLineEnd(content_.at(pos_))) ++pos_;
+        while (pos_ < len && content_.at(pos_) != QLatin1Char(',') && !isLineEnd(content_.at(pos_)))
+            ++pos_;
     } else {
         const int start = pos_;
-        while (pos_ < len && content_.at(pos_) != QLatin1Char(',') && !isLineEnd(content_.at(pos_))) ++pos_;
+        while (pos_ < len && content_.at(pos_) != QLatin1Char(',') && !isLineEnd(content_.at(pos_)))
+            ++pos_;
         item = content_.mid(start, pos_ - start);
     }
 

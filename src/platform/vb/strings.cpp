@@ -44,8 +44,9 @@ double Val(const QString& text) {
         int j = i;
         while (j < len) {
             const QChar c = s.at(j).toUpper();
-            const bool ok = radix == 16 ? (isDigit(c) || (c >= QLatin1Char('A') && c <= QLatin1Char('F')))
-                                        : (c >= QLatin1Char('0') && c <= QLatin1Char('7'));
+            const bool ok = radix == 16
+                                ? (isDigit(c) || (c >= QLatin1Char('A') && c <= QLatin1Char('F')))
+                                : (c >= QLatin1Char('0') && c <= QLatin1Char('7'));
             if (!ok) break;
             ++j;
         }
@@ -71,7 +72,8 @@ double Val(const QString& text) {
         }
     }
     if (n.digits.empty()) return 0;
-    if (i < len && (s.at(i).toUpper() == QLatin1Char('E') || s.at(i).toUpper() == QLatin1Char('D'))) {
+    if (i < len &&
+        (s.at(i).toUpper() == QLatin1Char('E') || s.at(i).toUpper() == QLatin1Char('D'))) {
         int j = i + 1;
         bool expNegative = false;
         if (j < len && (s.at(j) == QLatin1Char('+') || s.at(j) == QLatin1Char('-'))) {

@@ -8,10 +8,10 @@
 #include "foundation/ModSysMenu.h"
 #include "foundation/cT_ADODB.h"
 #include "foundation/globals.h"
+#include "platform/db/ado.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/window_parts.h"
-#include "platform/db/ado.h"
 #include "platform/vb/runtime_error.h"
 #include "tools/startup/BackgroundWindow.h"
 #include "ui_frmDunsolt.h"
@@ -94,8 +94,8 @@ void frmDunsolt::vInitControl() {
     }
 }
 
-void frmDunsolt::runUpdate(const QString& prefix, const QString& sql, const db::Parameters& parameters,
-                           const QString& doneMessage) {
+void frmDunsolt::runUpdate(const QString& prefix, const QString& sql,
+                           const db::Parameters& parameters, const QString& doneMessage) {
     bool refused = false;
     try {
         std::unique_ptr<cT_ADODB> con;
@@ -113,8 +113,8 @@ void frmDunsolt::runUpdate(const QString& prefix, const QString& sql, const db::
             con->iDisConnect();
         }
     } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(prefix + QStringLiteral("\r\n") + QString::number(e.number()) + QStringLiteral("\r\n") +
-                   e.description() + m_sErrMsg);
+        ui::MsgBox(prefix + QStringLiteral("\r\n") + QString::number(e.number()) +
+                   QStringLiteral("\r\n") + e.description() + m_sErrMsg);
         return;
     }
     if (refused) {

@@ -66,8 +66,11 @@ int16_t toInt16(const QString& field, int lineNo, int fieldNo) {
                                  ? QStringLiteral("が 16 ビット整数の範囲を超えています。")
                                  : QStringLiteral("を数値にできません。");
         throw vb::RuntimeError(
-            e.number(), e.description() + QStringLiteral("\r\n") +
-                            lineDetail(lineNo, QStringLiteral("の %1 番目の項目「%2」%3").arg(fieldNo).arg(field, what)));
+            e.number(),
+            e.description() + QStringLiteral("\r\n") +
+                lineDetail(
+                    lineNo,
+                    QStringLiteral("の %1 番目の項目「%2」%3").arg(fieldNo).arg(field, what)));
     }
 }
 
@@ -76,24 +79,30 @@ int16_t toInt16(const QString& field, int lineNo, int fieldNo) {
 ShinseishoCsvRead readShinseishoCsv(const QString& path) {
     QFile file(path);
     if (!QFileInfo(path).isFile()) {
-        return failure(vb::err::FileNotFound, vb::describe(vb::err::FileNotFound) + QStringLiteral("\r\n") + path);
+        return failure(vb::err::FileNotFound,
+                       vb::describe(vb::err::FileNotFound) + QStringLiteral("\r\n") + path);
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        return failure(vb::err::PathFileAccess, vb::describe(vb::err::PathFileAccess) + QStringLiteral("\r\n") + path +
+        return failure(vb::err::PathFileAccess, vb::describe(vb::err::PathFileAccess) +
+                                                    QStringLiteral("\r\n") + path +
                                                     QStringLiteral("\r\n") + file.errorString());
     }
     const QByteArray bytes = file.readAll();
     file.close();
 
-    const QString saveAs = QStringLiteral("Shift_JIS（ANSI）で保存し直してから取り込んでください。");
+    const QString saveAs =
+        QStringLiteral("Shift_JIS（ANSI）で保存し直してから取り込んでください。");
     if (bytes.startsWith("\xEF\xBB\xBF") || looksLikeUtf8(bytes)) {
-        return failure(0, QStringLiteral("%1 は UTF-8 で保存されています。").arg(kShinseishoCsvFileName) + saveAs);
+        return failure(
+            0, QStringLiteral("%1 は UTF-8 で保存されています。").arg(kShinseishoCsvFileName) +
+                   saveAs);
     }
     const std::optional<QString> content = text::decodeAnsiStrict(bytes);
     if (!content) {
-        return failure(0, lineDetail(firstUndecodableLine(bytes),
-                                     QStringLiteral("に Shift_JIS（ANSI）として読めない文字があります。")) +
-                              saveAs);
+        return failure(
+            0, lineDetail(firstUndecodableLine(bytes),
+                          QStringLiteral("に Shift_JIS（ANSI）として読めない文字があります。")) +
+                   saveAs);
     }
     return parseShinseishoCsv(*content);
 }
@@ -110,15 +119,22 @@ ShinseishoCsvRead parseShinseishoCsv(const QString& content) {
             const int lineNo = i + 1;
             const QStringList fields = lines.at(i).split(QLatin1Char(','));
             if (fields.size() < 5) {
-                const QString what = lines.at(i).isEmpty()
-                                         ? QStringLiteral("が空行です。")
-                                         : QStringLiteral("の項目が %1 つしかありません（5 つ必要です）。").arg(fields.size());
-                throw vb::RuntimeError(kSubscriptOutOfRange, kSubscriptText + QStringLiteral("\r\n") + lineDetail(lineNo, what));
+                const QString what =
+                    lines.at(i).isEmpty()
+                        ? QStringLiteral("が空行です。")
+                        : QStringLiteral("の項目が %1 つしかありません（5 つ必要です）。")
+                              .arg(fields.size());
+                throw vb::RuntimeError(
+                    kSubscriptOutOfRange,
+                    kSubscriptText + QStringLiteral("\r\n") + lineDetail(lineNo, what));
             }
             if (r.records.size() >= kMaxRecords) {
-                throw vb::RuntimeError(vb::err::Overflow,
-                                       vb::describe(vb::err::Overflow) + QStringLiteral("\r\n") +
-                                           lineDetail(lineNo, QStringLiteral("：取り込めるのは %1 行までです。").arg(kMaxRecords)));
+                throw vb::RuntimeError(
+                    vb::err::Overflow,
+                    vb::describe(vb::err::Overflow) + QStringLiteral("\r\n") +
+                        lineDetail(
+                            lineNo,
+                            QStringLiteral("：取り込めるのは %1 行までです。").arg(kMaxRecords)));
             }
             ShinseishoCsvRec rec;
             rec.cFileName = fields.at(0);
@@ -141,7 +157,8 @@ QString sqlInsertShinseisho(bool forRiyousha) {
     // gives one row even when its WHERE removes every row, which would insert the form again.
     QString sql = QStringLiteral(
         "INSERT INTO SHINSEISYO (iKyotenCd, iKyotenEb, nIDNo, cFileName, cDispName, iSejutsuKubun, "
-        "iHokenType, iDelFlg, iSinseiTP, iSoufushoTP, iDuplexFlg, iStateNo, iRiyouHokenKbn, tUpDateTime, "
+        "iHokenType, iDelFlg, iSinseiTP, iSoufushoTP, iDuplexFlg, iStateNo, iRiyouHokenKbn, "
+        "tUpDateTime, "
         "iPrintType, iKubun, iKanagawaStaffPrint, iJoseiFutanKiriage, iTekiyouStaff) "
         "SELECT 0, 0, "
         "(SELECT ISNULL(MAX(M.nIDNo), 0) + 1 FROM SHINSEISYO M "
@@ -153,14 +170,16 @@ QString sqlInsertShinseisho(bool forRiyousha) {
         sql += QStringLiteral(
             " AND EXISTS (SELECT * FROM SHINSEISYO P WHERE P.iPrintType = 0 "
             "AND (REPLACE(P.cFileName, 'H22@', '') = ? OR REPLACE(P.cFileName, 'R02@', '') = ?) "
-            "AND EXISTS (SELECT * FROM RIYOUSHA R WHERE R.iPtype = P.nIDNo OR R.iPtype2 = P.nIDNo))");
+            "AND EXISTS (SELECT * FROM RIYOUSHA R WHERE R.iPtype = P.nIDNo OR R.iPtype2 = "
+            "P.nIDNo))");
     }
     return sql;
 }
 
-db::Parameters shinseishoInsertParameters(const ShinseishoCsvRec& rec, bool forRiyousha, int16_t iStateNo) {
-    db::Parameters p{QVariant(rec.cFileName),     QVariant(rec.cDispName), QVariant(rec.iSejutsuKubun),
-                     QVariant(rec.iHokenType),    QVariant(iStateNo),      QVariant(rec.cFileName)};
+db::Parameters shinseishoInsertParameters(const ShinseishoCsvRec& rec, bool forRiyousha,
+                                          int16_t iStateNo) {
+    db::Parameters p{QVariant(rec.cFileName),  QVariant(rec.cDispName), QVariant(rec.iSejutsuKubun),
+                     QVariant(rec.iHokenType), QVariant(iStateNo),      QVariant(rec.cFileName)};
     if (forRiyousha) {
         // The program removes the 2024 prefix from the record's name (exact case, every
         // occurrence); the database removes the older prefixes from the stored names.

@@ -53,6 +53,7 @@ ShinseishoCsvRead parseShinseishoCsv(const QString& content);
 // the connection's statement cache serves the whole file.
 QString sqlInsertShinseisho(bool forRiyousha);
 // `iStateNo` is the current base code, which the new rows carry.
-db::Parameters shinseishoInsertParameters(const ShinseishoCsvRec& rec, bool forRiyousha, int16_t iStateNo);
+db::Parameters shinseishoInsertParameters(const ShinseishoCsvRec& rec, bool forRiyousha,
+                                          int16_t iStateNo);
 
 }  // namespace pelmark

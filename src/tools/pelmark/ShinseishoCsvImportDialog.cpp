@@ -22,7 +22,8 @@ const QString kCrLf = QStringLiteral("\r\n");
 // The failure box of a routine: its name, the error number and the description, each on
 // a line of its own, without an icon under the program's title.
 void errorBox(const QString& routine, int32_t number, const QString& description) {
-    ui::MsgBox(routine + QStringLiteral("()でエラー") + kCrLf + QString::number(number) + kCrLf + description);
+    ui::MsgBox(routine + QStringLiteral("()でエラー") + kCrLf + QString::number(number) + kCrLf +
+               description);
 }
 
 // The dialog's mouse pointer as the hourglass for the life of the object.
@@ -43,11 +44,13 @@ ShinseishoCsvImportDialog::ShinseishoCsvImportDialog(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::ShinseishoCsvImportDialog>()) {
     ui->setupUi(this);
     // A fixed dialog border: a title and a close box, no minimise or maximise button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(size().expandedTo(minimumSizeHint()));
     ui->btnShinseishoDataImport->setPicture(style()->standardIcon(QStyle::SP_DialogOpenButton));
     ui->cmdEnd->setPicture(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    connect(ui->btnShinseishoDataImport, &QPushButton::clicked, this, [this] { btnShinseishoDataImport_Click(); });
+    connect(ui->btnShinseishoDataImport, &QPushButton::clicked, this,
+            [this] { btnShinseishoDataImport_Click(); });
     connect(ui->cmdEnd, &QPushButton::clicked, this, [this] { cmdEnd_Click(); });
 }
 
@@ -67,9 +70,11 @@ void ShinseishoCsvImportDialog::showEvent(QShowEvent* event) {
 }
 
 QString ShinseishoCsvImportDialog::GetCsvExistDirectory() {
-    const QString base = gSysPath.endsWith(QLatin1Char('/')) ? gSysPath : gSysPath + QLatin1Char('/');
+    const QString base =
+        gSysPath.endsWith(QLatin1Char('/')) ? gSysPath : gSysPath + QLatin1Char('/');
     try {
-        const QString recept = modSysIni::joinPath(gSysPath, QStringLiteral("REPORT\\RECEPT")) + QLatin1Char('/');
+        const QString recept =
+            modSysIni::joinPath(gSysPath, QStringLiteral("REPORT\\RECEPT")) + QLatin1Char('/');
         if (QFileInfo(recept).isDir()) return recept;
         return base;
     } catch (const vb::RuntimeError& e) {
@@ -97,12 +102,14 @@ int16_t ShinseishoCsvImportDialog::iImportShinseishoCsv() {
         std::unique_ptr<cT_ADODB> con;
         QString detail;
         if (iOpenBaseDatabase(con, detail) != 0) {
-            errorBox(routine, 0, detail + kCrLf + QStringLiteral("申請書データは取り込んでいません。"));
+            errorBox(routine, 0,
+                     detail + kCrLf + QStringLiteral("申請書データは取り込んでいません。"));
             return 0;
         }
         if (m_records.isEmpty()) {
             errorBox(routine, 0,
-                     QStringLiteral("%1 に取り込むデータの行がありません（見出しの行だけです）。").arg(kShinseishoCsvFileName));
+                     QStringLiteral("%1 に取り込むデータの行がありません（見出しの行だけです）。")
+                         .arg(kShinseishoCsvFileName));
             return 0;
         }
         const bool withLinked = ui->optSelect_0->isChecked();
@@ -117,15 +124,18 @@ int16_t ShinseishoCsvImportDialog::iImportShinseishoCsv() {
             }
             if (status == 0) {
                 // Each row commits on its own: say exactly what stays and what was not tried.
-                errorBox(routine, 0,
-                         QStringLiteral("%1 の %2 行目（%3）を登録できなかったため、取り込みを中断しました。")
-                                 .arg(kShinseishoCsvFileName)
-                                 .arg(rec.nLineNo)
-                                 .arg(rec.cFileName) +
-                             kCrLf +
-                             QStringLiteral("それより前の行から登録した %1 件はそのまま残っています。%2 行目以降は取り込んでいません。")
-                                 .arg(m_inserted)
-                                 .arg(rec.nLineNo));
+                errorBox(
+                    routine, 0,
+                    QStringLiteral(
+                        "%1 の %2 行目（%3）を登録できなかったため、取り込みを中断しました。")
+                            .arg(kShinseishoCsvFileName)
+                            .arg(rec.nLineNo)
+                            .arg(rec.cFileName) +
+                        kCrLf +
+                        QStringLiteral("それより前の行から登録した %1 件はそのまま残っています。%2 "
+                                       "行目以降は取り込んでいません。")
+                            .arg(m_inserted)
+                            .arg(rec.nLineNo));
                 return 0;
             }
         }
@@ -137,8 +147,8 @@ int16_t ShinseishoCsvImportDialog::iImportShinseishoCsv() {
     }
 }
 
-int16_t ShinseishoCsvImportDialog::runInsert(const QString& routine, const ShinseishoCsvRec& rec, cT_ADODB& con,
-                                             bool forRiyousha) {
+int16_t ShinseishoCsvImportDialog::runInsert(const QString& routine, const ShinseishoCsvRec& rec,
+                                             cT_ADODB& con, bool forRiyousha) {
     try {
         int32_t affected = 0;
         if (con.iExecSql(sqlInsertShinseisho(forRiyousha), &affected,
@@ -155,11 +165,13 @@ int16_t ShinseishoCsvImportDialog::runInsert(const QString& routine, const Shins
     }
 }
 
-int16_t ShinseishoCsvImportDialog::CreateSqlInsertShinseishoUnconditional(const ShinseishoCsvRec& rec, cT_ADODB& con) {
+int16_t ShinseishoCsvImportDialog::CreateSqlInsertShinseishoUnconditional(
+    const ShinseishoCsvRec& rec, cT_ADODB& con) {
     return runInsert(QStringLiteral("CreateSqlInsertShinseishoUnconditional"), rec, con, false);
 }
 
-int16_t ShinseishoCsvImportDialog::CreateSqlInsertShinseishoForRIYOUSHA(const ShinseishoCsvRec& rec, cT_ADODB& con) {
+int16_t ShinseishoCsvImportDialog::CreateSqlInsertShinseishoForRIYOUSHA(const ShinseishoCsvRec& rec,
+                                                                        cT_ADODB& con) {
     return runInsert(QStringLiteral("CreateSqlInsertShinseishoForRIYOUSHA"), rec, con, true);
 }
 
@@ -169,12 +181,13 @@ void ShinseishoCsvImportDialog::btnShinseishoDataImport_Click() {
         const QString path = folder + kShinseishoCsvFileName;
         if (!QFileInfo(path).isFile()) {
             ui::MsgBox(folder + QStringLiteral(" に ") + kCrLf + kShinseishoCsvFileName +
-                           QStringLiteral(" のファイルが存在しません。") + kCrLf + QStringLiteral("配置してください。"),
+                           QStringLiteral(" のファイルが存在しません。") + kCrLf +
+                           QStringLiteral("配置してください。"),
                        ui::vbExclamation, QStringLiteral("申請書CSV不在"));
             return;
         }
-        if (ui::MsgBox(QStringLiteral("申請書CSVの取り込みを行います。よろしいですか？"), ui::vbYesNo | ui::vbQuestion,
-                       QStringLiteral("データ更新")) != ui::vbYes) {
+        if (ui::MsgBox(QStringLiteral("申請書CSVの取り込みを行います。よろしいですか？"),
+                       ui::vbYesNo | ui::vbQuestion, QStringLiteral("データ更新")) != ui::vbYes) {
             return;
         }
         {
@@ -184,7 +197,8 @@ void ShinseishoCsvImportDialog::btnShinseishoDataImport_Click() {
             if (iReadShinseishoCsv(path) == 0) return;
             if (iImportShinseishoCsv() == 0) return;
         }
-        ui::MsgBox(QStringLiteral("更新が終了しました。"), ui::vbInformation, QStringLiteral("データ更新終了"));
+        ui::MsgBox(QStringLiteral("更新が終了しました。"), ui::vbInformation,
+                   QStringLiteral("データ更新終了"));
     } catch (const vb::RuntimeError&) {
         // The routines report their own failures; the hourglass is gone with its scope.
     }
@@ -197,8 +211,8 @@ void vShowCsvImport(QWidget* parent) {
         frm申請書CSV一括取込Sub dlg(parent);
         if (dlg.iInit() >= 0) ui::showModal(&dlg);
     } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("btnShinseishoDataImport_Clickでエラー") + kCrLf + QString::number(e.number()) + kCrLf +
-                   e.description());
+        ui::MsgBox(QStringLiteral("btnShinseishoDataImport_Clickでエラー") + kCrLf +
+                   QString::number(e.number()) + kCrLf + e.description());
     }
 }
 

@@ -40,7 +40,8 @@ private:
     int16_t iImportShinseishoCsv();
     int16_t CreateSqlInsertShinseishoUnconditional(const ShinseishoCsvRec& rec, cT_ADODB& con);
     int16_t CreateSqlInsertShinseishoForRIYOUSHA(const ShinseishoCsvRec& rec, cT_ADODB& con);
-    int16_t runInsert(const QString& routine, const ShinseishoCsvRec& rec, cT_ADODB& con, bool forRiyousha);
+    int16_t runInsert(const QString& routine, const ShinseishoCsvRec& rec, cT_ADODB& con,
+                      bool forRiyousha);
 
     void btnShinseishoDataImport_Click();
     void cmdEnd_Click();

@@ -65,8 +65,9 @@ struct HokenEntry {
     const char16_t* name;
     int code;
 };
-const HokenEntry kHoken[] = {{u"- 指定なし -", 0}, {u"後期高齢", 1}, {u"国民健康保険", 2}, {u"社会保険", 3},
-                             {u"協会けんぽ", 4},   {u"生活保護", 6}, {u"その他", 5}};
+const HokenEntry kHoken[] = {{u"- 指定なし -", 0}, {u"後期高齢", 1},   {u"国民健康保険", 2},
+                             {u"社会保険", 3},     {u"協会けんぽ", 4}, {u"生活保護", 6},
+                             {u"その他", 5}};
 
 // The program's background window, when there is one.
 QWidget* backgroundWindow() {
@@ -84,13 +85,15 @@ frmPelmark::frmPelmark(QWidget* parent)
     ui->setupUi(this);
     // Fixed border without minimise and maximise buttons. Owned by the background window,
     // the window stays off the task bar, where the background window stands for the program.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     ui::keepStyleToWindow(this, QColor(246, 246, 246));
     ui->cmdMenu->setVisible(false);  // the suite's menu is reached only from inside the suite
 
     const QColor bandColour(208, 251, 208);
-    for (ui::PictureButton* b : {ui->btnShinseishoDataImport, ui->but_Clear, ui->cmdSelAll_0, ui->cmdSelAll_1,
-                                 ui->btnAllChange, ui->cmdMenu, ui->btnRegist, ui->cmdEnd})
+    for (ui::PictureButton* b :
+         {ui->btnShinseishoDataImport, ui->but_Clear, ui->cmdSelAll_0, ui->cmdSelAll_1,
+          ui->btnAllChange, ui->cmdMenu, ui->btnRegist, ui->cmdEnd})
         b->setFaceColor(bandColour);
     ui->but_Read->setFaceColor(QColor(255, 224, 192));
     ui->btnAddText->setFaceColor(QColor(227, 247, 225));
@@ -107,8 +110,10 @@ frmPelmark::frmPelmark(QWidget* parent)
     connect(ui->but_Clear, &QPushButton::clicked, this, [this] { vClearJoken(); });
     connect(ui->btnKanjaSelect, &QPushButton::clicked, this, [this] { vSelectKanja(); });
     connect(ui->btnAddText, &QPushButton::clicked, this, [this] { vSelectJokenShinseisho(); });
-    connect(ui->btnShinseishoClear, &QPushButton::clicked, this, [this] { btnShinseishoClear_Click(); });
-    connect(ui->btnShinseishoDataImport, &QPushButton::clicked, this, [this] { btnShinseishoDataImport_Click(); });
+    connect(ui->btnShinseishoClear, &QPushButton::clicked, this,
+            [this] { btnShinseishoClear_Click(); });
+    connect(ui->btnShinseishoDataImport, &QPushButton::clicked, this,
+            [this] { btnShinseishoDataImport_Click(); });
     connect(ui->cmdSelAll_0, &QPushButton::clicked, this, [this] { cmdSelAll_Click(0); });
     connect(ui->cmdSelAll_1, &QPushButton::clicked, this, [this] { cmdSelAll_Click(1); });
     connect(ui->btnAllChange, &QPushButton::clicked, this, [this] { btnAllChange_Click(); });
@@ -124,10 +129,10 @@ frmPelmark::~frmPelmark() = default;
 void frmPelmark::setUpGrid() {
     ui::Spread* g = ui->grdData;
     g->setMaxCols(colCount);
-    const char16_t* headers[colCount] = {u"選択", u"利用者ID", u"利用者氏名", u"施術区分",
-                                         u"申請書区分", u"保険区分", u"現在の申請書書式設定",
-                                         u"更新後の申請書書式設定", u"検索", u"(隠)元申請書№",
-                                         u"(隠)先申請書№", u"施術終了日"};
+    const char16_t* headers[colCount] = {
+        u"選択",       u"利用者ID",      u"利用者氏名",           u"施術区分",
+        u"申請書区分", u"保険区分",      u"現在の申請書書式設定", u"更新後の申請書書式設定",
+        u"検索",       u"(隠)元申請書№", u"(隠)先申請書№",        u"施術終了日"};
     for (int c = 1; c <= colCount; ++c) g->setText(c, 0, QString::fromUtf16(headers[c - 1]));
     g->setColumnType(colSelect, ui::CellType::CheckBox);
     g->setAlignment(colSelect, -1, Qt::AlignCenter);
@@ -141,11 +146,14 @@ void frmPelmark::setUpGrid() {
 
 void frmPelmark::setUpMenu() {
     QMenu* menu = ui::addMenu(this, QStringLiteral("機能(&F)"), QStringLiteral("mnKinou"));
-    ui::addFunctionKey(menu, 4, QStringLiteral("抽出"), QStringLiteral("mnRead"), [this] { but_Read_Click(); });
-    QAction* copy = ui::addFunctionKey(menu, 6, QStringLiteral("複写"), QStringLiteral("mnCopy"), {});
+    ui::addFunctionKey(menu, 4, QStringLiteral("抽出"), QStringLiteral("mnRead"),
+                       [this] { but_Read_Click(); });
+    QAction* copy =
+        ui::addFunctionKey(menu, 6, QStringLiteral("複写"), QStringLiteral("mnCopy"), {});
     copy->setEnabled(false);
     menu->addSeparator();
-    ui::addFunctionKey(menu, 12, QStringLiteral("閉じる"), QStringLiteral("mnClose"), [this] { cmdEnd_Click(); });
+    ui::addFunctionKey(menu, 12, QStringLiteral("閉じる"), QStringLiteral("mnClose"),
+                       [this] { cmdEnd_Click(); });
 }
 
 // ---- start and end ---------------------------------------------------------------------
@@ -162,7 +170,8 @@ void frmPelmark::showEvent(QShowEvent* event) {
     try {
         vInitControl();
     } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("Form_Load でエラー") + QString::number(e.number()) + CRLF + e.description(),
+        ui::MsgBox(QStringLiteral("Form_Load でエラー") + QString::number(e.number()) + CRLF +
+                       e.description(),
                    ui::vbCritical);
     }
 }
@@ -177,7 +186,8 @@ void frmPelmark::vInitControl() {
         ui->optSejutuKbn_0->setChecked(true);
 
         ui->cmbHoken->clear();
-        for (const HokenEntry& h : kHoken) ui->cmbHoken->addItem(QString::fromUtf16(h.name), h.code);
+        for (const HokenEntry& h : kHoken)
+            ui->cmbHoken->addItem(QString::fromUtf16(h.name), h.code);
         ui->cmbHoken->setCurrentIndex(0);
 
         ui->txtReceptName->clear();
@@ -189,7 +199,8 @@ void frmPelmark::vInitControl() {
 
         (void)ModSysMenu::iLoadLoginUser();
     } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("vInitControlでエラー") + QString::number(e.number()) + CRLF + e.description());
+        ui::MsgBox(QStringLiteral("vInitControlでエラー") + QString::number(e.number()) + CRLF +
+                   e.description());
     }
 }
 
@@ -197,7 +208,8 @@ void frmPelmark::cmdEnd_Click() {
     try {
         close();
     } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("cmdEnd_Clickでエラー") + QString::number(e.number()) + CRLF + e.description(),
+        ui::MsgBox(QStringLiteral("cmdEnd_Clickでエラー") + QString::number(e.number()) + CRLF +
+                       e.description(),
                    ui::vbCritical);
     }
 }
@@ -238,12 +250,14 @@ void frmPelmark::vSelectKanja() {
         } else if (result == 1) {
             ui->numIDNo->setValue(0);  // shows empty: all patients
         } else {
-            ui::MsgBox(QStringLiteral("患者の検索に失敗しました") + picker.CsErrStr(), ui::vbCritical);
+            ui::MsgBox(QStringLiteral("患者の検索に失敗しました") + picker.CsErrStr(),
+                       ui::vbCritical);
             return;
         }
         ui->txt_SiboriName->setFocus();
     } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QLatin1Char('(') + QString::number(e.number()) + QLatin1Char(')') + e.description());
+        ui::MsgBox(QLatin1Char('(') + QString::number(e.number()) + QLatin1Char(')') +
+                   e.description());
     }
 }
 
@@ -276,19 +290,26 @@ QString frmPelmark::CreateSqlSelectKanjaData(db::Parameters& params) const {
     const QString ptype = aid ? QStringLiteral("TR.iPtype2") : QStringLiteral("TR.iPtype");
 
     QString sql;
-    sql += QStringLiteral("SELECT TR.iKyotenCd, TR.iKyotenEb, TR.nIDNo AS nRiyoushaID, TR.cName AS sRiyoushaName,");
+    sql += QStringLiteral(
+        "SELECT TR.iKyotenCd, TR.iKyotenEb, TR.nIDNo AS nRiyoushaID, TR.cName AS sRiyoushaName,");
     sql += QStringLiteral(" TR.iSejutsuKubun AS iSejutsuKubun, TR.tExpireDay AS tExpireDay,");
     sql += QStringLiteral(" r_sub.iRiyouHokenKbn AS iRiyouHokenKbn,");
-    sql += QStringLiteral(" CASE r_sub.iRiyouHokenKbn WHEN 1 THEN '後期高齢' WHEN 2 THEN '国民健康保険'"
-                          " WHEN 3 THEN '社会保険' WHEN 4 THEN '協会けんぽ' WHEN 5 THEN 'その他'"
-                          " WHEN 6 THEN '生活保護' END AS sHokenKBNName,");
-    sql += QStringLiteral(" %1 AS nOldShosikiNo, %2.cFileName AS sOldFileName, %2.cDispName AS sOldShosikiName,")
-               .arg(ptype, cur);
-    sql += QStringLiteral(" SIN_R06_SUB.nIDNo AS nNewShosikiNo, SIN_R06_SUB.cDispName AS sNewShosikiName");
+    sql += QStringLiteral(
+        " CASE r_sub.iRiyouHokenKbn WHEN 1 THEN '後期高齢' WHEN 2 THEN '国民健康保険'"
+        " WHEN 3 THEN '社会保険' WHEN 4 THEN '協会けんぽ' WHEN 5 THEN 'その他'"
+        " WHEN 6 THEN '生活保護' END AS sHokenKBNName,");
+    sql +=
+        QStringLiteral(
+            " %1 AS nOldShosikiNo, %2.cFileName AS sOldFileName, %2.cDispName AS sOldShosikiName,")
+            .arg(ptype, cur);
+    sql += QStringLiteral(
+        " SIN_R06_SUB.nIDNo AS nNewShosikiNo, SIN_R06_SUB.cDispName AS sNewShosikiName");
     sql += QStringLiteral(" FROM RIYOUSHA AS TR");
-    sql += QStringLiteral(" LEFT OUTER JOIN RIYOUSHA_SUB r_sub ON r_sub.iKyotenCd = TR.iKyotenCd"
-                          " AND r_sub.iKyotenEb = TR.iKyotenEb AND r_sub.nIDNo = TR.nIDNo");
-    sql += QStringLiteral(" LEFT OUTER JOIN SHINSEISYO %1 ON %1.iPrintType = 0 AND %1.nIDNo = %2").arg(cur, ptype);
+    sql += QStringLiteral(
+        " LEFT OUTER JOIN RIYOUSHA_SUB r_sub ON r_sub.iKyotenCd = TR.iKyotenCd"
+        " AND r_sub.iKyotenEb = TR.iKyotenEb AND r_sub.nIDNo = TR.nIDNo");
+    sql += QStringLiteral(" LEFT OUTER JOIN SHINSEISYO %1 ON %1.iPrintType = 0 AND %1.nIDNo = %2")
+               .arg(cur, ptype);
     // The 2024 successor of every form name: the newest (highest id) print-type-0 form of
     // each "R06@" file name, keyed by the name without its prefix.
     sql += QStringLiteral(
@@ -299,29 +320,39 @@ QString frmPelmark::CreateSqlSelectKanjaData(db::Parameters& params) const {
         " WHERE SIN_R06s.iPrintType = 0 AND SIN_R06s.cFileName LIKE 'R06@%'"
         " GROUP BY SIN_R06s.cFileName) SIN_R06MAX ON SIN_R06MAX.nIDNo = SIN_R06.nIDNo"
         " WHERE SIN_R06.iPrintType = 0) SIN_R06_SUB");
-    sql += QStringLiteral(" ON SIN_R06_SUB.cReplaceFileName = REPLACE(REPLACE(%1.cFileName,'H22@',''),'R02@','')")
-               .arg(cur);
+    sql +=
+        QStringLiteral(
+            " ON SIN_R06_SUB.cReplaceFileName = REPLACE(REPLACE(%1.cFileName,'H22@',''),'R02@','')")
+            .arg(cur);
 
     sql += QStringLiteral(" WHERE TR.nIDNo > 0");
-    sql += QStringLiteral(" AND TR.iKyotenCd = %1 AND TR.iKyotenEb = %2").arg(gKyotenCd).arg(gKyotenEb);
+    sql += QStringLiteral(" AND TR.iKyotenCd = %1 AND TR.iKyotenEb = %2")
+               .arg(gKyotenCd)
+               .arg(gKyotenEb);
     if (!ui->numIDNo->text().isEmpty())
         sql += QStringLiteral(" AND TR.nIDNo = %1").arg(ui->numIDNo->intValue());
     // Typed names are matched as typed: "%", "_" and "[" stand for themselves.
     if (!ui->txt_SiboriName->text().isEmpty()) {
         sql += QStringLiteral(" AND TR.cName LIKE ?");
-        params.push_back(QLatin1Char('%') + db::likeContains(ui->txt_SiboriName->text()) + QLatin1Char('%'));
+        params.push_back(QLatin1Char('%') + db::likeContains(ui->txt_SiboriName->text()) +
+                         QLatin1Char('%'));
     }
     if (!ui->txt_SiboriKana->text().isEmpty()) {
         sql += QStringLiteral(" AND TR.cNameKana LIKE ?");
-        params.push_back(QLatin1Char('%') + db::likeContains(ui->txt_SiboriKana->text()) + QLatin1Char('%'));
+        params.push_back(QLatin1Char('%') + db::likeContains(ui->txt_SiboriKana->text()) +
+                         QLatin1Char('%'));
     }
     if (ui->cmbHoken->currentIndex() > 0)
-        sql += QStringLiteral(" AND r_sub.iRiyouHokenKbn = %1").arg(ui->cmbHoken->currentData().toInt());
+        sql += QStringLiteral(" AND r_sub.iRiyouHokenKbn = %1")
+                   .arg(ui->cmbHoken->currentData().toInt());
     sql += QStringLiteral(" AND TR.iSejutsuKubun = %1").arg(sejutsuKubun());
-    sql += aid ? QStringLiteral(" AND r_sub.iRiyouJoseiUmu = 1") : QStringLiteral(" AND TR.iKaigoLv <> 1");
+    sql += aid ? QStringLiteral(" AND r_sub.iRiyouJoseiUmu = 1")
+               : QStringLiteral(" AND TR.iKaigoLv <> 1");
     if (!ui->chkEndKanja->isChecked()) sql += QStringLiteral(" AND TR.tExpireDay IS NULL");
-    if (m_iJokenShinseishoNo != 0) sql += QStringLiteral(" AND %1 = %2").arg(ptype).arg(m_iJokenShinseishoNo);
-    if (ui->chkR06Miwari->isChecked()) sql += QStringLiteral(" AND %1.cFileName NOT LIKE 'R06%'").arg(cur);
+    if (m_iJokenShinseishoNo != 0)
+        sql += QStringLiteral(" AND %1 = %2").arg(ptype).arg(m_iJokenShinseishoNo);
+    if (ui->chkR06Miwari->isChecked())
+        sql += QStringLiteral(" AND %1.cFileName NOT LIKE 'R06%'").arg(cur);
     sql += QStringLiteral(" ORDER BY TR.iKyotenCd, TR.iKyotenEb, TR.nIDNo");
     return sql;
 }
@@ -349,15 +380,18 @@ int16_t frmPelmark::iGetKanjaData() {
             return 0;
         }
         if (con->iOpenRecSet(rs, sql, 0, 1, 1, params) != 0) {
-            ui::MsgBox(QStringLiteral("iGetKanjaData() でエラー") + CRLF + con->sErrMsg(), ui::vbCritical);
+            ui::MsgBox(QStringLiteral("iGetKanjaData() でエラー") + CRLF + con->sErrMsg(),
+                       ui::vbCritical);
             return 0;
         }
 
         vClearGrid();
         if (rs.eof()) return -2;
 
-        const QString sejutsu = sejutsuKubun() == 0 ? QStringLiteral("マッサ") : QStringLiteral("鍼灸");
-        const QString shinsei = aidSelected() ? ui->optShinseiKBN_1->text() : ui->optShinseiKBN_0->text();
+        const QString sejutsu =
+            sejutsuKubun() == 0 ? QStringLiteral("マッサ") : QStringLiteral("鍼灸");
+        const QString shinsei =
+            aidSelected() ? ui->optShinseiKBN_1->text() : ui->optShinseiKBN_0->text();
         db::Field& fId = rs.field(QStringLiteral("nRiyoushaID"));
         db::Field& fName = rs.field(QStringLiteral("sRiyoushaName"));
         db::Field& fExpire = rs.field(QStringLiteral("tExpireDay"));
@@ -411,8 +445,8 @@ int16_t frmPelmark::iGetKanjaData() {
         (void)con->iDisConnect();
         return 0;
     } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("iGetKanjaData でエラー　(") + QString::number(e.number()) + QLatin1Char(')') +
-                   e.description());
+        ui::MsgBox(QStringLiteral("iGetKanjaData でエラー　(") + QString::number(e.number()) +
+                   QLatin1Char(')') + e.description());
         return -1;
     }
 }
@@ -421,14 +455,17 @@ void frmPelmark::but_Read_Click() {
     try {
         const int16_t status = iGetKanjaData();
         if (status == -2) {
-            ui::MsgBox(QStringLiteral("対象の利用者が存在しません。 ") + CRLF + m_sErrMsg, ui::vbInformation);
+            ui::MsgBox(QStringLiteral("対象の利用者が存在しません。 ") + CRLF + m_sErrMsg,
+                       ui::vbInformation);
         } else if (status == -1) {
-            ui::MsgBox(QStringLiteral("データの読込に失敗しました。 ") + CRLF + m_sErrMsg, ui::vbInformation);
+            ui::MsgBox(QStringLiteral("データの読込に失敗しました。 ") + CRLF + m_sErrMsg,
+                       ui::vbInformation);
         } else {
             ui->grdData->view()->setFocus();
         }
     } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("but_Read_Clickでエラー") + QString::number(e.number()) + CRLF + e.description(),
+        ui::MsgBox(QStringLiteral("but_Read_Clickでエラー") + QString::number(e.number()) + CRLF +
+                       e.description(),
                    ui::vbCritical);
     }
 }
@@ -455,7 +492,8 @@ void frmPelmark::grdData_ButtonClicked(int col, int row) {
         g->setText(colNewNo, row, QString::number(chosen->id));
         g->setText(colSelect, row, QStringLiteral("1"));
     } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(pelmark::errorBoxText(QStringLiteral("grdData_ButtonClickedでエラー"), e.number(), e.description()));
+        ui::MsgBox(pelmark::errorBoxText(QStringLiteral("grdData_ButtonClickedでエラー"),
+                                         e.number(), e.description()));
     }
 }
 
@@ -489,7 +527,8 @@ void frmPelmark::btnAllChange_Click() {
         g->setReDraw(true);
     } catch (const vb::RuntimeError& e) {
         ui->grdData->setReDraw(true);
-        ui::MsgBox(pelmark::errorBoxText(QStringLiteral("btnAllChange_Clickでエラー"), e.number(), e.description()));
+        ui::MsgBox(pelmark::errorBoxText(QStringLiteral("btnAllChange_Clickでエラー"), e.number(),
+                                         e.description()));
     }
 }
 
@@ -505,7 +544,8 @@ int16_t frmPelmark::iSetSelectAll(int16_t value) {
         return 0;
     } catch (const vb::RuntimeError& e) {
         g->setReDraw(true);
-        m_sErrMsg = pelmark::errorBoxText(QStringLiteral("iSetSelectAllでエラー"), e.number(), e.description());
+        m_sErrMsg = pelmark::errorBoxText(QStringLiteral("iSetSelectAllでエラー"), e.number(),
+                                          e.description());
         return -1;
     }
 }
@@ -519,9 +559,11 @@ void frmPelmark::cmdSelAll_Click(int16_t index) {
             status = iSetSelectAll(0);
         else
             return;
-        if (status != 0) ui::MsgBox(QStringLiteral("全員選択ができませんでした。 ") + CRLF + m_sErrMsg);
+        if (status != 0)
+            ui::MsgBox(QStringLiteral("全員選択ができませんでした。 ") + CRLF + m_sErrMsg);
     } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("cmdSelAll_Clickでエラー") + QString::number(e.number()) + CRLF + e.description(),
+        ui::MsgBox(QStringLiteral("cmdSelAll_Clickでエラー") + QString::number(e.number()) + CRLF +
+                       e.description(),
                    ui::vbCritical);
     }
 }
@@ -533,11 +575,14 @@ int16_t frmPelmark::iUpdateRiyoushaPtype(cT_ADODB& con, int32_t nRiyoushaId, int
     try {
         // One statement text for every row, the numbers as parameters: the connection
         // prepares it once however many rows are written.
-        const QString sql = aidApplication
-                                ? QStringLiteral("UPDATE RIYOUSHA SET iPtype2 = ? WHERE nIDNo = ? AND iKyotenCd = ? AND iKyotenEb = ?")
-                                : QStringLiteral("UPDATE RIYOUSHA SET iPtype = ? WHERE nIDNo = ? AND iKyotenCd = ? AND iKyotenEb = ?");
-        const db::Parameters params{QVariant(int(nShinseishoNo)), QVariant(nRiyoushaId), QVariant(int(gKyotenCd)),
-                                    QVariant(int(gKyotenEb))};
+        const QString sql = aidApplication ? QStringLiteral(
+                                                 "UPDATE RIYOUSHA SET iPtype2 = ? WHERE nIDNo = ? "
+                                                 "AND iKyotenCd = ? AND iKyotenEb = ?")
+                                           : QStringLiteral(
+                                                 "UPDATE RIYOUSHA SET iPtype = ? WHERE nIDNo = ? "
+                                                 "AND iKyotenCd = ? AND iKyotenEb = ?");
+        const db::Parameters params{QVariant(int(nShinseishoNo)), QVariant(nRiyoushaId),
+                                    QVariant(int(gKyotenCd)), QVariant(int(gKyotenEb))};
         if (con.iExecSql(sql, nullptr, params) != 0) {
             m_sErrMsg = con.sErrMsg();
             return -1;
@@ -571,7 +616,8 @@ void frmPelmark::btnRegist_Click() {
 
         QString detail;
         if (iOpenBaseDatabase(con, detail) != 0) {
-            ui::MsgBox(QStringLiteral("btnRegist_Click() でエラー") + CRLF + detail, ui::vbCritical);
+            ui::MsgBox(QStringLiteral("btnRegist_Click() でエラー") + CRLF + detail,
+                       ui::vbCritical);
             return;
         }
 
@@ -594,19 +640,20 @@ void frmPelmark::btnRegist_Click() {
         hourglass.reset();
 
         if (failed == 0) {
-            ui::MsgBox(QString::number(sent) + QStringLiteral(" 件のデータを更新しました。"), ui::vbInformation,
-                       QStringLiteral("データ更新終了"));
+            ui::MsgBox(QString::number(sent) + QStringLiteral(" 件のデータを更新しました。"),
+                       ui::vbInformation, QStringLiteral("データ更新終了"));
             vClearGrid();
             ui->numIDNo->setFocus();
         } else {
-            ui::MsgBox(QString::number(sent) + QStringLiteral(" 件のデータを更新しましたが、") + QLatin1Char('\r') +
-                           QStringLiteral("そのうち") + QString::number(failed) +
-                           QStringLiteral(" 件の更新が失敗しました。"),
+            ui::MsgBox(QString::number(sent) + QStringLiteral(" 件のデータを更新しましたが、") +
+                           QLatin1Char('\r') + QStringLiteral("そのうち") +
+                           QString::number(failed) + QStringLiteral(" 件の更新が失敗しました。"),
                        ui::vbInformation, QStringLiteral("データ更新終了（一部失敗）"));
         }
     } catch (const vb::RuntimeError& e) {
         hourglass.reset();
-        ui::MsgBox(pelmark::errorBoxText(QStringLiteral("btnRegist_Click() でエラー"), e.number(), e.description()));
+        ui::MsgBox(pelmark::errorBoxText(QStringLiteral("btnRegist_Click() でエラー"), e.number(),
+                                         e.description()));
     }
 }
 
@@ -617,7 +664,8 @@ void frmPelmark::vKickMainMenu() {
         modMainte::vKickExeWithArg(modSysIni::joinPath(gSysPath, QStringLiteral("Main.exe")), 1);
         sys::endProgram();
     } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(pelmark::errorBoxText(QStringLiteral("cmdMenu()でエラー"), e.number(), e.description()),
-                   ui::vbCritical);
+        ui::MsgBox(
+            pelmark::errorBoxText(QStringLiteral("cmdMenu()でエラー"), e.number(), e.description()),
+            ui::vbCritical);
     }
 }

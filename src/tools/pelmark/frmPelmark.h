@@ -23,8 +23,19 @@ class frmPelmark : public QDialog {
 public:
     // Grid columns.
     enum Col : int {
-        colSelect = 1, colRiyoushaId, colName, colSejutsu, colShinsei, colHoken, colOldName,
-        colNewName, colSearch, colOldNo, colNewNo, colExpire, colCount = colExpire
+        colSelect = 1,
+        colRiyoushaId,
+        colName,
+        colSejutsu,
+        colShinsei,
+        colHoken,
+        colOldName,
+        colNewName,
+        colSearch,
+        colOldNo,
+        colNewNo,
+        colExpire,
+        colCount = colExpire
     };
 
     explicit frmPelmark(QWidget* parent = nullptr);
@@ -80,8 +91,8 @@ protected:
 private:
     void setUpGrid();
     void setUpMenu();
-    int16_t sejutsuKubun() const;   // 0 massage, 1 acupuncture
-    int16_t shinseiKubun() const;   // 1 本申請, 2 医療助成
+    int16_t sejutsuKubun() const;  // 0 massage, 1 acupuncture
+    int16_t shinseiKubun() const;  // 1 本申請, 2 医療助成
     bool aidSelected() const;
     // A grid cell read as the 16-bit integer the window keeps (raises overflow above 32,767).
     int16_t cellInt16(int col, int row) const;

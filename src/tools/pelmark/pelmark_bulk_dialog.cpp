@@ -4,8 +4,8 @@
 #include <QScreen>
 #include <QStyle>
 
-#include "platform/ui/window_parts.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/window_parts.h"
 #include "tools/pelmark/pelmark_form_choice.h"
 #include "ui_pelmark_bulk_dialog.h"
 
@@ -16,7 +16,8 @@ PelmarkBulkDialog::PelmarkBulkDialog(QWidget* parent)
     ui->setupUi(this);
     // Fixed border, no minimise or maximise button; owned by the reassignment window, so
     // kept off the task bar.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(size());
     ui::keepStyleToWindow(this, QColor(255, 255, 255));
     ui->imgId_0->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(48, 48));
@@ -27,7 +28,8 @@ PelmarkBulkDialog::PelmarkBulkDialog(QWidget* parent)
     ui->txtReceptName->clear();
 
     connect(ui->btnAddText, &QPushButton::clicked, this, [this] { vSelectNewShinseisho(); });
-    connect(ui->btnShinseishoClear, &QPushButton::clicked, this, [this] { btnShinseishoClear_Click(); });
+    connect(ui->btnShinseishoClear, &QPushButton::clicked, this,
+            [this] { btnShinseishoClear_Click(); });
     connect(ui->btn_Change, &QPushButton::clicked, this, [this] { btn_Change_Click(); });
     connect(ui->cmdEnd, &QPushButton::clicked, this, [this] { cmdEnd_Click(); });
 }

@@ -18,17 +18,19 @@ std::optional<ChosenForm> chooseApplicationForm(QWidget* parent, int16_t sejutsu
     picker.vGetSeledInf(id, name);
     if (id <= 0) return std::nullopt;
     if (id > INT16_MAX) {
-        ui::MsgBox(QStringLiteral("選択された申請書書式（No.%1）は、この画面では設定できません。\r\n"
-                                  "申請書No.は32767までです。")
-                       .arg(id),
-                   ui::vbExclamation, QStringLiteral("申請書書式"));
+        ui::MsgBox(
+            QStringLiteral("選択された申請書書式（No.%1）は、この画面では設定できません。\r\n"
+                           "申請書No.は32767までです。")
+                .arg(id),
+            ui::vbExclamation, QStringLiteral("申請書書式"));
         return std::nullopt;
     }
     return ChosenForm{static_cast<int16_t>(id), name};
 }
 
 QString errorBoxText(const QString& routine, int32_t number, const QString& description) {
-    return routine + QStringLiteral("\r\n") + QString::number(number) + QStringLiteral("\r\n") + description;
+    return routine + QStringLiteral("\r\n") + QString::number(number) + QStringLiteral("\r\n") +
+           description;
 }
 
 }  // namespace pelmark

@@ -59,8 +59,8 @@ QIcon builtInIcon() {
 }  // namespace
 
 BackgroundWindow::BackgroundWindow(MainWindowFactory mainWindow, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::CustomizeWindowHint),
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       factory_(std::move(mainWindow)) {
     setObjectName(QStringLiteral("BackgroundWindow"));
     setWindowTitle(QStringLiteral("Sorvelta"));
@@ -114,8 +114,8 @@ void BackgroundWindow::Form_Load() {
     int16_t kyotenEb = 0;
     if (!baseSetting.isValid() || baseId.size() < 4 || !basePart(baseId, 1, kyotenCd) ||
         !basePart(baseId, 3, kyotenEb)) {
-        ui::MsgBox(QStringLiteral("システム設定ファイルの BASEID が正しくありません。") + QLatin1Char('\r') +
-                       QStringLiteral("[BASEID=") + baseId + QLatin1Char(']'),
+        ui::MsgBox(QStringLiteral("システム設定ファイルの BASEID が正しくありません。") +
+                       QLatin1Char('\r') + QStringLiteral("[BASEID=") + baseId + QLatin1Char(']'),
                    ui::vbCritical, QStringLiteral("警告！"));
         sys::endProgram();
     }
@@ -128,8 +128,8 @@ void BackgroundWindow::Form_Load() {
 void BackgroundWindow::applyIcon(const QString& iconFolder) {
     // The suite's icon file, when the installation's icon folder holds one.
     const QDir dir(modSysIni::localPath(iconFolder));
-    const QStringList icons =
-        dir.entryList(QStringList{QStringLiteral("*.ico"), QStringLiteral("*.ICO")}, QDir::Files, QDir::Name);
+    const QStringList icons = dir.entryList(
+        QStringList{QStringLiteral("*.ico"), QStringLiteral("*.ICO")}, QDir::Files, QDir::Name);
     for (const QString& name : icons) {
         const QIcon icon(dir.filePath(name));
         if (!icon.isNull() && !icon.availableSizes().isEmpty()) {
@@ -156,6 +156,4 @@ void BackgroundWindow::Form_Activate() {
     if (mainWindow_) ui::showModal(mainWindow_);
 }
 
-QVariant BackgroundWindow::vPgmEnd() {
-    sys::endProgram();
-}
+QVariant BackgroundWindow::vPgmEnd() { sys::endProgram(); }

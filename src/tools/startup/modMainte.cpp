@@ -11,7 +11,8 @@ namespace modMainte {
 
 void vKickExeWithArg(const QString& path, int16_t number) {
     if (!modSysIni::bFileExist(path)) {
-        ui::MsgBox(QStringLiteral("実行ファイルが見つかりません。"), ui::vbCritical, QStringLiteral("実行ファイルエラー！"));
+        ui::MsgBox(QStringLiteral("実行ファイルが見つかりません。"), ui::vbCritical,
+                   QStringLiteral("実行ファイルエラー！"));
         sys::endProgram();
     }
     // The path goes as one item and the number as the single argument; no shell reads them.

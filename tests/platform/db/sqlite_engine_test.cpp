@@ -366,12 +366,15 @@ TEST(SqliteEngine, FileWithoutStatisticsGetsThemSoJoinsUseTheKey) {
     const auto plan = [&] {
         sqlite3* raw = nullptr;
         QString out;
-        if (sqlite3_open_v2(t.path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        if (sqlite3_open_v2(t.path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
             sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(raw, ("EXPLAIN QUERY PLAN " + join).toUtf8().constData(), -1, &st, nullptr) ==
-                SQLITE_OK)
+            if (sqlite3_prepare_v2(raw, ("EXPLAIN QUERY PLAN " + join).toUtf8().constData(), -1,
+                                   &st, nullptr) == SQLITE_OK)
                 while (sqlite3_step(st) == SQLITE_ROW)
-                    out += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + u'\n';
+                    out += QString::fromUtf8(
+                               reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) +
+                           u'\n';
             sqlite3_finalize(st);
         }
         sqlite3_close(raw);

@@ -1,8 +1,9 @@
+#include "platform/profile/profile.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 
-#include "platform/profile/profile.h"
 #include "platform/text/ansi.h"
 #include "program_folder.h"
 
@@ -19,25 +20,27 @@ protected:
         QFile f(ini);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    QString value(const QString& section, const QString& key, const QString& def = QString()) const {
+    QString value(const QString& section, const QString& key,
+                  const QString& def = QString()) const {
         return profile::getValue(ini, section, key, def);
     }
 };
 
 TEST_F(Profile, ReadsWithTheProfileFunctionRules) {
-    write(QStringLiteral("; comment\r\n"
-                         "orphan=before any section\r\n"
-                         "[接続情報]\r\n"
-                         "  接続情報 =  Provider=SQLite;Data Source=a.db  \r\n"
-                         "[Paths]\n"
-                         "Data=\"  quoted keeps blanks  \"\n"
-                         "Single='x'\r"
-                         "Mixed=\"x'\r"
-                         ";Data=commented\n"
-                         "Data=second one\n"
-                         "Full=ａ\n"
-                         "[paths]\n"
-                         "Other=duplicate section is not read\n"));
+    write(
+        QStringLiteral("; comment\r\n"
+                       "orphan=before any section\r\n"
+                       "[接続情報]\r\n"
+                       "  接続情報 =  Provider=SQLite;Data Source=a.db  \r\n"
+                       "[Paths]\n"
+                       "Data=\"  quoted keeps blanks  \"\n"
+                       "Single='x'\r"
+                       "Mixed=\"x'\r"
+                       ";Data=commented\n"
+                       "Data=second one\n"
+                       "Full=ａ\n"
+                       "[paths]\n"
+                       "Other=duplicate section is not read\n"));
     struct Case {
         const char* section;
         const char* key;
@@ -55,7 +58,8 @@ TEST_F(Profile, ReadsWithTheProfileFunctionRules) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.key);
-        EXPECT_EQ(value(QString::fromUtf8(c.section), QString::fromUtf8(c.key), "dflt"), QString::fromUtf8(c.expected));
+        EXPECT_EQ(value(QString::fromUtf8(c.section), QString::fromUtf8(c.key), "dflt"),
+                  QString::fromUtf8(c.expected));
     }
 }
 
@@ -76,7 +80,8 @@ TEST_F(Profile, LongValuesAreCutAt255Cp932BytesWithoutSplittingACharacter) {
     // 1 ASCII byte + 130 double-byte characters = 261 bytes; 255 bytes hold "a" and 127
     // characters: the 128th would need bytes 256 and 257.
     const QString kanji = QString(130, QChar(0x6F22));  // 漢
-    write(QStringLiteral("[S]\r\nK=a") + kanji + QStringLiteral("\r\nL=") + QString(300, 'x') + "\r\n");
+    write(QStringLiteral("[S]\r\nK=a") + kanji + QStringLiteral("\r\nL=") + QString(300, 'x') +
+          "\r\n");
     const QString buf = profile::getString(ini, "S", "K", QString());
     ASSERT_EQ(buf.size(), 256);
     EXPECT_EQ(profile::getValue(ini, "S", "K"), QStringLiteral("a") + kanji.left(127));
@@ -85,7 +90,8 @@ TEST_F(Profile, LongValuesAreCutAt255Cp932BytesWithoutSplittingACharacter) {
 }
 
 TEST_F(Profile, GetIntReadsTheLeadingNumber) {
-    write(QStringLiteral("[S]\r\nA=12abc\r\nB=abc\r\nC=\r\nD= -7 \r\nE=\"42\"\r\nF=99999999999\r\n"));
+    write(
+        QStringLiteral("[S]\r\nA=12abc\r\nB=abc\r\nC=\r\nD= -7 \r\nE=\"42\"\r\nF=99999999999\r\n"));
     EXPECT_EQ(profile::getInt(ini, "S", "A", 5), 12);
     EXPECT_EQ(profile::getInt(ini, "S", "B", 5), 0);
     EXPECT_EQ(profile::getInt(ini, "S", "C", 5), 5);
@@ -98,12 +104,13 @@ TEST_F(Profile, GetIntReadsTheLeadingNumber) {
 
 TEST_F(Profile, WritesReplaceOrAddAndKeepEveryOtherByte) {
     // LF and CR line ends, a comment, a blank line and an undecodable byte must survive.
-    const QByteArray before = QByteArray("; keep\n[A]\nx=1\r\n\xFF\xFF=odd\n\n[B]\ry=2") ;
+    const QByteArray before = QByteArray("; keep\n[A]\nx=1\r\n\xFF\xFF=odd\n\n[B]\ry=2");
     write(before);
     EXPECT_NE(profile::writeString(ini, "a", "X", QStringLiteral("新しい")), 0);
     EXPECT_EQ(bytes(), QByteArray("; keep\n[A]\nx=") + text::toAnsi(QStringLiteral("新しい")) +
                            QByteArray("\r\n\xFF\xFF=odd\n\n[B]\ry=2"));
-    EXPECT_NE(profile::writeString(ini, "B", "z", "3"), 0);  // after the last line, which had no end
+    EXPECT_NE(profile::writeString(ini, "B", "z", "3"),
+              0);  // after the last line, which had no end
     EXPECT_NE(profile::writeString(ini, "A", "w", "4"), 0);  // before the blank line of A
     EXPECT_NE(profile::writeString(ini, "新区分", "鍵", "5"), 0);
     EXPECT_EQ(bytes(), QByteArray("; keep\n[A]\nx=") + text::toAnsi(QStringLiteral("新しい")) +
@@ -114,8 +121,10 @@ TEST_F(Profile, WritesReplaceOrAddAndKeepEveryOtherByte) {
 }
 
 TEST_F(Profile, WriteCreatesTheFileAndRefusesWhatWouldCorruptIt) {
-    EXPECT_NE(profile::writeString(ini, "接続情報", "接続情報", "Provider=SQLite;Data Source=x.db"), 0);
-    EXPECT_EQ(bytes(), text::toAnsi(QStringLiteral("[接続情報]\r\n接続情報=Provider=SQLite;Data Source=x.db\r\n")));
+    EXPECT_NE(profile::writeString(ini, "接続情報", "接続情報", "Provider=SQLite;Data Source=x.db"),
+              0);
+    EXPECT_EQ(bytes(), text::toAnsi(QStringLiteral(
+                           "[接続情報]\r\n接続情報=Provider=SQLite;Data Source=x.db\r\n")));
     const QByteArray kept = bytes();
     EXPECT_EQ(profile::writeString(ini, "S", "K", "a\r\n[Evil]"), 0);
     EXPECT_EQ(profile::writeString(ini, "S", "K=J", "v"), 0);

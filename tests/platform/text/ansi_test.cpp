@@ -1,8 +1,8 @@
+#include "platform/text/ansi.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-
-#include "platform/text/ansi.h"
 
 TEST(Ansi, RoundTripsJapaneseThroughCp932) {
     const QString s = QStringLiteral("和タイプ＝申請書①髙");
@@ -23,8 +23,7 @@ TEST(Ansi, ByteLimitNeverSplitsADoubleByteCharacter) {
 }
 
 TEST(Ansi, SplitsLinesAtCrLfCrAndLf) {
-    EXPECT_EQ(text::splitLines(QStringLiteral("a\r\nb\rc\nd")),
-              (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(text::splitLines(QStringLiteral("a\r\nb\rc\nd")), (QStringList{"a", "b", "c", "d"}));
     EXPECT_EQ(text::joinCrLf({"x", "y"}), QStringLiteral("x\r\ny\r\n"));
 }
 
@@ -52,7 +51,8 @@ TEST(Ansi, FilesRoundTripAndFailuresAreReported) {
     QTemporaryDir dir;
     const QString path = dir.filePath("x.txt");
     QString error;
-    ASSERT_TRUE(text::writeAnsiFile(path, QStringLiteral("一\r\n二\rthree\n"), &error)) << error.toStdString();
+    ASSERT_TRUE(text::writeAnsiFile(path, QStringLiteral("一\r\n二\rthree\n"), &error))
+        << error.toStdString();
     QStringList lines;
     ASSERT_TRUE(text::readAnsiLines(path, lines));
     EXPECT_EQ(lines, (QStringList{"一", "二", "three"}));

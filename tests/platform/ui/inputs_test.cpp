@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 
 #include "platform/text/ansi.h"
 
@@ -69,8 +69,11 @@ TEST(NumberField, DisplayFormats) {
         const char* format;
         qint64 value;
         const char* shown;
-    } cases[] = {{"########", 0, ""},     {"########", 42, "42"},     {"###0", 0, "0"},
-                 {"0000", 7, "0007"},      {"#,##0", 1234567 % 1000000, "234,567"},
+    } cases[] = {{"########", 0, ""},
+                 {"########", 42, "42"},
+                 {"###0", 0, "0"},
+                 {"0000", 7, "0007"},
+                 {"#,##0", 1234567 % 1000000, "234,567"},
                  {"#,##0", -1500, "-1,500"}};
     for (const Case& c : cases) {
         f.setDisplayFormat(QString::fromUtf8(c.format));

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QItemSelectionModel>
-#include <QScrollBar>
 #include <QTest>
 #include <cstdio>
 #include <stdexcept>
@@ -86,7 +86,7 @@ TEST(Spread, IntegerAndCheckBoxValues) {
     EXPECT_EQ(grid.value(1, 1).toInt(), 1);
     EXPECT_EQ(grid.value(2, 1).toLongLong(), 1203);
     EXPECT_TRUE(grid.value(2, 2).toString().isEmpty());  // a text cell: its text
-    EXPECT_EQ(grid.intValue(1, 2), 0);                     // empty check box reads 0
+    EXPECT_EQ(grid.intValue(1, 2), 0);                   // empty check box reads 0
     grid.setValue(2, 1, QVariant());
     EXPECT_TRUE(grid.value(2, 1).isNull());
 }
@@ -229,14 +229,15 @@ TEST(Spread, SortsABlockByTwoKeysWithNumberCompare) {
     grid.setMaxCols(3);
     grid.setMaxRows(6);
     // Row 1 stays out of the block; rows 2..6 are sorted.
-    const char* rows[][3] = {{"z", "1", "first"}, {"b", "9", "b9"},  {"a", "10", "a10"},
+    const char* rows[][3] = {{"z", "1", "first"},  {"b", "9", "b9"}, {"a", "10", "a10"},
                              {"b", "100", "b100"}, {"a", "9", "a9"}, {"b", "", "b-empty"}};
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 3; ++c) grid.setText(c + 1, r + 1, QString::fromUtf8(rows[r][c]));
     grid.setRowBackColor(4, QColor(192, 192, 192));  // goes with "b100"
 
-    grid.sortRows(2, -1, {{1, ui::SortOrder::Ascending, ui::SortCompare::Text},
-                          {2, ui::SortOrder::Descending, ui::SortCompare::Number}});
+    grid.sortRows(2, -1,
+                  {{1, ui::SortOrder::Ascending, ui::SortCompare::Text},
+                   {2, ui::SortOrder::Descending, ui::SortCompare::Number}});
     QStringList got;
     for (int r = 1; r <= 6; ++r) got << grid.text(3, r);
     EXPECT_EQ(got, (QStringList{"first", "a10", "a9", "b100", "b9", "b-empty"}));
@@ -259,7 +260,8 @@ public:
         ++calls;
         std::vector<std::vector<QVariant>> out;
         for (int i = first; i < std::min(rows_, first + count); ++i) {
-            out.push_back({i, QStringLiteral("%1").arg(1000000 + i), QStringLiteral("住所%1").arg(i)});
+            out.push_back(
+                {i, QStringLiteral("%1").arg(1000000 + i), QStringLiteral("住所%1").arg(i)});
             highest = std::max(highest, i);
         }
         return out;

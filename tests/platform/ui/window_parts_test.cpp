@@ -31,9 +31,9 @@ protected:
         read->setObjectName(QStringLiteral("but_Read"));
         read->setDefault(true);
         grid = new ui::Spread(&dlg);
-        for (QWidget* w : {static_cast<QWidget*>(name), static_cast<QWidget*>(id),
-                           static_cast<QWidget*>(check), static_cast<QWidget*>(read),
-                           static_cast<QWidget*>(grid)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(name), static_cast<QWidget*>(id), static_cast<QWidget*>(check),
+              static_cast<QWidget*>(read), static_cast<QWidget*>(grid)})
             layout->addWidget(w);
         preview = new ui::EnterKeyPreview(&dlg);
         dlg.show();
@@ -94,7 +94,8 @@ TEST(FunctionKeys, KeyRunsTheMenuItem) {
     int reads = 0;
     int backs = 0;
     ui::addFunctionKey(kinou, 4, QStringLiteral("抽出"), QStringLiteral("mnF04"), [&] { ++reads; });
-    ui::addFunctionKey(kinou, 12, QStringLiteral("戻る"), QStringLiteral("mnF12"), [&] { ++backs; });
+    ui::addFunctionKey(kinou, 12, QStringLiteral("戻る"), QStringLiteral("mnF12"),
+                       [&] { ++backs; });
     ui::addStatusBar(&dlg, QStringLiteral("StatusBar1"), {QStringLiteral("F12")});
     dlg.show();
     dlg.activateWindow();

@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
+#include "platform/vb/convert.h"
 
-#include "runtime_error_of.h"
+#include <gtest/gtest.h>
 
 #include <QDate>
 #include <functional>
 
-#include "platform/vb/convert.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/runtime_error.h"
+#include "runtime_error_of.h"
 
 namespace {
 
@@ -22,11 +22,11 @@ struct IntCase {
 
 TEST(Convert, CIntRoundsHalvesToEvenAndOverflowsBeyond16Bits) {
     const IntCase cases[] = {
-        {2.5, 2, 0},        {3.5, 4, 0},           {-2.5, -2, 0},        {-3.5, -4, 0},
-        {0.5, 0, 0},        {1.5, 2, 0},           {2.4999, 2, 0},       {2.5001, 3, 0},
-        {-0.4, 0, 0},       {32767, 32767, 0},     {32767.49, 32767, 0}, {32767.5, 0, 6},
-        {32768, 0, 6},      {-32768, -32768, 0},   {-32768.5, -32768, 0}, {-32768.51, 0, 6},
-        {-32769.5, 0, 6},   {1e300, 0, 6},
+        {2.5, 2, 0},      {3.5, 4, 0},         {-2.5, -2, 0},         {-3.5, -4, 0},
+        {0.5, 0, 0},      {1.5, 2, 0},         {2.4999, 2, 0},        {2.5001, 3, 0},
+        {-0.4, 0, 0},     {32767, 32767, 0},   {32767.49, 32767, 0},  {32767.5, 0, 6},
+        {32768, 0, 6},    {-32768, -32768, 0}, {-32768.5, -32768, 0}, {-32768.51, 0, 6},
+        {-32769.5, 0, 6}, {1e300, 0, 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
@@ -55,12 +55,12 @@ TEST(Convert, TextReadsLikeTheRuntime) {
         int error;
     };
     const Case cases[] = {
-        {"12", 12, 0},          {"  12  ", 12, 0},   {"\t-7", -7, 0},      {"+3", 3, 0},
-        {"2.5", 2, 0},          {"3.5", 4, 0},       {"-2.5", -2, 0},      {".5", 0, 0},
-        {"1,234", 1234, 0},     {"1e3", 1000, 0},    {"&H10", 16, 0},      {"&HFFFF", -1, 0},
-        {"&O17", 15, 0},        {"32767.5", 0, 6},   {"40000", 0, 6},      {"-32768.5", -32768, 0},
-        {"", 0, 13},            {"   ", 0, 13},      {"abc", 0, 13},       {"12abc", 0, 13},
-        {"1.2.3", 0, 13},       {"1e", 0, 13},       {",5", 0, 13},        {"- 4", -4, 0},
+        {"12", 12, 0},      {"  12  ", 12, 0}, {"\t-7", -7, 0}, {"+3", 3, 0},
+        {"2.5", 2, 0},      {"3.5", 4, 0},     {"-2.5", -2, 0}, {".5", 0, 0},
+        {"1,234", 1234, 0}, {"1e3", 1000, 0},  {"&H10", 16, 0}, {"&HFFFF", -1, 0},
+        {"&O17", 15, 0},    {"32767.5", 0, 6}, {"40000", 0, 6}, {"-32768.5", -32768, 0},
+        {"", 0, 13},        {"   ", 0, 13},    {"abc", 0, 13},  {"12abc", 0, 13},
+        {"1.2.3", 0, 13},   {"1e", 0, 13},     {",5", 0, 13},   {"- 4", -4, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
@@ -102,7 +102,8 @@ TEST(Convert, VariantsNullBooleansAndDescriptions) {
         EXPECT_EQ(e.number(), 13);
         EXPECT_EQ(e.description(), QStringLiteral("型が一致しません。"));
     }
-    EXPECT_EQ(errorOf([] { vb::CLng(QVariant(QMetaType::fromType<QString>())); }), 94);  // null text
+    EXPECT_EQ(errorOf([] { vb::CLng(QVariant(QMetaType::fromType<QString>())); }),
+              94);  // null text
     EXPECT_EQ(vb::CInt(QVariant(true)), -1);
     EXPECT_EQ(vb::CInt(QVariant(false)), 0);
     EXPECT_EQ(vb::CInt(QVariant(qlonglong(-32768))), -32768);

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "platform/vb/currency.h"
 
-#include "runtime_error_of.h"
+#include <gtest/gtest.h>
 
 #include <functional>
 
-#include "platform/vb/currency.h"
 #include "platform/vb/runtime_error.h"
+#include "runtime_error_of.h"
 
 namespace {
 
@@ -19,10 +19,20 @@ TEST(CurrencyValue, TextRoundsAtTheFourthDecimalHalvesToEven) {
         int64_t scaled;
     };
     const Case cases[] = {
-        {"1.23455", 12346},   {"1.23445", 12344},  {"1.234451", 12345}, {"-1.23455", -12346},
-        {"0.00005", 0},       {"0.00015", 2},      {"0.000049", 0},     {"12", 120000},
-        {" 1,000.5 ", 10005000}, {"1e-6", 0},      {"2.5e-4", 2},       {"1.5e2", 1500000},
-        {"922337203685477.5807", INT64_MAX},       {"-922337203685477.5808", INT64_MIN},
+        {"1.23455", 12346},
+        {"1.23445", 12344},
+        {"1.234451", 12345},
+        {"-1.23455", -12346},
+        {"0.00005", 0},
+        {"0.00015", 2},
+        {"0.000049", 0},
+        {"12", 120000},
+        {" 1,000.5 ", 10005000},
+        {"1e-6", 0},
+        {"2.5e-4", 2},
+        {"1.5e2", 1500000},
+        {"922337203685477.5807", INT64_MAX},
+        {"-922337203685477.5808", INT64_MIN},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
@@ -56,9 +66,11 @@ TEST(CurrencyValue, ArithmeticComparisonAndText) {
     EXPECT_EQ((a * 0.1).toString(), QStringLiteral("1.025"));
     EXPECT_DOUBLE_EQ(a / Currency::fromInt(4), 2.5625);
     EXPECT_EQ(errorOf([&] { (void)(a / Currency()); }), vb::err::DivisionByZero);
-    EXPECT_EQ(errorOf([] { (void)(Currency::fromScaled(INT64_MAX) + Currency::fromScaled(1)); }), vb::err::Overflow);
-    EXPECT_EQ(errorOf([] { (void)(Currency::fromInt(1000000000) * Currency::fromInt(1000000000)); }),
+    EXPECT_EQ(errorOf([] { (void)(Currency::fromScaled(INT64_MAX) + Currency::fromScaled(1)); }),
               vb::err::Overflow);
+    EXPECT_EQ(
+        errorOf([] { (void)(Currency::fromInt(1000000000) * Currency::fromInt(1000000000)); }),
+        vb::err::Overflow);
     EXPECT_LT(b, a);
     EXPECT_EQ(a, Currency::fromDouble(10.25));
     EXPECT_NE(a, b);

@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
+#include "platform/vb/input_reader.h"
 
-#include "runtime_error_of.h"
+#include <gtest/gtest.h>
 
 #include <functional>
 
 #include "platform/text/ansi.h"
-#include "platform/vb/input_reader.h"
 #include "platform/vb/runtime_error.h"
 #include "program_folder.h"
+#include "runtime_error_of.h"
 
 namespace {
 
@@ -25,13 +25,15 @@ TEST(InputReader, ItemsEndAtCommasAndLineEndsOfEveryKind) {
     // CR LF, a lone CR and a lone LF each end a line; the last line has no line end.
     dir.write("items.txt", QStringLiteral("[Name]=山田 太郎\r\n[kyotenCd]=12,second\rthird\nlast"));
     vb::InputReader r(dir.file("items.txt"));
-    EXPECT_EQ(readAll(r), (QStringList{"[Name]=山田 太郎", "[kyotenCd]=12", "second", "third", "last"}));
+    EXPECT_EQ(readAll(r),
+              (QStringList{"[Name]=山田 太郎", "[kyotenCd]=12", "second", "third", "last"}));
     EXPECT_EQ(errorOf([&] { r.read(); }), vb::err::InputPastEnd);
 }
 
 TEST(InputReader, QuotedItemsKeepCommasAndLoseTheirQuotes) {
     testsupport::TempProgramFolder dir;
-    dir.write("q.txt", QStringLiteral("  \"[Name]=a,b\" tail,next\r\n\t\"line\r\nbreak\"\r\n\"unclosed"));
+    dir.write("q.txt",
+              QStringLiteral("  \"[Name]=a,b\" tail,next\r\n\t\"line\r\nbreak\"\r\n\"unclosed"));
     vb::InputReader r(dir.file("q.txt"));
     EXPECT_EQ(readAll(r), (QStringList{"[Name]=a,b", "next", "line\r\nbreak", "unclosed"}));
 }
@@ -47,7 +49,8 @@ TEST(InputReader, BlankLinesGiveEmptyItemsAndATrailingLineEndIsTheEnd) {
 TEST(InputReader, DecodesCp932AndStopsAtCtrlZ) {
     testsupport::TempProgramFolder dir;
     // "表" is 0x95 0x5C in CP932: its second byte must not be taken for anything else.
-    dir.writeBytes("j.txt", text::toAnsi(QStringLiteral("表示,ソ\r\n")) + QByteArray("\x1A" "junk\r\n"));
+    dir.writeBytes("j.txt", text::toAnsi(QStringLiteral("表示,ソ\r\n")) + QByteArray("\x1A"
+                                                                                     "junk\r\n"));
     vb::InputReader r(dir.file("j.txt"));
     EXPECT_EQ(readAll(r), (QStringList{"表示", "ソ"}));
 }

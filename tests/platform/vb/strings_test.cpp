@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "platform/vb/strings.h"
 
-#include "runtime_error_of.h"
+#include <gtest/gtest.h>
 
 #include <functional>
 
 #include "platform/vb/currency.h"
 #include "platform/vb/runtime_error.h"
-#include "platform/vb/strings.h"
+#include "runtime_error_of.h"
 
 namespace {
 
@@ -18,11 +18,11 @@ TEST(Strings, ValReadsTheLeadingNumber) {
         double expected;
     };
     const Case cases[] = {
-        {"12abc", 12},     {"abc", 0},        {" 1 2", 12},        {"2.5e1", 25},   {"", 0},
-        {"  -3.25x", -3.25}, {"\t4\t5", 45},  {"1,000", 1},        {"1.2.3", 1.2},  {".5", 0.5},
-        {"1e", 1},         {"1e+", 1},        {"&HFF", 255},       {"&HFFFF", -1},  {"&H10000", 65536},
-        {"&HFFFFFFFF", -1}, {"&O17", 15},     {"&Hxyz", 0},        {"-", 0},        {"+7", 7},
-        {"1\n2", 12},      {"3d2", 300},      {"１２", 0},
+        {"12abc", 12},       {"abc", 0},     {" 1 2", 12},  {"2.5e1", 25},  {"", 0},
+        {"  -3.25x", -3.25}, {"\t4\t5", 45}, {"1,000", 1},  {"1.2.3", 1.2}, {".5", 0.5},
+        {"1e", 1},           {"1e+", 1},     {"&HFF", 255}, {"&HFFFF", -1}, {"&H10000", 65536},
+        {"&HFFFFFFFF", -1},  {"&O17", 15},   {"&Hxyz", 0},  {"-", 0},       {"+7", 7},
+        {"1\n2", 12},        {"3d2", 300},   {"１２", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);

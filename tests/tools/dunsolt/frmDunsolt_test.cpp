@@ -1,4 +1,6 @@
 // Dunsolt's bulk-update window driven as a user would, on a small patient fixture.
+#include "tools/dunsolt/frmDunsolt.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -10,7 +12,6 @@
 #include "foundation/globals.h"
 #include "platform/ui/msgbox.h"
 #include "test_database.h"
-#include "tools/dunsolt/frmDunsolt.h"
 #include "tools/startup/BackgroundWindow.h"
 
 namespace {
@@ -42,13 +43,18 @@ protected:
 
     void patient(int cd, int eb, int id, int gyoumu, int kubun = 1, QVariant byoumei = QVariant(),
                  QVariant mas = QVariant()) {
-        db.insert("RIYOUSHA", {{"iKyotenCd", cd}, {"iKyotenEb", eb}, {"nIDNo", id},
-                               {"iGyoumuUmu", gyoumu}, {"iSejutsuKubun", kubun},
-                               {"cByoumei", byoumei}, {"cMasByoumei", mas}});
+        db.insert("RIYOUSHA", {{"iKyotenCd", cd},
+                               {"iKyotenEb", eb},
+                               {"nIDNo", id},
+                               {"iGyoumuUmu", gyoumu},
+                               {"iSejutsuKubun", kubun},
+                               {"cByoumei", byoumei},
+                               {"cMasByoumei", mas}});
     }
     void sub(int cd, int eb, int id, const QVariant& sonota) {
-        db.insert("RIYOUSHA_SUB",
-                  {{"iKyotenCd", cd}, {"iKyotenEb", eb}, {"nIDNo", id}, {"cSonotaComment", sonota}});
+        db.insert(
+            "RIYOUSHA_SUB",
+            {{"iKyotenCd", cd}, {"iKyotenEb", eb}, {"nIDNo", id}, {"cSonotaComment", sonota}});
     }
     QVariant sonota(int eb, int id) {
         return db.queryValue(
@@ -75,7 +81,8 @@ TEST_F(DunsoltTest, SonotaFillsOnlyEmptyTextsOfTheBaseWhenTheSwitchIsOff) {
     pressSonota(QStringLiteral("O'Brien 転倒"), false);
 
     ASSERT_EQ(boxes.shown().size(), 2u);
-    EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("「その他」欄一括更新を行います。よろしいですか？"));
+    EXPECT_EQ(boxes.shown()[0].prompt,
+              QStringLiteral("「その他」欄一括更新を行います。よろしいですか？"));
     EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("データ更新"));
     EXPECT_EQ(boxes.shown()[0].style, ui::vbYesNo | ui::vbQuestion);
     EXPECT_EQ(boxes.shown()[1].prompt, QStringLiteral("「その他」欄一括更新しました。"));
@@ -138,7 +145,8 @@ TEST_F(DunsoltTest, MissingConnectionSettingsNameTheHandler) {
     boxes.answer(ui::vbYes);
     pressSonota(QStringLiteral("x"), false);
     ASSERT_EQ(boxes.shown().size(), 2u);
-    EXPECT_TRUE(boxes.shown()[1].prompt.startsWith(QStringLiteral("btnRegistSonota_Clickでエラー\r\n指定されたIni（")))
+    EXPECT_TRUE(boxes.shown()[1].prompt.startsWith(
+        QStringLiteral("btnRegistSonota_Clickでエラー\r\n指定されたIni（")))
         << boxes.shown()[1].prompt.toStdString();
     EXPECT_EQ(boxes.shown()[1].icon(), ui::vbCritical);
     EXPECT_EQ(boxes.shown()[1].title, QStringLiteral("Dunsolt"));
@@ -186,29 +194,36 @@ TEST_F(DunsoltTest, ARefusedStatementShowsTheWrappersText) {
         QStringLiteral("btnRegistSonota_Clickでエラー\r\n0\r\nERR:iExecSQL (")))
         << boxes.shown()[1].prompt.toStdString();
     EXPECT_EQ(boxes.shown()[1].icon(), 0);
-    EXPECT_EQ(form.sErrMsg(), boxes.shown()[1].prompt.mid(QStringLiteral("btnRegistSonota_Clickでエラー\r\n0\r\n").size()));
+    EXPECT_EQ(form.sErrMsg(), boxes.shown()[1].prompt.mid(
+                                  QStringLiteral("btnRegistSonota_Clickでエラー\r\n0\r\n").size()));
 }
 
 TEST_F(DunsoltTest, WindowOfFixedDesignSizeWithoutDefaultButton) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Dunsolt"));
     EXPECT_EQ(form.minimumSize(), QSize(944, 415));  // 14160 x 6225 twips
     EXPECT_EQ(form.maximumSize(), QSize(944, 415));
-    EXPECT_FALSE(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(form.windowFlags() &
+                 (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
     for (QPushButton* b : form.findChildren<QPushButton*>()) {
         EXPECT_FALSE(b->isDefault() || b->autoDefault()) << b->objectName().toStdString();
     }
-    EXPECT_EQ(form.findChild<QPushButton*>("cmdEnd")->toolTip(), QStringLiteral("処理を終了します。"));
+    EXPECT_EQ(form.findChild<QPushButton*>("cmdEnd")->toolTip(),
+              QStringLiteral("処理を終了します。"));
 
     // Enter in the text presses nothing.
     form.show();
-    const auto pt = [&](const char* name) { return form.findChild<QWidget*>(name)->font().pointSizeF(); };
+    const auto pt = [&](const char* name) {
+        return form.findChild<QWidget*>(name)->font().pointSizeF();
+    };
     EXPECT_EQ(pt("LblTitle"), 11.25);
     EXPECT_EQ(pt("btnRegistShobyo"), 9.75);
     EXPECT_EQ(pt("fra抽出"), 9.75);
     EXPECT_EQ(pt("chkAllRiyousha"), 9.75);
-    EXPECT_EQ(form.findChild<QWidget*>("fra抽出")->font().family(), QStringLiteral("ＭＳ ゴシック"));
-    EXPECT_EQ(form.findChild<QWidget*>("LblTitle")->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(form.findChild<QWidget*>("fra抽出")->font().family(),
+              QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(form.findChild<QWidget*>("LblTitle")->font().family(),
+              QStringLiteral("ＭＳ Ｐゴシック"));
     ui::MsgBoxScript boxes;
     form.findChild<QLineEdit*>("txtSonota")->setText(QStringLiteral("x"));
     QTest::keyClick(form.findChild<QLineEdit*>("txtSonota"), Qt::Key_Return);

@@ -11,8 +11,8 @@
 #include <QRadioButton>
 
 #include "foundation/globals.h"
-#include "platform/ui/modal.h"
 #include "platform/text/ansi.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "test_database.h"
 #include "tools/pelmark/ShinseishoCsvImportDialog.h"
@@ -46,25 +46,38 @@ protected:
         form(4, QStringLiteral("H22@D.wfd"));
         form(6, QStringLiteral("R06@F.wfd"), QStringLiteral("既存の表示名"));
         form(50, QStringLiteral("H22@E.wfd"), QString(), 1);
-        db.insert("SHINSEISYO", {{"iKyotenCd", 3}, {"iKyotenEb", 1}, {"nIDNo", 99},
-                                 {"cFileName", "X.wfd"}, {"iPrintType", 2}});
+        db.insert("SHINSEISYO", {{"iKyotenCd", 3},
+                                 {"iKyotenEb", 1},
+                                 {"nIDNo", 99},
+                                 {"cFileName", "X.wfd"},
+                                 {"iPrintType", 2}});
         // Patients of several bases, one of them ended: A on the main application, B on
         // the aid application, C without prefix; D is used by nobody; E's number names
         // only a print-type-1 row.
         patient(1, 1, 1, 1, QVariant());
         patient(7, 2, 2, 0, 2);
-        db.insert("RIYOUSHA", {{"iKyotenCd", 7}, {"iKyotenEb", 2}, {"nIDNo", 3}, {"iPtype", 3},
+        db.insert("RIYOUSHA", {{"iKyotenCd", 7},
+                               {"iKyotenEb", 2},
+                               {"nIDNo", 3},
+                               {"iPtype", 3},
                                {"tExpireDay", "2020/3/31"}});
         patient(1, 1, 4, 50, 0);
     }
 
     void form(int id, const QString& file, const QString& disp = QString(), int printType = 0) {
-        db.insert("SHINSEISYO", {{"nIDNo", id}, {"cFileName", file},
-                                 {"cDispName", disp.isEmpty() ? file : disp}, {"iSejutsuKubun", 0},
-                                 {"iHokenType", 1}, {"iStateNo", 0}, {"iPrintType", printType}});
+        db.insert("SHINSEISYO", {{"nIDNo", id},
+                                 {"cFileName", file},
+                                 {"cDispName", disp.isEmpty() ? file : disp},
+                                 {"iSejutsuKubun", 0},
+                                 {"iHokenType", 1},
+                                 {"iStateNo", 0},
+                                 {"iPrintType", printType}});
     }
     void patient(int cd, int eb, int id, const QVariant& ptype, const QVariant& ptype2) {
-        db.insert("RIYOUSHA", {{"iKyotenCd", cd}, {"iKyotenEb", eb}, {"nIDNo", id}, {"iPtype", ptype},
+        db.insert("RIYOUSHA", {{"iKyotenCd", cd},
+                               {"iKyotenEb", eb},
+                               {"nIDNo", id},
+                               {"iPtype", ptype},
                                {"iPtype2", ptype2}});
     }
 
@@ -77,7 +90,8 @@ protected:
     void import(bool standardOnly = false, int times = 1) {
         ui::ScopedModalHook hook([&](QWidget* w) {
             if (standardOnly) child<QRadioButton>(w, "optSelect_1")->click();
-            for (int i = 0; i < times; ++i) child<QPushButton>(w, "btnShinseishoDataImport")->click();
+            for (int i = 0; i < times; ++i)
+                child<QPushButton>(w, "btnShinseishoDataImport")->click();
             EXPECT_TRUE(w->isVisible()) << "the dialog stays open after an import";
             // Whatever the outcome, the pointer is back to the default.
             EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
@@ -89,9 +103,10 @@ protected:
     // The shared print-type-0 rows as "id file display kind claim state".
     QStringList sharedForms() {
         QStringList out;
-        for (const auto& r : db.rows("SELECT nIDNo, cFileName, cDispName, iSejutsuKubun, iHokenType, iStateNo "
-                                     "FROM SHINSEISYO WHERE iKyotenCd = 0 AND iKyotenEb = 0 AND iPrintType = 0 "
-                                     "ORDER BY nIDNo")) {
+        for (const auto& r :
+             db.rows("SELECT nIDNo, cFileName, cDispName, iSejutsuKubun, iHokenType, iStateNo "
+                     "FROM SHINSEISYO WHERE iKyotenCd = 0 AND iKyotenEb = 0 AND iPrintType = 0 "
+                     "ORDER BY nIDNo")) {
             QStringList cells;
             for (const auto& v : r) cells << v.toString();
             out << cells.join(u' ');
@@ -110,18 +125,14 @@ protected:
 };
 
 const QStringList kFile = {
-    QStringLiteral("R06@A.wfd,【R06】A,0,1,1"),
-    QStringLiteral("R06@B.wfd,【R06】B,1,2,1"),
-    QStringLiteral("R06@C.wfd,【R06】C,0,1,9"),
-    QStringLiteral("R06@D.wfd,【R06】D,0,1,1"),
-    QStringLiteral("R06@E.wfd,【R06】E,0,1,1"),
-    QStringLiteral("R06@F.wfd,【R06】F 新,1,2,0"),
-    QStringLiteral("R06@G.wfd,【R06】G,1,1,0"),
-    QStringLiteral("R06@A.wfd,【R06】A 二度目,0,2,1"),
+    QStringLiteral("R06@A.wfd,【R06】A,0,1,1"), QStringLiteral("R06@B.wfd,【R06】B,1,2,1"),
+    QStringLiteral("R06@C.wfd,【R06】C,0,1,9"), QStringLiteral("R06@D.wfd,【R06】D,0,1,1"),
+    QStringLiteral("R06@E.wfd,【R06】E,0,1,1"), QStringLiteral("R06@F.wfd,【R06】F 新,1,2,0"),
+    QStringLiteral("R06@G.wfd,【R06】G,1,1,0"), QStringLiteral("R06@A.wfd,【R06】A 二度目,0,2,1"),
 };
-const QStringList kBefore = {
-    "1 H22@A.wfd H22@A.wfd 0 1 0", "2 R02@B.wfd R02@B.wfd 0 1 0", "3 C.wfd C.wfd 0 1 0",
-    "4 H22@D.wfd H22@D.wfd 0 1 0", "6 R06@F.wfd 既存の表示名 0 1 0"};
+const QStringList kBefore = {"1 H22@A.wfd H22@A.wfd 0 1 0", "2 R02@B.wfd R02@B.wfd 0 1 0",
+                             "3 C.wfd C.wfd 0 1 0", "4 H22@D.wfd H22@D.wfd 0 1 0",
+                             "6 R06@F.wfd 既存の表示名 0 1 0"};
 
 TEST_F(CsvImport, BothModesAddNewFormsOnceAndARepeatAddsNothing) {
     struct Case {
@@ -132,8 +143,9 @@ TEST_F(CsvImport, BothModesAddNewFormsOnceAndARepeatAddsNothing) {
         // Linked forms count while a patient of any base, ended or not, uses the older
         // form on either application; D is unused and E's number names no shared form.
         // F is already there and keeps its display name; A's second line adds nothing.
-        {false, {"7 R06@A.wfd 【R06】A 0 1 3", "8 R06@B.wfd 【R06】B 1 2 3", "9 R06@C.wfd 【R06】C 0 1 3",
-                 "10 R06@G.wfd 【R06】G 1 1 3"}},
+        {false,
+         {"7 R06@A.wfd 【R06】A 0 1 3", "8 R06@B.wfd 【R06】B 1 2 3", "9 R06@C.wfd 【R06】C 0 1 3",
+          "10 R06@G.wfd 【R06】G 1 1 3"}},
         {true, {"7 R06@G.wfd 【R06】G 1 1 3"}},
     };
     for (const Case& c : cases) {
@@ -146,7 +158,8 @@ TEST_F(CsvImport, BothModesAddNewFormsOnceAndARepeatAddsNothing) {
 
         ASSERT_EQ(boxes.shown().size(), 4u);
         for (int i : {0, 2}) {
-            EXPECT_EQ(boxes.shown()[i].prompt, QStringLiteral("申請書CSVの取り込みを行います。よろしいですか？"));
+            EXPECT_EQ(boxes.shown()[i].prompt,
+                      QStringLiteral("申請書CSVの取り込みを行います。よろしいですか？"));
             EXPECT_EQ(boxes.shown()[i].style, ui::vbYesNo | ui::vbQuestion);
             EXPECT_EQ(boxes.shown()[i].title, QStringLiteral("データ更新"));
         }
@@ -156,10 +169,12 @@ TEST_F(CsvImport, BothModesAddNewFormsOnceAndARepeatAddsNothing) {
             EXPECT_EQ(boxes.shown()[i].title, QStringLiteral("データ更新終了"));
         }
         // The fixed values of an imported row, and the rows of other kinds untouched.
-        EXPECT_EQ(db.rows("SELECT DISTINCT iDelFlg, iSinseiTP, iSoufushoTP, iDuplexFlg, iRiyouHokenKbn, iKubun, "
-                          "iKanagawaStaffPrint, iJoseiFutanKiriage, iTekiyouStaff, tUpDateTime IS NULL "
-                          "FROM SHINSEISYO WHERE nIDNo > 6 AND iPrintType = 0"),
-                  (QList<QVariantList>{{0, 0, 0, 0, 1, 0, 0, 0, 0, 0}}));
+        EXPECT_EQ(
+            db.rows("SELECT DISTINCT iDelFlg, iSinseiTP, iSoufushoTP, iDuplexFlg, iRiyouHokenKbn, "
+                    "iKubun, "
+                    "iKanagawaStaffPrint, iJoseiFutanKiriage, iTekiyouStaff, tUpDateTime IS NULL "
+                    "FROM SHINSEISYO WHERE nIDNo > 6 AND iPrintType = 0"),
+            (QList<QVariantList>{{0, 0, 0, 0, 1, 0, 0, 0, 0, 0}}));
         EXPECT_EQ(rowCount(), static_cast<int>(kBefore.size() + c.added.size() + 2));
     }
 }
@@ -179,9 +194,11 @@ TEST_F(CsvImport, TextsAreStoredAsWritten) {
               QStringLiteral("R06@x_[y].wfd, 前後に空白 ,1,2,0")});
     ui::MsgBoxScript boxes;
     import();
-    EXPECT_EQ(db.rows("SELECT cFileName, cDispName FROM SHINSEISYO WHERE nIDNo > 6 AND iPrintType = 0 ORDER BY nIDNo"),
-              (QList<QVariantList>{{QStringLiteral("R06@O'Brien.wfd"), QStringLiteral("50% '割引' \"様式\"")},
-                                   {QStringLiteral("R06@x_[y].wfd"), QStringLiteral(" 前後に空白 ")}}));
+    EXPECT_EQ(db.rows("SELECT cFileName, cDispName FROM SHINSEISYO WHERE nIDNo > 6 AND iPrintType "
+                      "= 0 ORDER BY nIDNo"),
+              (QList<QVariantList>{
+                  {QStringLiteral("R06@O'Brien.wfd"), QStringLiteral("50% '割引' \"様式\"")},
+                  {QStringLiteral("R06@x_[y].wfd"), QStringLiteral(" 前後に空白 ")}}));
     ASSERT_EQ(boxes.shown().size(), 2u);
 }
 
@@ -193,14 +210,18 @@ TEST_F(CsvImport, RefusedAndBrokenFilesImportNothing) {
         int number;
         QString detail;
     };
-    const QByteArray good = text::toAnsi(text::joinCrLf({kHeader, QStringLiteral("R06@G.wfd,G,1,1,0")}));
+    const QByteArray good =
+        text::toAnsi(text::joinCrLf({kHeader, QStringLiteral("R06@G.wfd,G,1,1,0")}));
     const Case cases[] = {
-        {"UTF-8 with Japanese", text::joinCrLf({kHeader, QStringLiteral("R06@G.wfd,【R06】G,1,1,0")}).toUtf8(),
+        {"UTF-8 with Japanese",
+         text::joinCrLf({kHeader, QStringLiteral("R06@G.wfd,【R06】G,1,1,0")}).toUtf8(),
          "iReadShinseishoCsv", 0, QStringLiteral("申請書設定.csv は UTF-8 で保存されています。")},
         {"UTF-8 byte-order mark", QByteArray("\xEF\xBB\xBF") + "a,b,c,d,e\r\nR06@G.wfd,G,1,1,0\r\n",
          "iReadShinseishoCsv", 0, QStringLiteral("UTF-8 で保存されています。")},
-        {"bytes that are no CP932", good + QByteArray("R06@H.wfd,\x81\x20,0,1,0\r\n"), "iReadShinseishoCsv", 0,
-         QStringLiteral("申請書設定.csv の 3 行目に Shift_JIS（ANSI）として読めない文字があります。")},
+        {"bytes that are no CP932", good + QByteArray("R06@H.wfd,\x81\x20,0,1,0\r\n"),
+         "iReadShinseishoCsv", 0,
+         QStringLiteral(
+             "申請書設定.csv の 3 行目に Shift_JIS（ANSI）として読めない文字があります。")},
         {"empty line", good + "\r\nR06@H.wfd,H,0,1,0\r\n", "iReadShinseishoCsv", 9,
          QStringLiteral("申請書設定.csv の 3 行目が空行です。")},
         {"four fields", good + "R06@H.wfd,H,0,1\r\n", "iReadShinseishoCsv", 9,
@@ -208,8 +229,10 @@ TEST_F(CsvImport, RefusedAndBrokenFilesImportNothing) {
         {"no number", good + "R06@H.wfd,H,x,1,0\r\n", "iReadShinseishoCsv", 13,
          QStringLiteral("申請書設定.csv の 3 行目の 3 番目の項目「x」を数値にできません。")},
         {"beyond 16 bits", good + "R06@H.wfd,H,0,1,40000\r\n", "iReadShinseishoCsv", 6,
-         QStringLiteral("申請書設定.csv の 3 行目の 5 番目の項目「40000」が 16 ビット整数の範囲を超えています。")},
-        {"empty file", QByteArray(), "iReadShinseishoCsv", 62, QStringLiteral("ファイルにこれ以上データがありません。")},
+         QStringLiteral("申請書設定.csv の 3 行目の 5 番目の項目「40000」が 16 "
+                        "ビット整数の範囲を超えています。")},
+        {"empty file", QByteArray(), "iReadShinseishoCsv", 62,
+         QStringLiteral("ファイルにこれ以上データがありません。")},
         {"header only", text::toAnsi(kHeader + "\r\n"), "iImportShinseishoCsv", 0,
          QStringLiteral("申請書設定.csv に取り込むデータの行がありません")},
     };
@@ -222,8 +245,8 @@ TEST_F(CsvImport, RefusedAndBrokenFilesImportNothing) {
         EXPECT_EQ(sharedForms(), before);
         ASSERT_EQ(boxes.shown().size(), 2u) << prompts(boxes).join("\n").toStdString();
         const ui::ShownBox& b = boxes.shown()[1];
-        EXPECT_TRUE(b.prompt.startsWith(c.routine + QStringLiteral("()でエラー\r\n") + QString::number(c.number) +
-                                        QStringLiteral("\r\n")))
+        EXPECT_TRUE(b.prompt.startsWith(c.routine + QStringLiteral("()でエラー\r\n") +
+                                        QString::number(c.number) + QStringLiteral("\r\n")))
             << b.prompt.toStdString();
         EXPECT_TRUE(b.prompt.contains(c.detail)) << b.prompt.toStdString();
         EXPECT_EQ(b.icon(), 0);
@@ -247,14 +270,16 @@ TEST(CsvRead, TheRecordListHoldsAtMost32767Lines) {
             EXPECT_EQ(r.records.last().nLineNo, c.lines + 1);
         } else {
             EXPECT_EQ(r.number, 6);
-            EXPECT_TRUE(r.description.contains(QStringLiteral("申請書設定.csv の 32769 行目"))) << r.description.toStdString();
+            EXPECT_TRUE(r.description.contains(QStringLiteral("申請書設定.csv の 32769 行目")))
+                << r.description.toStdString();
         }
     }
 }
 
 TEST_F(CsvImport, MissingFileNamesTheFolderThatWasSearched) {
     const QString root = gSysPath + QLatin1Char('/');
-    const QString missing = QStringLiteral(" に \r\n申請書設定.csv のファイルが存在しません。\r\n配置してください。");
+    const QString missing =
+        QStringLiteral(" に \r\n申請書設定.csv のファイルが存在しません。\r\n配置してください。");
     struct Case {
         const char* name;
         QString folder;  // the folder the box names
@@ -268,7 +293,8 @@ TEST_F(CsvImport, MissingFileNamesTheFolderThatWasSearched) {
         SCOPED_TRACE(c.name);
         if (c.folder != root) {
             QDir().mkpath(root + QStringLiteral("REPORT/RECEPT"));
-            db.programFolder()->write(QStringLiteral("申請書設定.csv"), kHeader + QStringLiteral("\r\nR06@G.wfd,G,1,1,0\r\n"));
+            db.programFolder()->write(QStringLiteral("申請書設定.csv"),
+                                      kHeader + QStringLiteral("\r\nR06@G.wfd,G,1,1,0\r\n"));
         }
         ui::MsgBoxScript boxes;
         import();
@@ -290,13 +316,15 @@ TEST_F(CsvImport, AnsweringNoImportsNothing) {
     ui::MsgBoxScript boxes;
     boxes.answer(ui::vbNo);
     import();
-    EXPECT_EQ(prompts(boxes), QStringList{QStringLiteral("申請書CSVの取り込みを行います。よろしいですか？")});
+    EXPECT_EQ(prompts(boxes),
+              QStringList{QStringLiteral("申請書CSVの取り込みを行います。よろしいですか？")});
     EXPECT_EQ(sharedForms(), kBefore);
 }
 
 TEST_F(CsvImport, RejectedStatementStopsWithTheDatabaseTextAndKeepsEarlierRows) {
-    db.exec("CREATE TRIGGER reject_bad BEFORE INSERT ON SHINSEISYO WHEN NEW.cFileName = 'R06@BAD.wfd' "
-            "BEGIN SELECT RAISE(ABORT, 'rejected by the database'); END");
+    db.exec(
+        "CREATE TRIGGER reject_bad BEFORE INSERT ON SHINSEISYO WHEN NEW.cFileName = 'R06@BAD.wfd' "
+        "BEGIN SELECT RAISE(ABORT, 'rejected by the database'); END");
     writeCsv({QStringLiteral("R06@G.wfd,G,1,1,0"), QStringLiteral("R06@BAD.wfd,BAD,0,1,0"),
               QStringLiteral("R06@H.wfd,H,0,1,0")});
     ui::MsgBoxScript boxes;
@@ -304,18 +332,24 @@ TEST_F(CsvImport, RejectedStatementStopsWithTheDatabaseTextAndKeepsEarlierRows) 
     EXPECT_EQ(sharedForms(), kBefore + QStringList({"7 R06@G.wfd G 1 1 3"}));
     ASSERT_EQ(boxes.shown().size(), 3u);
     const QString statement = boxes.shown()[1].prompt;
-    EXPECT_TRUE(statement.startsWith(QStringLiteral("CreateSqlInsertShinseishoUnconditional()でエラー\r\n0\r\n")));
-    EXPECT_TRUE(statement.contains(QStringLiteral("rejected by the database"))) << statement.toStdString();
-    EXPECT_EQ(boxes.shown()[2].prompt,
-              QStringLiteral("iImportShinseishoCsv()でエラー\r\n0\r\n"
-                             "申請書設定.csv の 3 行目（R06@BAD.wfd）を登録できなかったため、取り込みを中断しました。\r\n"
-                             "それより前の行から登録した 1 件はそのまま残っています。3 行目以降は取り込んでいません。"));
+    EXPECT_TRUE(statement.startsWith(
+        QStringLiteral("CreateSqlInsertShinseishoUnconditional()でエラー\r\n0\r\n")));
+    EXPECT_TRUE(statement.contains(QStringLiteral("rejected by the database")))
+        << statement.toStdString();
+    EXPECT_EQ(
+        boxes.shown()[2].prompt,
+        QStringLiteral("iImportShinseishoCsv()でエラー\r\n0\r\n"
+                       "申請書設定.csv の 3 "
+                       "行目（R06@BAD.wfd）を登録できなかったため、取り込みを中断しました。\r\n"
+                       "それより前の行から登録した 1 件はそのまま残っています。3 "
+                       "行目以降は取り込んでいません。"));
     // Mended file, second run: G is skipped, the rest follows.
     db.exec("DROP TRIGGER reject_bad");
     ui::MsgBoxScript again;
     import();
-    EXPECT_EQ(sharedForms(), kBefore + QStringList({"7 R06@G.wfd G 1 1 3", "8 R06@BAD.wfd BAD 0 1 3",
-                                                    "9 R06@H.wfd H 0 1 3"}));
+    EXPECT_EQ(sharedForms(),
+              kBefore + QStringList({"7 R06@G.wfd G 1 1 3", "8 R06@BAD.wfd BAD 0 1 3",
+                                     "9 R06@H.wfd H 0 1 3"}));
 }
 
 TEST_F(CsvImport, ConnectionFailureShowsTheReason) {
@@ -341,7 +375,8 @@ TEST_F(CsvImport, DialogCaptionsAndClosing) {
         {"Label3_2", QStringLiteral("※拠点が複数ある場合は全ての拠点で取込が必要です。"), {}},
         {"optSelect_0", QStringLiteral("利用者データに紐付く申請書データを取り込む"), {}},
         {"optSelect_1", QStringLiteral("標準提供のみを取り込む"), {}},
-        {"btnShinseishoDataImport", QStringLiteral("取込"), QStringLiteral("申請書CSVを取り込みます。")},
+        {"btnShinseishoDataImport", QStringLiteral("取込"),
+         QStringLiteral("申請書CSVを取り込みます。")},
         {"cmdEnd", QStringLiteral("キャンセル"), QStringLiteral("処理を終了します。")},
     };
     for (const char* closer : {"cmdEnd", "Esc"}) {

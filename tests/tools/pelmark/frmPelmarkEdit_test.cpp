@@ -50,7 +50,9 @@ protected:
         ASSERT_EQ(grid()->maxRows(), 10);
     }
     QStringList ticks() { return column(frmPelmark::colSelect); }
-    void tick(int id, bool on) { grid()->setText(frmPelmark::colSelect, rowOf(id), on ? "1" : "0"); }
+    void tick(int id, bool on) {
+        grid()->setText(frmPelmark::colSelect, rowOf(id), on ? "1" : "0");
+    }
 };
 
 // --- select all / none ----------------------------------------------------------------------
@@ -72,7 +74,8 @@ TEST_F(PelmarkEdit, UpdateWritesTickedRowsWithANewFormAndEmptiesTheGrid) {
     boxes.answer(ui::vbYes);
     click("btnRegist");
     ASSERT_EQ(boxes.shown().size(), 2u);
-    EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("選択データの申請書付替え更新を行います。よろしいですか？"));
+    EXPECT_EQ(boxes.shown()[0].prompt,
+              QStringLiteral("選択データの申請書付替え更新を行います。よろしいですか？"));
     EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("データ更新"));
     EXPECT_EQ(boxes.shown()[0].style, ui::vbYesNo | ui::vbQuestion);
     EXPECT_EQ(boxes.shown()[1].prompt, QStringLiteral("2 件のデータを更新しました。"));
@@ -82,7 +85,8 @@ TEST_F(PelmarkEdit, UpdateWritesTickedRowsWithANewFormAndEmptiesTheGrid) {
     EXPECT_EQ(ptype(1).toInt(), 12);
     EXPECT_EQ(ptype(9).toInt(), 31);
     EXPECT_EQ(ptype(6).toInt(), 40);
-    EXPECT_EQ(db.queryValue("SELECT iPtype FROM RIYOUSHA WHERE iKyotenEb=3 AND nIDNo=10").toInt(), 10);
+    EXPECT_EQ(db.queryValue("SELECT iPtype FROM RIYOUSHA WHERE iKyotenEb=3 AND nIDNo=10").toInt(),
+              10);
     EXPECT_TRUE(ptype(1, "iPtype2").isNull());
     EXPECT_EQ(grid()->maxRows(), 0);
     EXPECT_EQ(countLabel(), QStringLiteral("10"));  // the label keeps the extraction's count
@@ -95,7 +99,8 @@ TEST_F(PelmarkEdit, NothingToWriteWarns) {
     };
     const Case cases[] = {
         {"nothing ticked", [&] { click("cmdSelAll_1"); }},
-        {"only rows without a new form ticked", [&] {
+        {"only rows without a new form ticked",
+         [&] {
              click("cmdSelAll_1");
              tick(6, true);
              tick(8, true);
@@ -106,7 +111,8 @@ TEST_F(PelmarkEdit, NothingToWriteWarns) {
         ui::MsgBoxScript boxes;
         click("btnRegist");
         ASSERT_EQ(boxes.shown().size(), 1u) << c.what;
-        EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("更新対象のデータが選択されていません")) << c.what;
+        EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("更新対象のデータが選択されていません"))
+            << c.what;
         EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("データ未選択")) << c.what;
         EXPECT_EQ(boxes.shown()[0].icon(), ui::vbExclamation) << c.what;
     }
@@ -114,7 +120,8 @@ TEST_F(PelmarkEdit, NothingToWriteWarns) {
 }
 
 TEST_F(PelmarkEdit, AnsweringNoChangesNothingAndOpensNoConnection) {
-    QFile::remove(db.folder() + QStringLiteral("/adodb.ini"));  // a connection attempt would show a box
+    QFile::remove(db.folder() +
+                  QStringLiteral("/adodb.ini"));  // a connection attempt would show a box
     ui::MsgBoxScript boxes;
     boxes.answer(ui::vbNo);
     click("btnRegist");
@@ -128,15 +135,17 @@ TEST_F(PelmarkEdit, ConnectionFailureWritesNothing) {
     boxes.answer(ui::vbYes);
     click("btnRegist");
     ASSERT_EQ(boxes.shown().size(), 2u);
-    EXPECT_TRUE(boxes.shown()[1].prompt.startsWith(QStringLiteral("btnRegist_Click() でエラー\r\n指定されたIni（")));
+    EXPECT_TRUE(boxes.shown()[1].prompt.startsWith(
+        QStringLiteral("btnRegist_Click() でエラー\r\n指定されたIni（")));
     EXPECT_EQ(boxes.shown()[1].icon(), ui::vbCritical);
     EXPECT_EQ(boxes.shown()[1].title, QStringLiteral("Pelmark"));
     EXPECT_EQ(grid()->maxRows(), 10);
 }
 
 TEST_F(PelmarkEdit, PartialFailureReportsBothCountsAndKeepsTheGrid) {
-    db.exec("CREATE TRIGGER refuse9 BEFORE UPDATE OF iPtype ON RIYOUSHA WHEN NEW.nIDNo = 9 "
-            "BEGIN SELECT RAISE(ABORT, 'row 9 is locked'); END;");
+    db.exec(
+        "CREATE TRIGGER refuse9 BEFORE UPDATE OF iPtype ON RIYOUSHA WHEN NEW.nIDNo = 9 "
+        "BEGIN SELECT RAISE(ABORT, 'row 9 is locked'); END;");
     grid()->setText(frmPelmark::colNewNo, rowOf(6), "21");  // a third row
     tick(6, true);
     ui::MsgBoxScript boxes;
@@ -147,7 +156,8 @@ TEST_F(PelmarkEdit, PartialFailureReportsBothCountsAndKeepsTheGrid) {
               QStringLiteral("3 件のデータを更新しましたが、\rそのうち1 件の更新が失敗しました。"));
     EXPECT_EQ(boxes.shown()[1].title, QStringLiteral("データ更新終了（一部失敗）"));
     EXPECT_EQ(boxes.shown()[1].icon(), ui::vbInformation);
-    EXPECT_TRUE(window().sErrMsg().contains(QStringLiteral("row 9 is locked"))) << window().sErrMsg().toStdString();
+    EXPECT_TRUE(window().sErrMsg().contains(QStringLiteral("row 9 is locked")))
+        << window().sErrMsg().toStdString();
     EXPECT_EQ(ptype(1).toInt(), 12);  // written before the failure, and kept
     EXPECT_EQ(ptype(9).toInt(), 30);
     EXPECT_EQ(ptype(6).toInt(), 21);  // the pass went on
@@ -176,7 +186,8 @@ TEST_F(PelmarkEdit, AFormIdAbove32767StopsUpdateBeforeAnythingIsWritten) {
     ui::MsgBoxScript boxes;
     click("btnRegist");
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("btnRegist_Click() でエラー\r\n6\r\nオーバーフローしました。"));
+    EXPECT_EQ(boxes.shown()[0].prompt,
+              QStringLiteral("btnRegist_Click() でエラー\r\n6\r\nオーバーフローしました。"));
     EXPECT_EQ(boxes.shown()[0].icon(), 0);
     EXPECT_EQ(ptype(1).toInt(), 10);
 }
@@ -187,21 +198,24 @@ TEST_F(PelmarkEdit, RowPickerSetsTheRowsNewFormAndTicksIt) {
     ui::MsgBoxScript boxes;
     const int r = rowOf(6);
     int presetsChecked = 0;
-    withModals([&] { emit grid()->buttonClicked(frmPelmark::colSearch, r); },
-               [&](QWidget* w) {
-                   ASSERT_NE(dynamic_cast<frm申請書検索*>(w), nullptr);
-                   EXPECT_TRUE(child<QRadioButton>(w, "opt_SejutsuKubun_1")->isChecked());  // massage
-                   EXPECT_TRUE(child<QRadioButton>(w, "opt_ShinseiKubun_1")->isChecked());  // main application
-                   ++presetsChecked;
-                   EXPECT_TRUE(chooseInPicker(w, 1, 31));
-               });
+    withModals(
+        [&] { emit grid()->buttonClicked(frmPelmark::colSearch, r); },
+        [&](QWidget* w) {
+            ASSERT_NE(dynamic_cast<frm申請書検索*>(w), nullptr);
+            EXPECT_TRUE(child<QRadioButton>(w, "opt_SejutsuKubun_1")->isChecked());  // massage
+            EXPECT_TRUE(
+                child<QRadioButton>(w, "opt_ShinseiKubun_1")->isChecked());  // main application
+            ++presetsChecked;
+            EXPECT_TRUE(chooseInPicker(w, 1, 31));
+        });
     EXPECT_EQ(presetsChecked, 1);
     EXPECT_EQ(grid()->text(frmPelmark::colNewName, r), QStringLiteral("新C"));
     EXPECT_EQ(grid()->text(frmPelmark::colNewNo, r), QStringLiteral("31"));
     EXPECT_EQ(grid()->text(frmPelmark::colSelect, r), QStringLiteral("1"));
 
     // Leaving the picker without a choice changes nothing; other columns do not react.
-    withModals([&] { emit grid()->buttonClicked(frmPelmark::colSearch, r); }, [](QWidget* w) { w->close(); });
+    withModals([&] { emit grid()->buttonClicked(frmPelmark::colSearch, r); },
+               [](QWidget* w) { w->close(); });
     withModals([&] { emit grid()->buttonClicked(frmPelmark::colSelect, rowOf(8)); },
                [](QWidget*) { ADD_FAILURE() << "no picker for the check column"; });
     EXPECT_EQ(grid()->text(frmPelmark::colNewNo, r), QStringLiteral("31"));
@@ -217,7 +231,8 @@ TEST_F(PelmarkEdit, PickersKeepTheirOwnLook) {
     QStringList seen;
     withModals([&] { emit grid()->buttonClicked(frmPelmark::colSearch, rowOf(6)); },
                [&](QWidget* w) { seen = looks(w); });
-    EXPECT_EQ(seen.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(seen.join(QLatin1Char('\n')).toStdString(),
+              expected.join(QLatin1Char('\n')).toStdString());
 }
 
 TEST_F(PelmarkEdit, RowPickerTakesFormIdsUpTo32767Only) {
@@ -242,13 +257,15 @@ TEST_F(PelmarkEdit, RowPickerTakesFormIdsUpTo32767Only) {
     EXPECT_EQ(ptype(6).toInt(), 32767);
 }
 
-// --- 一括置換 ---------------------------------------------------------------------------------------
+// --- 一括置換
+// ---------------------------------------------------------------------------------------
 
 TEST_F(PelmarkEdit, BulkReplacementGivesEveryTickedRowTheChosenForm) {
     ui::MsgBoxScript boxes;
     const QColor pickerWindowColour = QColor(standaloneFormPickerLooks().first());
     window().move(0, 0);
-    child<QRadioButton>(&window(), "optSejutuKbn_1")->setChecked(true);  // presets follow the options
+    child<QRadioButton>(&window(), "optSejutuKbn_1")
+        ->setChecked(true);  // presets follow the options
     click("cmdSelAll_0");
     tick(16, false);
     withModals([&] { click("btnAllChange"); },
@@ -260,13 +277,15 @@ TEST_F(PelmarkEdit, BulkReplacementGivesEveryTickedRowTheChosenForm) {
                        // Owned by the reassignment window (off the task bar), centred on the
                        // screen wherever that window stands.
                        EXPECT_EQ(w->windowHandle()->transientParent(), window().windowHandle());
-                       EXPECT_EQ(dlg->frameGeometry().center(), dlg->screen()->availableGeometry().center());
+                       EXPECT_EQ(dlg->frameGeometry().center(),
+                                 dlg->screen()->availableGeometry().center());
                        EXPECT_EQ(dlg->pSejyutuKubun, 1);
                        EXPECT_EQ(dlg->pShinseiKubun, 1);
                        EXPECT_EQ(dlg->pSelectData, 0);
                        child<QPushButton>(w, "btnAddText")->click();
                        EXPECT_EQ(dlg->pShinseishoNo, 21);
-                       EXPECT_EQ(child<QLineEdit>(w, "txtReceptName")->text(), QStringLiteral("新B"));
+                       EXPECT_EQ(child<QLineEdit>(w, "txtReceptName")->text(),
+                                 QStringLiteral("新B"));
                        child<QPushButton>(w, "btn_Change")->click();
                    } else {
                        // The picker keeps its own look: the dialog's white does not reach it.
@@ -298,11 +317,13 @@ TEST_F(PelmarkEdit, BulkReplacementLeavesTheGridWhenNothingIsAccepted) {
              QCoreApplication::sendEvent(d, &esc);
              EXPECT_EQ(d->pSelectData, -1);
          }},
-        {"close box", [](frmPelmark一括Sub* d) {
+        {"close box",
+         [](frmPelmark一括Sub* d) {
              d->close();
              EXPECT_EQ(d->pSelectData, 0);
          }},
-        {"置換 without a name", [](frmPelmark一括Sub* d) {
+        {"置換 without a name",
+         [](frmPelmark一括Sub* d) {
              ui::MsgBoxScript boxes;
              child<QPushButton>(d, "btn_Change")->click();
              ASSERT_EQ(boxes.shown().size(), 1u);
@@ -314,11 +335,12 @@ TEST_F(PelmarkEdit, BulkReplacementLeavesTheGridWhenNothingIsAccepted) {
     };
     ui::MsgBoxScript boxes;
     for (const Case& c : cases) {
-        withModals([&] { click("btnAllChange"); }, [&](QWidget* w) {
-            auto* d = dynamic_cast<frmPelmark一括Sub*>(w);
-            ASSERT_NE(d, nullptr);
-            c.drive(d);
-        });
+        withModals([&] { click("btnAllChange"); },
+                   [&](QWidget* w) {
+                       auto* d = dynamic_cast<frmPelmark一括Sub*>(w);
+                       ASSERT_NE(d, nullptr);
+                       c.drive(d);
+                   });
         EXPECT_EQ(grid()->text(frmPelmark::colNewNo, rowOf(1)), QStringLiteral("12")) << c.what;
         EXPECT_EQ(grid()->text(frmPelmark::colNewName, rowOf(9)), QStringLiteral("新C")) << c.what;
     }
@@ -327,10 +349,11 @@ TEST_F(PelmarkEdit, BulkReplacementLeavesTheGridWhenNothingIsAccepted) {
 
 TEST_F(PelmarkEdit, BulkReplacementWithATypedNameClearsTheTickedRowsForms) {
     ui::MsgBoxScript boxes;
-    withModals([&] { click("btnAllChange"); }, [&](QWidget* w) {
-        child<QLineEdit>(w, "txtReceptName")->setText(QStringLiteral("手入力"));
-        child<QPushButton>(w, "btn_Change")->click();
-    });
+    withModals([&] { click("btnAllChange"); },
+               [&](QWidget* w) {
+                   child<QLineEdit>(w, "txtReceptName")->setText(QStringLiteral("手入力"));
+                   child<QPushButton>(w, "btn_Change")->click();
+               });
     EXPECT_EQ(grid()->text(frmPelmark::colNewNo, rowOf(1)), QStringLiteral("0"));
     EXPECT_EQ(grid()->text(frmPelmark::colNewName, rowOf(1)), QString());
     EXPECT_EQ(grid()->text(frmPelmark::colNewNo, rowOf(6)), QStringLiteral("0"));  // was not ticked
@@ -342,7 +365,8 @@ TEST_F(PelmarkEdit, BulkReplacementWithATypedNameClearsTheTickedRowsForms) {
 TEST_F(PelmarkEdit, BulkReplacementWithNothingTickedWarns) {
     click("cmdSelAll_1");
     ui::MsgBoxScript boxes;
-    withModals([&] { click("btnAllChange"); }, [](QWidget*) { ADD_FAILURE() << "no dialog expected"; });
+    withModals([&] { click("btnAllChange"); },
+               [](QWidget*) { ADD_FAILURE() << "no dialog expected"; });
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("対象のデータが選択されていません"));
     EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("データ未選択"));
@@ -354,7 +378,8 @@ TEST_F(PelmarkEdit, BulkReplacementWithNothingTickedWarns) {
 TEST_F(PelmarkEdit, CurrentFormConditionFromThePickerAndItsClear) {
     ui::MsgBoxScript boxes;
     frmPelmark& w = window();
-    withModals([&] { click("btnAddText"); }, [&](QWidget* p) { EXPECT_TRUE(chooseInPicker(p, 1, 40)); });
+    withModals([&] { click("btnAddText"); },
+               [&](QWidget* p) { EXPECT_TRUE(chooseInPicker(p, 1, 40)); });
     EXPECT_EQ(child<QLineEdit>(&w, "txtReceptName")->text(), QStringLiteral("旧D"));
     EXPECT_EQ(w.iJokenShinseishoNo(), 40);
     extract();
@@ -373,10 +398,13 @@ TEST_F(PelmarkEdit, CurrentFormConditionFromThePickerAndItsClear) {
 
 TEST_F(PelmarkEdit, PatientPickerFillsTheIdField) {
     // The patient dialog lists the staff of the base for its own filter.
-    db.insert("STAFF", {{"iKyotenCd", 1}, {"iKyotenEb", 2}, {"nIDNo", 7}, {"cName", QStringLiteral("担当 七")}});
+    db.insert(
+        "STAFF",
+        {{"iKyotenCd", 1}, {"iKyotenEb", 2}, {"nIDNo", 7}, {"cName", QStringLiteral("担当 七")}});
     ui::MsgBoxScript boxes;
     auto* id = child<ui::NumberField>(&window(), "numIDNo");
-    withModals([&] { click("btnKanjaSelect"); }, [&](QWidget* p) { EXPECT_TRUE(chooseInPicker(p, 2, 9)); });
+    withModals([&] { click("btnKanjaSelect"); },
+               [&](QWidget* p) { EXPECT_TRUE(chooseInPicker(p, 2, 9)); });
     EXPECT_EQ(id->text(), QStringLiteral("9"));
     extract();
     EXPECT_EQ(column(frmPelmark::colRiyoushaId), QStringList{"9"});
@@ -387,7 +415,8 @@ TEST_F(PelmarkEdit, PatientPickerFillsTheIdField) {
     for (const ui::ShownBox& b : boxes.shown()) ADD_FAILURE() << b.prompt.toStdString();
 }
 
-// --- hidden menu button ---------------------------------------------------------------------------
+// --- hidden menu button
+// ---------------------------------------------------------------------------
 
 TEST_F(PelmarkEdit, MenuButtonStartsMainExeWithOneAndEnds) {
     gSysPath = db.folder();
@@ -420,14 +449,16 @@ TEST_F(PelmarkEdit, MenuButtonWithoutMainExeReportsAndEnds) {
     EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("実行ファイルエラー！"));
 }
 
-// --- the CSV import button ------------------------------------------------------------------------
+// --- the CSV import button
+// ------------------------------------------------------------------------
 
 TEST_F(PelmarkEdit, ImportButtonOpensTheCsvImportDialog) {
     QString title;
-    withModals([&] { click("btnShinseishoDataImport"); }, [&](QWidget* w) {
-        title = w->windowTitle();
-        w->close();
-    });
+    withModals([&] { click("btnShinseishoDataImport"); },
+               [&](QWidget* w) {
+                   title = w->windowTitle();
+                   w->close();
+               });
     EXPECT_EQ(title, QStringLiteral("申請書CSV一括取込処理"));
     EXPECT_EQ(grid()->maxRows(), 10);  // the grid is not refreshed
 }

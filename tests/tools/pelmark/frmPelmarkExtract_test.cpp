@@ -31,8 +31,8 @@ TEST_F(PelmarkExtract, StartState) {
         entries << hoken->itemText(i);
         codes << hoken->itemData(i).toInt();
     }
-    EXPECT_EQ(entries, (QStringList{"- 指定なし -", "後期高齢", "国民健康保険", "社会保険", "協会けんぽ",
-                                    "生活保護", "その他"}));
+    EXPECT_EQ(entries, (QStringList{"- 指定なし -", "後期高齢", "国民健康保険", "社会保険",
+                                    "協会けんぽ", "生活保護", "その他"}));
     EXPECT_EQ(codes, (QList<int>{0, 1, 2, 3, 4, 6, 5}));
     ui::Spread* g = grid();
     EXPECT_EQ(g->maxRows(), 0);
@@ -44,7 +44,8 @@ TEST_F(PelmarkExtract, StartState) {
     auto* menu = child<QMenu>(&w, "mnKinou");
     EXPECT_EQ(menu->title(), QStringLiteral("機能(&F)"));
     EXPECT_FALSE(w.findChild<QAction*>(QStringLiteral("mnCopy"))->isEnabled());
-    EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("mnRead"))->shortcut(), QKeySequence(Qt::Key_F4));
+    EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("mnRead"))->shortcut(),
+              QKeySequence(Qt::Key_F4));
 }
 
 TEST_F(PelmarkExtract, TheWindowBelongsToTheBackgroundWindowAndStaysOffTheTaskBar) {
@@ -70,25 +71,45 @@ TEST_F(PelmarkExtract, EachConditionSelectsItsPatients) {
     const Case cases[] = {
         // Positive ids of the base, massage, care level other than 1 (Null too is out),
         // no end date; ordered by id.
-        {"start state", [](frmPelmark&) {}, {"1", "6", "7", "8", "9", "11", "13", "14", "15", "16"}},
-        {"acupuncture", [](frmPelmark& w) { child<QRadioButton>(&w, "optSejutuKbn_1")->setChecked(true); }, {"4"}},
-        {"ended too", [](frmPelmark& w) { child<QCheckBox>(&w, "chkEndKanja")->setChecked(true); },
+        {"start state",
+         [](frmPelmark&) {},
+         {"1", "6", "7", "8", "9", "11", "13", "14", "15", "16"}},
+        {"acupuncture",
+         [](frmPelmark& w) { child<QRadioButton>(&w, "optSejutuKbn_1")->setChecked(true); },
+         {"4"}},
+        {"ended too",
+         [](frmPelmark& w) { child<QCheckBox>(&w, "chkEndKanja")->setChecked(true); },
          {"1", "5", "6", "7", "8", "9", "11", "13", "14", "15", "16"}},
         // No current form, a form of another print type and a 2024 form all leave.
-        {"not yet 2024", [](frmPelmark& w) { child<QCheckBox>(&w, "chkR06Miwari")->setChecked(true); },
+        {"not yet 2024",
+         [](frmPelmark& w) { child<QCheckBox>(&w, "chkR06Miwari")->setChecked(true); },
          {"1", "6", "9", "13", "14", "15", "16"}},
         // Only patients whose patient-sub row says they have an aid application.
-        {"aid application", [](frmPelmark& w) { child<QRadioButton>(&w, "optShinseiKBN_1")->setChecked(true); },
+        {"aid application",
+         [](frmPelmark& w) { child<QRadioButton>(&w, "optShinseiKBN_1")->setChecked(true); },
          {"12"}},
-        {"patient id", [](frmPelmark& w) { child<ui::NumberField>(&w, "numIDNo")->setValue(9); }, {"9"}},
-        {"name with a quote", [](frmPelmark& w) { child<ui::TextField>(&w, "txt_SiboriName")->setText("O'Brien"); },
+        {"patient id",
+         [](frmPelmark& w) { child<ui::NumberField>(&w, "numIDNo")->setValue(9); },
+         {"9"}},
+        {"name with a quote",
+         [](frmPelmark& w) { child<ui::TextField>(&w, "txt_SiboriName")->setText("O'Brien"); },
          {"14"}},
-        {"name with %", [](frmPelmark& w) { child<ui::TextField>(&w, "txt_SiboriName")->setText("%"); }, {"15"}},
-        {"kana", [](frmPelmark& w) { child<ui::TextField>(&w, "txt_SiboriKana")->setText("ブライ"); }, {"14"}},
-        {"生活保護 is code 6", [](frmPelmark& w) { child<QComboBox>(&w, "cmbHoken")->setCurrentIndex(5); }, {"9"}},
-        {"その他 is code 5", [](frmPelmark& w) { child<QComboBox>(&w, "cmbHoken")->setCurrentIndex(6); }, {"6"}},
+        {"name with %",
+         [](frmPelmark& w) { child<ui::TextField>(&w, "txt_SiboriName")->setText("%"); },
+         {"15"}},
+        {"kana",
+         [](frmPelmark& w) { child<ui::TextField>(&w, "txt_SiboriKana")->setText("ブライ"); },
+         {"14"}},
+        {"生活保護 is code 6",
+         [](frmPelmark& w) { child<QComboBox>(&w, "cmbHoken")->setCurrentIndex(5); },
+         {"9"}},
+        {"その他 is code 5",
+         [](frmPelmark& w) { child<QComboBox>(&w, "cmbHoken")->setCurrentIndex(6); },
+         {"6"}},
         // Patients without a patient-sub row have no insurance kind.
-        {"後期高齢", [](frmPelmark& w) { child<QComboBox>(&w, "cmbHoken")->setCurrentIndex(1); }, {"1"}},
+        {"後期高齢",
+         [](frmPelmark& w) { child<QComboBox>(&w, "cmbHoken")->setCurrentIndex(1); },
+         {"1"}},
     };
     ui::MsgBoxScript boxes;
     for (const Case& c : cases) {
@@ -112,12 +133,17 @@ TEST_F(PelmarkExtract, CellsProposalsTicksAndGreyRows) {
     };
     const Row rows[] = {
         // Highest print-type-0 id of the same name wins (12 over 11; 13 is another print type).
-        {1, {"1", "1", "山田 一郎", "マッサ", "本申請", "後期高齢", "旧A", "新A", "", "10", "12", ""}},
-        {5, {"1", "5", "終了 花子", "マッサ", "本申請", "後期高齢", "旧B", "新B", "", "20", "21", "2024/03/31"}},
+        {1,
+         {"1", "1", "山田 一郎", "マッサ", "本申請", "後期高齢", "旧A", "新A", "", "10", "12", ""}},
+        {5,
+         {"1", "5", "終了 花子", "マッサ", "本申請", "後期高齢", "旧B", "新B", "", "20", "21",
+          "2024/03/31"}},
         {6, {"0", "6", "後継なし", "マッサ", "本申請", "その他", "旧D", "", "", "40", "0", ""}},
         {7, {"0", "7", "令和6済", "マッサ", "本申請", "", "新E", "", "", "50", "0", ""}},
         {8, {"0", "8", "書式なし", "マッサ", "本申請", "", "", "", "", "0", "0", ""}},
-        {9, {"1", "9", "接頭辞なし", "マッサ", "本申請", "生活保護", "旧C", "新C", "", "30", "31", ""}},
+        {9,
+         {"1", "9", "接頭辞なし", "マッサ", "本申請", "生活保護", "旧C", "新C", "", "30", "31",
+          ""}},
         {11, {"0", "11", "印刷種別1", "マッサ", "本申請", "", "", "", "", "60", "0", ""}},
     };
     for (const Row& row : rows) {
@@ -173,7 +199,8 @@ TEST_F(PelmarkExtract, ConnectionFailureKeepsTheRows) {
     QFile::remove(db.folder() + QStringLiteral("/adodb.ini"));
     extract();
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_TRUE(boxes.shown()[0].prompt.startsWith(QStringLiteral("iGetKanjaData() でエラー\r\n指定されたIni（")))
+    EXPECT_TRUE(boxes.shown()[0].prompt.startsWith(
+        QStringLiteral("iGetKanjaData() でエラー\r\n指定されたIni（")))
         << boxes.shown()[0].prompt.toStdString();
     EXPECT_EQ(boxes.shown()[0].icon(), ui::vbCritical);
     EXPECT_EQ(grid()->maxRows(), rows);
@@ -188,7 +215,8 @@ TEST_F(PelmarkExtract, TheRowCountStopsAt32767) {
     ui::MsgBoxScript boxes;
     extract();
     ASSERT_EQ(boxes.shown().size(), 2u);
-    EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("iGetKanjaData でエラー　(6)オーバーフローしました。"));
+    EXPECT_EQ(boxes.shown()[0].prompt,
+              QStringLiteral("iGetKanjaData でエラー　(6)オーバーフローしました。"));
     EXPECT_EQ(boxes.shown()[0].icon(), 0);
     EXPECT_EQ(boxes.shown()[1].prompt, QStringLiteral("データの読込に失敗しました。 \r\n"));
     EXPECT_EQ(boxes.shown()[1].icon(), ui::vbInformation);

@@ -46,14 +46,14 @@ protected:
         // Massage main-application forms (the picker's preset lists them).
         form(10, "H22@MAS_A.wfd", "旧A");
         form(11, "R06@MAS_A.wfd", "新A（旧版）");
-        form(12, "R06@MAS_A.wfd", "新A");            // same name, higher id: the proposal
+        form(12, "R06@MAS_A.wfd", "新A");                  // same name, higher id: the proposal
         form(13, "R06@MAS_A.wfd", "新A（印刷種別1）", 1);  // higher still, but not print type 0
         form(20, "R02@MAS_B.wfd", "旧B");
         form(21, "R06@MAS_B.wfd", "新B");
-        form(30, "MAS_C.wfd", "旧C");                // no prefix at all
+        form(30, "MAS_C.wfd", "旧C");  // no prefix at all
         form(31, "R06@MAS_C.wfd", "新C");
-        form(40, "H22@MAS_D.wfd", "旧D");            // no successor
-        form(50, "R06@MAS_E.wfd", "新E");            // already a 2024 form
+        form(40, "H22@MAS_D.wfd", "旧D");  // no successor
+        form(50, "R06@MAS_E.wfd", "新E");  // already a 2024 form
         form(60, "H22@MAS_F.wfd", "旧F（印刷種別1）", 1);
         form(70, "H22@AID_X.wfd", "旧助成X", 0, 2);
         form(71, "R06@AID_X.wfd", "新助成X", 0, 2);
@@ -87,28 +87,43 @@ protected:
     }
 
     void form(int id, const char* file, const char* disp, int printType = 0, int hokenType = 1) {
-        db.insert("SHINSEISYO", {{"iKyotenCd", 0}, {"iKyotenEb", 0}, {"nIDNo", id},
+        db.insert("SHINSEISYO", {{"iKyotenCd", 0},
+                                 {"iKyotenEb", 0},
+                                 {"nIDNo", id},
                                  {"cFileName", QString::fromUtf8(file)},
                                  {"cDispName", QString::fromUtf8(disp) + QStringLiteral("  ")},
-                                 {"iSejutsuKubun", 0}, {"iHokenType", hokenType}, {"iStateNo", 13},
-                                 {"iDelFlg", 0}, {"iPrintType", printType}});
+                                 {"iSejutsuKubun", 0},
+                                 {"iHokenType", hokenType},
+                                 {"iStateNo", 13},
+                                 {"iDelFlg", 0},
+                                 {"iPrintType", printType}});
     }
     void patient(int id, const char* name, const char* kana, int kind, const QVariant& kaigo,
                  const QVariant& expire, const QVariant& ptype, const QVariant& ptype2 = QVariant(),
                  int eb = 2) {
-        db.insert("RIYOUSHA", {{"iKyotenCd", 1}, {"iKyotenEb", eb}, {"nIDNo", id},
-                               {"cName", QString::fromUtf8(name)}, {"cNameKana", QString::fromUtf8(kana)},
-                               {"iSejutsuKubun", kind}, {"iKaigoLv", kaigo}, {"tExpireDay", expire},
-                               {"iPtype", ptype}, {"iPtype2", ptype2}});
+        db.insert("RIYOUSHA", {{"iKyotenCd", 1},
+                               {"iKyotenEb", eb},
+                               {"nIDNo", id},
+                               {"cName", QString::fromUtf8(name)},
+                               {"cNameKana", QString::fromUtf8(kana)},
+                               {"iSejutsuKubun", kind},
+                               {"iKaigoLv", kaigo},
+                               {"tExpireDay", expire},
+                               {"iPtype", ptype},
+                               {"iPtype2", ptype2}});
     }
     void sub(int id, int hoken, const QVariant& josei = 0) {
-        db.insert("RIYOUSHA_SUB", {{"iKyotenCd", 1}, {"iKyotenEb", 2}, {"nIDNo", id},
-                                   {"iRiyouHokenKbn", hoken}, {"iRiyouJoseiUmu", josei}});
+        db.insert("RIYOUSHA_SUB", {{"iKyotenCd", 1},
+                                   {"iKyotenEb", 2},
+                                   {"nIDNo", id},
+                                   {"iRiyouHokenKbn", hoken},
+                                   {"iRiyouJoseiUmu", josei}});
     }
     QVariant ptype(int id, const char* column = "iPtype") {
-        return db.queryValue(QStringLiteral("SELECT %1 FROM RIYOUSHA WHERE iKyotenCd=1 AND iKyotenEb=2 AND nIDNo=?")
-                                 .arg(QString::fromUtf8(column)),
-                             {id});
+        return db.queryValue(
+            QStringLiteral("SELECT %1 FROM RIYOUSHA WHERE iKyotenCd=1 AND iKyotenEb=2 AND nIDNo=?")
+                .arg(QString::fromUtf8(column)),
+            {id});
     }
 
     // The window, shown (its load step runs on the first show).
@@ -147,7 +162,8 @@ protected:
 
 // Runs the modal windows that `action` opens through `drive` (called for each of them,
 // nested ones included, after the picker's first search had its chance to run).
-inline void withModals(const std::function<void()>& action, const std::function<void(QWidget*)>& drive) {
+inline void withModals(const std::function<void()>& action,
+                       const std::function<void(QWidget*)>& drive) {
     ui::ScopedModalHook hook([&](QWidget* w) {
         w->activateWindow();
         settle();

@@ -68,7 +68,8 @@ TEST_P(BaseIdValid, SetsBaseAndBranch) {
 INSTANTIATE_TEST_SUITE_P(Cases, BaseIdValid,
                          ::testing::Values(BaseCase{"plain", "BASEID=0312", 3, 12},
                                            BaseCase{"swapped", "BASEID=1203", 12, 3},
-                                           BaseCase{"blank_after_equals_shifts", "BASEID= 0312", 0, 31},
+                                           BaseCase{"blank_after_equals_shifts", "BASEID= 0312", 0,
+                                                    31},
                                            BaseCase{"longer_value", "BASEID=031299", 3, 12},
                                            BaseCase{"blanks_around_key", " BASEID =0101", 1, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -94,7 +95,8 @@ TEST_P(BaseIdInvalid, NamesTheValueAndEndsTheProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BaseIdInvalid,
-                         ::testing::Values(BaseCase{"missing", "", 0, 0}, BaseCase{"empty", "BASEID=", 0, 0},
+                         ::testing::Values(BaseCase{"missing", "", 0, 0},
+                                           BaseCase{"empty", "BASEID=", 0, 0},
                                            BaseCase{"short", "BASEID=031", 0, 0},
                                            BaseCase{"letters_first", "BASEID=ab12", 0, 0},
                                            BaseCase{"letters_second", "BASEID=03x2", 0, 0},
@@ -225,9 +227,10 @@ TEST(StartupWindow, MainWindowUnloadEndsProgramThroughVPgmEnd) {
 TEST(KickExe, StartsProgramWithSingleArgument) {
     testsupport::TempProgramFolder folder;
     const QString out = folder.file("args.txt");
-    folder.write("Main.exe", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + out + ".tmp\"\nmv \"" + out +
-                                 ".tmp\" \"" + out + "\"\n");
-    QFile::setPermissions(folder.file("Main.exe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    folder.write("Main.exe", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + out +
+                                 ".tmp\"\nmv \"" + out + ".tmp\" \"" + out + "\"\n");
+    QFile::setPermissions(folder.file("Main.exe"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ui::MsgBoxScript script;
     modMainte::vKickExeWithArg(folder.path() + "\\Main.exe", 1);
 

@@ -86,8 +86,9 @@ QString odbcConnectionString(const ConnectionString& cs, const Settings& setting
 
     // Data Source "host\instance,port" as the SQL Server clients read it; a port wins over
     // an instance name, as it does there.
-    QString source = cs.value({QStringLiteral("Data Source"), QStringLiteral("Server"), QStringLiteral("Address"),
-                               QStringLiteral("Addr"), QStringLiteral("Network Address")})
+    QString source = cs.value({QStringLiteral("Data Source"), QStringLiteral("Server"),
+                               QStringLiteral("Address"), QStringLiteral("Addr"),
+                               QStringLiteral("Network Address")})
                          .trimmed();
     static const QRegularExpression protocol(QStringLiteral("^(tcp|np|lpc|admin):"),
                                              QRegularExpression::CaseInsensitiveOption);
@@ -100,7 +101,8 @@ QString odbcConnectionString(const ConnectionString& cs, const Settings& setting
         bool ok = false;
         const int n = port.toInt(&ok);
         if (!ok || n <= 0 || n > 65535)
-            settingsError(QStringLiteral("接続文字列の Data Source のポート番号が正しくありません: ") + port);
+            settingsError(
+                QStringLiteral("接続文字列の Data Source のポート番号が正しくありません: ") + port);
     }
     QString host = source;
     QString instance;
@@ -128,13 +130,15 @@ QString odbcConnectionString(const ConnectionString& cs, const Settings& setting
         add("PORT", port);
     else if (!instance.isEmpty())
         add("Instance", instance);
-    const QString database = cs.value({QStringLiteral("Initial Catalog"), QStringLiteral("Database")});
+    const QString database =
+        cs.value({QStringLiteral("Initial Catalog"), QStringLiteral("Database")});
     if (!database.isEmpty()) add("DATABASE", database);
     if (integrated) {
         // The Windows login of the user; ADO ignores a user name and password then.
         parts << QStringLiteral("Trusted_Connection=Yes");
     } else {
-        const QString user = cs.value({QStringLiteral("User ID"), QStringLiteral("UID"), QStringLiteral("User")});
+        const QString user =
+            cs.value({QStringLiteral("User ID"), QStringLiteral("UID"), QStringLiteral("User")});
         if (!user.isEmpty()) add("UID", user);
         if (cs.has(QStringLiteral("Password")) || cs.has(QStringLiteral("PWD")))
             add("PWD", cs.value({QStringLiteral("Password"), QStringLiteral("PWD")}));
@@ -145,7 +149,8 @@ QString odbcConnectionString(const ConnectionString& cs, const Settings& setting
     if (!app.isEmpty()) add("APP", app);
     const QString wsid = cs.value({QStringLiteral("Workstation ID"), QStringLiteral("WSID")});
     if (!wsid.isEmpty()) add("WSID", wsid);
-    if (truthy(cs.value(QStringLiteral("Encrypt"))) || truthy(cs.value(QStringLiteral("Use Encryption for Data"))))
+    if (truthy(cs.value(QStringLiteral("Encrypt"))) ||
+        truthy(cs.value(QStringLiteral("Use Encryption for Data"))))
         parts << QStringLiteral("Encryption=require");
     return parts.join(QLatin1Char(';'));
 }
@@ -174,7 +179,8 @@ Settings readSettings() {
         const int comment = value.indexOf(QLatin1Char(';'));
         if (comment >= 0) value.truncate(comment);
         value = value.trimmed();
-        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) &&
+            value.endsWith(QLatin1Char('"')))
             value = value.mid(1, value.size() - 2);
         if (value.isEmpty()) continue;
         if (isOneOf(key, {"Driver"})) {
@@ -183,8 +189,9 @@ Settings readSettings() {
             static const QRegularExpression version(QStringLiteral("^(\\d{1,2}\\.\\d{1,2}|auto)$"),
                                                     QRegularExpression::CaseInsensitiveOption);
             if (!version.match(value).hasMatch())
-                settingsError(QLatin1String(kSettingsFile) + QStringLiteral(" の TDS_Version が正しくありません: ") +
-                              value + QStringLiteral("（例: 7.4）"));
+                settingsError(QLatin1String(kSettingsFile) +
+                              QStringLiteral(" の TDS_Version が正しくありません: ") + value +
+                              QStringLiteral("（例: 7.4）"));
             s.tdsVersion = value;
         }
     }

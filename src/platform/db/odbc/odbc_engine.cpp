@@ -18,7 +18,8 @@ namespace db::odbc {
 
 namespace {
 
-static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager must use 16-bit wide characters");
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t),
+              "the driver manager must use 16-bit wide characters");
 
 constexpr int32_t IntegrityViolation = -2147217873;  // 0x80040E2F
 
@@ -70,14 +71,15 @@ std::vector<DiagRecord> diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
                                       static_cast<SQLSMALLINT>(msg.size()), &len);
         if (rc == SQL_SUCCESS_WITH_INFO && len >= static_cast<SQLSMALLINT>(msg.size())) {
             msg.resize(static_cast<size_t>(len) + 1);
-            rc = SQLGetDiagRecW(type, handle, i, state, &native, msg.data(), static_cast<SQLSMALLINT>(msg.size()),
-                                &len);
+            rc = SQLGetDiagRecW(type, handle, i, state, &native, msg.data(),
+                                static_cast<SQLSMALLINT>(msg.size()), &len);
         }
         if (!SQL_SUCCEEDED(rc)) break;
         DiagRecord r;
         r.state = fromWide(state, 5);
         r.native = native;
-        r.text = fromWide(msg.data(), std::min<qsizetype>(len, static_cast<qsizetype>(msg.size()) - 1));
+        r.text =
+            fromWide(msg.data(), std::min<qsizetype>(len, static_cast<qsizetype>(msg.size()) - 1));
         out.push_back(std::move(r));
     }
     return out;
@@ -104,34 +106,54 @@ struct TypeMap {
 
 TypeMap mapType(SQLSMALLINT sqlType, SQLULEN columnSize, SQLSMALLINT digits) {
     switch (sqlType) {
-        case SQL_CHAR: return {adChar, 0};
-        case SQL_VARCHAR: return {adVarChar, 0};
-        case SQL_LONGVARCHAR: return {adLongVarChar, 0};
-        case SQL_WCHAR: return {adWChar, 0};
-        case SQL_WVARCHAR: return {adVarWChar, 0};
-        case SQL_WLONGVARCHAR: return {adLongVarWChar, 0};
-        case SQL_TINYINT: return {adUnsignedTinyInt, 1};
-        case SQL_SMALLINT: return {adSmallInt, 2};
-        case SQL_INTEGER: return {adInteger, 4};
-        case SQL_BIGINT: return {adBigInt, 8};
-        case SQL_REAL: return {adSingle, 4};
+        case SQL_CHAR:
+            return {adChar, 0};
+        case SQL_VARCHAR:
+            return {adVarChar, 0};
+        case SQL_LONGVARCHAR:
+            return {adLongVarChar, 0};
+        case SQL_WCHAR:
+            return {adWChar, 0};
+        case SQL_WVARCHAR:
+            return {adVarWChar, 0};
+        case SQL_WLONGVARCHAR:
+            return {adLongVarWChar, 0};
+        case SQL_TINYINT:
+            return {adUnsignedTinyInt, 1};
+        case SQL_SMALLINT:
+            return {adSmallInt, 2};
+        case SQL_INTEGER:
+            return {adInteger, 4};
+        case SQL_BIGINT:
+            return {adBigInt, 8};
+        case SQL_REAL:
+            return {adSingle, 4};
         case SQL_FLOAT:
-        case SQL_DOUBLE: return {adDouble, 8};
+        case SQL_DOUBLE:
+            return {adDouble, 8};
         case SQL_DECIMAL:
         case SQL_NUMERIC:
             // SQL Server's money and smallmoney reach ODBC as decimal(19,4) and (10,4).
             if (digits == 4 && (columnSize == 19 || columnSize == 10)) return {adCurrency, 8};
             return {adNumeric, 19};
-        case SQL_BIT: return {adBoolean, 2};
+        case SQL_BIT:
+            return {adBoolean, 2};
         case SQL_TYPE_DATE:
-        case SQL_DATE: return {adDBDate, 6};
+        case SQL_DATE:
+            return {adDBDate, 6};
         case SQL_TYPE_TIMESTAMP:
-        case SQL_TIMESTAMP: return {adDBTimeStamp, 16};
-        case SQL_GUID: return {adGUID, 16};
-        case SQL_BINARY: return {adBinary, 0};
-        case SQL_VARBINARY: return {adVarBinary, 0};
-        case SQL_LONGVARBINARY: return {adLongVarBinary, 0};
-        default: return {adVarWChar, 0};  // time, xml, variants…: read as text
+        case SQL_TIMESTAMP:
+            return {adDBTimeStamp, 16};
+        case SQL_GUID:
+            return {adGUID, 16};
+        case SQL_BINARY:
+            return {adBinary, 0};
+        case SQL_VARBINARY:
+            return {adVarBinary, 0};
+        case SQL_LONGVARBINARY:
+            return {adLongVarBinary, 0};
+        default:
+            return {adVarWChar, 0};  // time, xml, variants…: read as text
     }
 }
 
@@ -178,13 +200,15 @@ public:
     QString sourceName() const override { return source_; }
 
     // Raises the diagnostics of `handle` as an EngineError.
-    [[noreturn]] void fail(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc, bool connecting = false) const;
+    [[noreturn]] void fail(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc,
+                           bool connecting = false) const;
     [[noreturn]] void failText(int32_t number, const QString& state, const QString& text) const;
 
 private:
     void release();
     void requireOpen() const;
-    std::unique_ptr<Statement> run(const QString& sql, const Parameters& parameters, Bindings& b, SQLRETURN& rc);
+    std::unique_ptr<Statement> run(const QString& sql, const Parameters& parameters, Bindings& b,
+                                   SQLRETURN& rc);
     void bind(SQLHSTMT st, const Parameters& parameters, Bindings& b);
     void endTransaction(SQLSMALLINT completion);
 
@@ -242,13 +266,15 @@ void OdbcEngine::fail(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc, bool con
     e.source = scrub(e.source, password_);
     // The state and number are those of the first error; warnings ("01…") that come before
     // it only say that something else went wrong too.
-    const auto first = std::find_if(records.begin(), records.end(),
-                                    [](const DiagRecord& r) { return !r.state.startsWith(QLatin1String("01")); });
+    const auto first = std::find_if(records.begin(), records.end(), [](const DiagRecord& r) {
+        return !r.state.startsWith(QLatin1String("01"));
+    });
     const DiagRecord& main = first != records.end() ? *first : records.front();
     e.sqlState = main.state;
     e.nativeError = main.native;
     e.number = adoNumber(e.sqlState, connecting);
-    if (connecting && (e.sqlState == QLatin1String("IM002") || e.sqlState == QLatin1String("01000")))
+    if (connecting &&
+        (e.sqlState == QLatin1String("IM002") || e.sqlState == QLatin1String("01000")))
         e.description += QStringLiteral("\n（ODBC ドライバ名は ") + QLatin1String(kSettingsFile) +
                          QStringLiteral(" の [SQL Server] Driver= で設定します。）");
     throw EngineError(e);
@@ -271,7 +297,8 @@ void OdbcEngine::open(const ConnectionString& cs) {
     const QString text = odbcConnectionString(cs, readSettings());
     const ConnectionString odbc(text);
     source_ = QStringLiteral("ODBC (") +
-              scrub(odbc.value({QStringLiteral("Driver"), QStringLiteral("DSN")}), password_) + QLatin1Char(')');
+              scrub(odbc.value({QStringLiteral("Driver"), QStringLiteral("DSN")}), password_) +
+              QLatin1Char(')');
 
     SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_);
     if (!SQL_SUCCEEDED(rc))
@@ -288,9 +315,11 @@ void OdbcEngine::open(const ConnectionString& cs) {
         }
     }
     SQLSetConnectAttrW(dbc_, SQL_ATTR_LOGIN_TIMEOUT,
-                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(loginTimeoutSeconds(cs))), SQL_IS_UINTEGER);
+                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(loginTimeoutSeconds(cs))),
+                       SQL_IS_UINTEGER);
     std::vector<SQLWCHAR> in = wide(text);
-    rc = SQLDriverConnectW(dbc_, nullptr, in.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    rc = SQLDriverConnectW(dbc_, nullptr, in.data(), SQL_NTS, nullptr, 0, nullptr,
+                           SQL_DRIVER_NOPROMPT);
     // The string held the password: it goes as soon as the driver has it.
     std::fill(in.begin(), in.end(), SQLWCHAR(0));
     if (!SQL_SUCCEEDED(rc)) {
@@ -322,7 +351,8 @@ void OdbcEngine::release() {
 
 void OdbcEngine::requireOpen() const {
     if (!connected_)
-        failText(adoerr::ConnectionClosed, QStringLiteral("08003"), adoDescription(adoerr::ConnectionClosed));
+        failText(adoerr::ConnectionClosed, QStringLiteral("08003"),
+                 adoDescription(adoerr::ConnectionClosed));
 }
 
 // ---- statements ------------------------------------------------------------------------
@@ -336,21 +366,25 @@ void OdbcEngine::bind(SQLHSTMT st, const Parameters& parameters, Bindings& b) {
         const int id = v.typeId();
         if (!v.isValid() || v.isNull()) {
             len = SQL_NULL_DATA;
-            rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0, nullptr, 0, &len);
+            rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0, nullptr,
+                                  0, &len);
         } else if (id == QMetaType::Bool) {
             unsigned char& bit = b.bits.emplace_back(v.toBool() ? 1 : 0);
             rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 1, 0, &bit, 0, &len);
         } else if (id == QMetaType::Int || id == QMetaType::Short || id == QMetaType::UShort ||
                    id == QMetaType::Char || id == QMetaType::SChar || id == QMetaType::UChar) {
             SQLINTEGER& i = b.ints.emplace_back(v.toInt());
-            rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, &i, 0, &len);
-        } else if (id == QMetaType::UInt || id == QMetaType::LongLong || id == QMetaType::ULongLong ||
-                   id == QMetaType::Long || id == QMetaType::ULong) {
+            rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, &i, 0,
+                                  &len);
+        } else if (id == QMetaType::UInt || id == QMetaType::LongLong ||
+                   id == QMetaType::ULongLong || id == QMetaType::Long || id == QMetaType::ULong) {
             SQLBIGINT& i = b.bigs.emplace_back(v.toLongLong());
-            rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &i, 0, &len);
+            rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &i, 0,
+                                  &len);
         } else if (id == QMetaType::Double || id == QMetaType::Float) {
             double& d = b.doubles.emplace_back(v.toDouble());
-            rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &d, 0, &len);
+            rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &d, 0,
+                                  &len);
         } else if (id == QMetaType::QDate || id == QMetaType::QDateTime) {
             const QDateTime dt = id == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
             SQL_TIMESTAMP_STRUCT& ts = b.stamps.emplace_back();
@@ -361,14 +395,15 @@ void OdbcEngine::bind(SQLHSTMT st, const Parameters& parameters, Bindings& b) {
             ts.minute = static_cast<SQLUSMALLINT>(dt.time().minute());
             ts.second = static_cast<SQLUSMALLINT>(dt.time().second());
             ts.fraction = static_cast<SQLUINTEGER>(dt.time().msec()) * 1000000u;
-            rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3, &ts, 0,
-                                  &len);
+            rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP,
+                                  23, 3, &ts, 0, &len);
         } else if (id == QMetaType::QByteArray) {
             QByteArray& blob = b.blobs.emplace_back(v.toByteArray());
             len = blob.size();
             const SQLULEN size = std::max<SQLULEN>(1, static_cast<SQLULEN>(blob.size()));
-            rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_BINARY, size > 8000 ? SQL_LONGVARBINARY : SQL_VARBINARY,
-                                  size, 0, blob.data(), blob.size(), &len);
+            rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_BINARY,
+                                  size > 8000 ? SQL_LONGVARBINARY : SQL_VARBINARY, size, 0,
+                                  blob.data(), blob.size(), &len);
         } else {
             // Text (and anything else, as its text) goes as UTF-16, so that Japanese arrives
             // as it is; a currency amount as its exact decimal text.
@@ -378,25 +413,28 @@ void OdbcEngine::bind(SQLHSTMT st, const Parameters& parameters, Bindings& b) {
             len = static_cast<SQLLEN>(s.size() * sizeof(SQLWCHAR));
             const SQLULEN chars = std::max<SQLULEN>(1, static_cast<SQLULEN>(s.size()));
             if (money)
-                rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_DECIMAL, 19, 4, t.data(),
-                                      static_cast<SQLLEN>(t.size() * sizeof(SQLWCHAR)), &len);
+                rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_DECIMAL, 19, 4,
+                                      t.data(), static_cast<SQLLEN>(t.size() * sizeof(SQLWCHAR)),
+                                      &len);
             else
                 rc = SQLBindParameter(st, n, SQL_PARAM_INPUT, SQL_C_WCHAR,
-                                      chars > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR, chars, 0, t.data(),
-                                      static_cast<SQLLEN>(t.size() * sizeof(SQLWCHAR)), &len);
+                                      chars > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR, chars, 0,
+                                      t.data(), static_cast<SQLLEN>(t.size() * sizeof(SQLWCHAR)),
+                                      &len);
         }
         if (!SQL_SUCCEEDED(rc)) fail(SQL_HANDLE_STMT, st, rc);
     }
 }
 
-std::unique_ptr<Statement> OdbcEngine::run(const QString& sql, const Parameters& parameters, Bindings& b,
-                                           SQLRETURN& rc) {
+std::unique_ptr<Statement> OdbcEngine::run(const QString& sql, const Parameters& parameters,
+                                           Bindings& b, SQLRETURN& rc) {
     requireOpen();
     auto st = std::make_unique<Statement>();
     rc = SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st->h);
     if (!SQL_SUCCEEDED(rc)) fail(SQL_HANDLE_DBC, dbc_, rc);
     if (timeout_ > 0)
-        SQLSetStmtAttrW(st->h, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeout_)),
+        SQLSetStmtAttrW(st->h, SQL_ATTR_QUERY_TIMEOUT,
+                        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeout_)),
                         SQL_IS_UINTEGER);
     bind(st->h, parameters, b);
     std::vector<SQLWCHAR> text = wide(sql);
@@ -448,8 +486,10 @@ std::unique_ptr<Cursor> OdbcEngine::query(const QString& sql, const Parameters& 
 QString OdbcCursor::attribute(SQLUSMALLINT column, SQLUSMALLINT field) {
     SQLWCHAR buf[256] = {};
     SQLSMALLINT len = 0;
-    if (!SQL_SUCCEEDED(SQLColAttributeW(st_->h, column, field, buf, sizeof(buf), &len, nullptr))) return QString();
-    const qsizetype chars = std::min<qsizetype>(len / static_cast<qsizetype>(sizeof(SQLWCHAR)), 255);
+    if (!SQL_SUCCEEDED(SQLColAttributeW(st_->h, column, field, buf, sizeof(buf), &len, nullptr)))
+        return QString();
+    const qsizetype chars =
+        std::min<qsizetype>(len / static_cast<qsizetype>(sizeof(SQLWCHAR)), 255);
     return fromWide(buf, chars);
 }
 
@@ -460,7 +500,8 @@ void OdbcCursor::describe() {
         SQLWCHAR name[256] = {};
         SQLSMALLINT nameLen = 0, sqlType = 0, digits = 0, nullable = 0;
         SQLULEN size = 0;
-        const SQLRETURN rc = SQLDescribeColW(st_->h, i, name, 256, &nameLen, &sqlType, &size, &digits, &nullable);
+        const SQLRETURN rc =
+            SQLDescribeColW(st_->h, i, name, 256, &nameLen, &sqlType, &size, &digits, &nullable);
         if (!SQL_SUCCEEDED(rc)) engine_.fail(SQL_HANDLE_STMT, st_->h, rc);
         ColumnInfo c;
         c.name = fromWide(name, std::min<SQLSMALLINT>(nameLen, 255));
@@ -559,13 +600,15 @@ QVariant OdbcCursor::read(SQLUSMALLINT column, DataType type) {
         }
         case adDBDate: {
             SQL_DATE_STRUCT d{};
-            return get(SQL_C_TYPE_DATE, &d, 0) ? QVariant(QDate(d.year, d.month, d.day)) : QVariant();
+            return get(SQL_C_TYPE_DATE, &d, 0) ? QVariant(QDate(d.year, d.month, d.day))
+                                               : QVariant();
         }
         case adDBTimeStamp: {
             SQL_TIMESTAMP_STRUCT t{};
             if (!get(SQL_C_TYPE_TIMESTAMP, &t, 0)) return QVariant();
-            return QDateTime(QDate(t.year, t.month, t.day),
-                             QTime(t.hour, t.minute, t.second, static_cast<int>(t.fraction / 1000000u)));
+            return QDateTime(
+                QDate(t.year, t.month, t.day),
+                QTime(t.hour, t.minute, t.second, static_cast<int>(t.fraction / 1000000u)));
         }
         case adBinary:
         case adVarBinary:
@@ -600,23 +643,25 @@ void OdbcEngine::beginTransaction() {
     if (inTx_)
         failText(adoerr::ProviderError, QStringLiteral("25000"),
                  QStringLiteral("このセッションでは既にトランザクションが開始されています。"));
-    const SQLRETURN rc = SQLSetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT,
-                                            reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_OFF)),
-                                            SQL_IS_UINTEGER);
+    const SQLRETURN rc = SQLSetConnectAttrW(
+        dbc_, SQL_ATTR_AUTOCOMMIT,
+        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_OFF)), SQL_IS_UINTEGER);
     if (!SQL_SUCCEEDED(rc)) fail(SQL_HANDLE_DBC, dbc_, rc);
     inTx_ = true;
 }
 
 void OdbcEngine::endTransaction(SQLSMALLINT completion) {
     requireOpen();
-    if (!inTx_) failText(adoerr::NoTransaction, QStringLiteral("25000"), adoDescription(adoerr::NoTransaction));
+    if (!inTx_)
+        failText(adoerr::NoTransaction, QStringLiteral("25000"),
+                 adoDescription(adoerr::NoTransaction));
     // A failed commit leaves the transaction open, so that the caller can still roll back.
     const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, completion);
     if (!SQL_SUCCEEDED(rc)) fail(SQL_HANDLE_DBC, dbc_, rc);
     inTx_ = false;
-    const SQLRETURN arc = SQLSetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT,
-                                             reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_ON)),
-                                             SQL_IS_UINTEGER);
+    const SQLRETURN arc = SQLSetConnectAttrW(
+        dbc_, SQL_ATTR_AUTOCOMMIT,
+        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_ON)), SQL_IS_UINTEGER);
     if (!SQL_SUCCEEDED(arc)) fail(SQL_HANDLE_DBC, dbc_, arc);
 }
 
@@ -629,7 +674,8 @@ QString OdbcEngine::defaultDatabase() const {
     if (!connected_) return QString();
     SQLWCHAR buf[256] = {};
     SQLINTEGER len = 0;
-    if (!SQL_SUCCEEDED(SQLGetConnectAttrW(dbc_, SQL_ATTR_CURRENT_CATALOG, buf, sizeof(buf), &len))) return QString();
+    if (!SQL_SUCCEEDED(SQLGetConnectAttrW(dbc_, SQL_ATTR_CURRENT_CATALOG, buf, sizeof(buf), &len)))
+        return QString();
     return fromWide(buf, std::min<qsizetype>(len / static_cast<qsizetype>(sizeof(SQLWCHAR)), 255));
 }
 
@@ -639,7 +685,8 @@ QStringList OdbcEngine::primaryKey(const QString& table) {
     QStringList parts = table.split(QLatin1Char('.'));
     for (QString& p : parts) {
         p = p.trimmed();
-        if (p.startsWith(QLatin1Char('[')) && p.endsWith(QLatin1Char(']'))) p = p.mid(1, p.size() - 2);
+        if (p.startsWith(QLatin1Char('[')) && p.endsWith(QLatin1Char(']')))
+            p = p.mid(1, p.size() - 2);
     }
     const QString name = parts.value(parts.size() - 1);
     const QString schema = parts.size() >= 2 ? parts.value(parts.size() - 2) : QString();
@@ -656,11 +703,15 @@ QStringList OdbcEngine::primaryKey(const QString& table) {
         SQLLEN len = 0;
         SQLSMALLINT seq = 0;
         SQLLEN seqLen = 0;
-        if (!SQL_SUCCEEDED(SQLGetData(st.h, 4, SQL_C_WCHAR, col, sizeof(col), &len)) || len < 0) continue;
+        if (!SQL_SUCCEEDED(SQLGetData(st.h, 4, SQL_C_WCHAR, col, sizeof(col), &len)) || len < 0)
+            continue;
         SQLGetData(st.h, 5, SQL_C_SSHORT, &seq, 0, &seqLen);
-        keys.emplace_back(seq, fromWide(col, std::min<qsizetype>(len / static_cast<qsizetype>(sizeof(SQLWCHAR)), 255)));
+        keys.emplace_back(
+            seq, fromWide(col, std::min<qsizetype>(len / static_cast<qsizetype>(sizeof(SQLWCHAR)),
+                                                   255)));
     }
-    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(keys.begin(), keys.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     QStringList out;
     for (const auto& k : keys) out << k.second;
     return out;

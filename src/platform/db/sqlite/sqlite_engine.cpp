@@ -290,7 +290,8 @@ void SqliteEngine::closeDb() {
     // since they were gathered (sampled; a busy file is left as it is).
     if (sqlite3_get_autocommit(db_) && sqlite3_db_readonly(db_, "main") == 0) {
         sqlite3_busy_timeout(db_, 0);
-        sqlite3_exec(db_, "PRAGMA analysis_limit=1000; PRAGMA optimize;", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "PRAGMA analysis_limit=1000; PRAGMA optimize;", nullptr, nullptr,
+                     nullptr);
     }
     sqlite3_close_v2(db_);
     db_ = nullptr;

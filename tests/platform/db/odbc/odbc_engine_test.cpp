@@ -21,7 +21,9 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         file_ = dir_.filePath("odbc.db");
         con_.open(testsupport::sqliteOdbcConnectionString(file_));
-        con_.execute("CREATE TABLE T (id INTEGER PRIMARY KEY, name VARCHAR(40), amount DOUBLE, born DATE, note TEXT)");
+        con_.execute(
+            "CREATE TABLE T (id INTEGER PRIMARY KEY, name VARCHAR(40), amount DOUBLE, born DATE, "
+            "note TEXT)");
     }
 
     int count(Connection& con, const QString& where = "1=1") {
@@ -31,7 +33,8 @@ protected:
     }
 
     void insert(int id, const QVariant& name) {
-        con_.execute("INSERT INTO T (id, name) VALUES (?, ?)", nullptr, db::adExecuteNoRecords, {id, name});
+        con_.execute("INSERT INTO T (id, name) VALUES (?, ?)", nullptr, db::adExecuteNoRecords,
+                     {id, name});
     }
 
     QTemporaryDir dir_;
@@ -49,8 +52,8 @@ TEST_F(OdbcEngine, ParametersAndJapaneseTextRoundTrip) {
                  db::adExecuteNoRecords, {8, QVariant(), QVariant(), QVariant(), QString()});
 
     Recordset rs;
-    rs.open("SELECT id, name, amount, note FROM T WHERE name = ?", con_, db::adOpenForwardOnly, db::adLockReadOnly,
-            db::adCmdText, {name});
+    rs.open("SELECT id, name, amount, note FROM T WHERE name = ?", con_, db::adOpenForwardOnly,
+            db::adLockReadOnly, db::adCmdText, {name});
     ASSERT_FALSE(rs.eof());
     EXPECT_EQ(rs.value("id").toInt(), 7);
     EXPECT_EQ(rs.value("name").toString(), name);
@@ -174,10 +177,11 @@ TEST(OdbcConnect, FailuresNeverShowThePassword) {
     };
     // A driver that is not installed, and the SQL Server mapping to a port where nothing
     // listens (FreeTDS, no server needed to fail).
-    for (const Case& c : {Case{"Driver={No Such Driver};Server=srv;UID=sa;PWD=Kyoten#Secret1", "01000"},
-                          Case{"Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=db;User ID=sa;"
-                               "Password=Kyoten#Secret1;Connect Timeout=3",
-                               "08S01"}}) {
+    for (const Case& c :
+         {Case{"Driver={No Such Driver};Server=srv;UID=sa;PWD=Kyoten#Secret1", "01000"},
+          Case{"Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=db;User ID=sa;"
+               "Password=Kyoten#Secret1;Connect Timeout=3",
+               "08S01"}}) {
         Connection con;
         try {
             con.open(QString::fromUtf8(c.text));

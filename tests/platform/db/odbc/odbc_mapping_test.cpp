@@ -22,41 +22,57 @@ class OdbcMapping : public ::testing::TestWithParam<MapCase> {};
 
 TEST_P(OdbcMapping, MapsAdoStringToFreeTdsString) {
     const MapCase& c = GetParam();
-    EXPECT_EQ(odbcConnectionString(ConnectionString(QString::fromUtf8(c.ado)), Settings()), QString::fromUtf8(c.odbc));
+    EXPECT_EQ(odbcConnectionString(ConnectionString(QString::fromUtf8(c.ado)), Settings()),
+              QString::fromUtf8(c.odbc));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OdbcMapping,
     ::testing::Values(
         // The installation's usual string, with ADO's keys that ODBC has no use for.
-        MapCase{"Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Password=pw;Initial Catalog=Base1;"
+        MapCase{"Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Password=pw;Initial "
+                "Catalog=Base1;"
                 "Data Source=srv01",
-                "DRIVER={FreeTDS};SERVER=srv01;DATABASE=Base1;UID=sa;PWD=pw;TDS_Version=7.4;ClientCharset=UTF-8"},
+                "DRIVER={FreeTDS};SERVER=srv01;DATABASE=Base1;UID=sa;PWD=pw;TDS_Version=7.4;"
+                "ClientCharset=UTF-8"},
         // host\instance,port: the port wins, as with the SQL Server clients.
-        MapCase{"Provider=SQLOLEDB;Data Source=srv01\\SQLEXPRESS,1433;Initial Catalog=db;User ID=u;Password=p",
-                "DRIVER={FreeTDS};SERVER=srv01;PORT=1433;DATABASE=db;UID=u;PWD=p;TDS_Version=7.4;ClientCharset=UTF-8"},
-        MapCase{"Provider=SQLNCLI11;Data Source=srv01\\SQLEXPRESS;Initial Catalog=db;User ID=u;Password=p",
-                "DRIVER={FreeTDS};SERVER=srv01;Instance=SQLEXPRESS;DATABASE=db;UID=u;PWD=p;TDS_Version=7.4;"
+        MapCase{"Provider=SQLOLEDB;Data Source=srv01\\SQLEXPRESS,1433;Initial Catalog=db;User "
+                "ID=u;Password=p",
+                "DRIVER={FreeTDS};SERVER=srv01;PORT=1433;DATABASE=db;UID=u;PWD=p;TDS_Version=7.4;"
+                "ClientCharset=UTF-8"},
+        MapCase{"Provider=SQLNCLI11;Data Source=srv01\\SQLEXPRESS;Initial Catalog=db;User "
+                "ID=u;Password=p",
+                "DRIVER={FreeTDS};SERVER=srv01;Instance=SQLEXPRESS;DATABASE=db;UID=u;PWD=p;TDS_"
+                "Version=7.4;"
                 "ClientCharset=UTF-8"},
         // ODBC-style key names, a tcp: prefix, (local) and the other providers.
-        MapCase{"Provider=MSOLEDBSQL;Server=tcp:10.0.0.5,51433;Database=db;UID=u;PWD=p",
-                "DRIVER={FreeTDS};SERVER=10.0.0.5;PORT=51433;DATABASE=db;UID=u;PWD=p;TDS_Version=7.4;"
-                "ClientCharset=UTF-8"},
-        MapCase{"Provider=SQLNCLI10;Data Source=(local);Initial Catalog=db;User ID=u;Password=p;Auto Translate=True;"
-                "Packet Size=4096;Use Procedure for Prepare=1;Workstation ID=PC01;Application Name=Pelmark",
-                "DRIVER={FreeTDS};SERVER=localhost;DATABASE=db;UID=u;PWD=p;TDS_Version=7.4;ClientCharset=UTF-8;"
+        MapCase{
+            "Provider=MSOLEDBSQL;Server=tcp:10.0.0.5,51433;Database=db;UID=u;PWD=p",
+            "DRIVER={FreeTDS};SERVER=10.0.0.5;PORT=51433;DATABASE=db;UID=u;PWD=p;TDS_Version=7.4;"
+            "ClientCharset=UTF-8"},
+        MapCase{"Provider=SQLNCLI10;Data Source=(local);Initial Catalog=db;User "
+                "ID=u;Password=p;Auto Translate=True;"
+                "Packet Size=4096;Use Procedure for Prepare=1;Workstation ID=PC01;Application "
+                "Name=Pelmark",
+                "DRIVER={FreeTDS};SERVER=localhost;DATABASE=db;UID=u;PWD=p;TDS_Version=7.4;"
+                "ClientCharset=UTF-8;"
                 "APP=Pelmark;WSID=PC01"},
         // A Windows login: the user name and password are not used, as ADO ignores them.
-        MapCase{"Provider=SQLOLEDB;Integrated Security=SSPI;Persist Security Info=False;Initial Catalog=db;"
+        MapCase{"Provider=SQLOLEDB;Integrated Security=SSPI;Persist Security Info=False;Initial "
+                "Catalog=db;"
                 "Data Source=srv;User ID=u;Password=p",
-                "DRIVER={FreeTDS};SERVER=srv;DATABASE=db;Trusted_Connection=Yes;TDS_Version=7.4;ClientCharset=UTF-8"},
+                "DRIVER={FreeTDS};SERVER=srv;DATABASE=db;Trusted_Connection=Yes;TDS_Version=7.4;"
+                "ClientCharset=UTF-8"},
         // Values that could end the value early or add keys go in braces, '}' doubled.
         MapCase{"Provider=SQLOLEDB;Data Source=srv;User ID=u;Password=\"a;DATABASE=master\"",
-                "DRIVER={FreeTDS};SERVER=srv;UID=u;PWD={a;DATABASE=master};TDS_Version=7.4;ClientCharset=UTF-8"},
-        MapCase{"Provider=SQLOLEDB;Data Source=srv;User ID=u;Password='p}w{x'",
-                "DRIVER={FreeTDS};SERVER=srv;UID=u;PWD={p}}w{x};TDS_Version=7.4;ClientCharset=UTF-8"},
+                "DRIVER={FreeTDS};SERVER=srv;UID=u;PWD={a;DATABASE=master};TDS_Version=7.4;"
+                "ClientCharset=UTF-8"},
+        MapCase{
+            "Provider=SQLOLEDB;Data Source=srv;User ID=u;Password='p}w{x'",
+            "DRIVER={FreeTDS};SERVER=srv;UID=u;PWD={p}}w{x};TDS_Version=7.4;ClientCharset=UTF-8"},
         MapCase{"Provider=SQLOLEDB;Data Source=srv;Initial Catalog=\" db \";User ID=u;Password=",
-                "DRIVER={FreeTDS};SERVER=srv;DATABASE={ db };UID=u;PWD=;TDS_Version=7.4;ClientCharset=UTF-8"},
+                "DRIVER={FreeTDS};SERVER=srv;DATABASE={ db "
+                "};UID=u;PWD=;TDS_Version=7.4;ClientCharset=UTF-8"},
         // Strings for ODBC itself pass through unchanged; MSDASQL loses only its provider.
         MapCase{"Driver={ODBC Driver 18 for SQL Server};Server=srv;UID=u;PWD=p;Encrypt=no",
                 "Driver={ODBC Driver 18 for SQL Server};Server=srv;UID=u;PWD=p;Encrypt=no"},
@@ -64,11 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
         MapCase{"Provider=MSDASQL.1;DSN=base1;UID=u;PWD=a;b", "DSN=base1;UID=u;PWD=a"}));
 
 TEST(OdbcMappingQuoting, ValuesComeBackExactlyAndAddNoKeys) {
-    for (const QString& pw : {QStringLiteral("a;DATABASE=master"), QStringLiteral("}{;}}"), QStringLiteral(" x "),
-                             QStringLiteral("パス;ワード")}) {
-        const QString ado = QStringLiteral("Provider=SQLOLEDB;Data Source=srv;Initial Catalog=db;User ID=u;Password=") +
-                            ConnectionString::quoteValue(pw);
-        ASSERT_EQ(ConnectionString(ado).value("Password"), pw) << "test input must carry the password";
+    for (const QString& pw : {QStringLiteral("a;DATABASE=master"), QStringLiteral("}{;}}"),
+                              QStringLiteral(" x "), QStringLiteral("パス;ワード")}) {
+        const QString ado =
+            QStringLiteral(
+                "Provider=SQLOLEDB;Data Source=srv;Initial Catalog=db;User ID=u;Password=") +
+            ConnectionString::quoteValue(pw);
+        ASSERT_EQ(ConnectionString(ado).value("Password"), pw)
+            << "test input must carry the password";
         const ConnectionString out(odbcConnectionString(ConnectionString(ado), Settings()));
         EXPECT_EQ(out.value("PWD"), pw);
         EXPECT_EQ(out.value("DATABASE"), "db");
@@ -79,7 +98,8 @@ TEST(OdbcMappingQuoting, ValuesComeBackExactlyAndAddNoKeys) {
 TEST(OdbcMapping, BadPortFailsWithoutThePassword) {
     try {
         (void)odbcConnectionString(
-            ConnectionString("Provider=SQLOLEDB;Data Source=srv,14x3;User ID=u;Password=Geheim99"), Settings());
+            ConnectionString("Provider=SQLOLEDB;Data Source=srv,14x3;User ID=u;Password=Geheim99"),
+            Settings());
         FAIL() << "a port that is not a number must fail";
     } catch (const db::EngineError& e) {
         EXPECT_TRUE(e.error.description.contains("14x3"));
@@ -92,12 +112,13 @@ TEST(OdbcMapping, ServesSqlServerProvidersAndOdbcStringsOnly) {
         const char* text;
         bool served;
     };
-    for (const Case& c : {Case{"Provider=SQLOLEDB;Data Source=s", true}, Case{"Provider=sqloledb.1", true},
-                          Case{"Provider=SQLNCLI11;Data Source=s", true}, Case{"Provider=MSOLEDBSQL19", true},
-                          Case{"Provider=MSDASQL;DSN=x", true}, Case{"Driver={FreeTDS};Server=s", true},
-                          Case{"DSN=base1", true}, Case{"Provider=SQLite;Data Source=a.db", false},
-                          Case{"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb", false},
-                          Case{"Data Source=a.db", false}})
+    for (const Case& c :
+         {Case{"Provider=SQLOLEDB;Data Source=s", true}, Case{"Provider=sqloledb.1", true},
+          Case{"Provider=SQLNCLI11;Data Source=s", true}, Case{"Provider=MSOLEDBSQL19", true},
+          Case{"Provider=MSDASQL;DSN=x", true}, Case{"Driver={FreeTDS};Server=s", true},
+          Case{"DSN=base1", true}, Case{"Provider=SQLite;Data Source=a.db", false},
+          Case{"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb", false},
+          Case{"Data Source=a.db", false}})
         EXPECT_EQ(db::odbc::servesProvider(ConnectionString(c.text)), c.served) << c.text;
 }
 
@@ -108,13 +129,17 @@ TEST(OdbcSettings, DriverNameAndTdsVersionComeFromTheSettingsFile) {
     EXPECT_EQ(s.driver, "FreeTDS");
     EXPECT_EQ(s.tdsVersion, "7.4");
 
-    folder.write("sqlserver.ini", "[Other]\r\nDriver=Wrong\r\n[SQL Server]\r\nDriver=ODBC Driver 18 for SQL Server\r\n"
-                                  "TDS_Version=7.3 ; for SQL Server 2008\r\n");
+    folder.write(
+        "sqlserver.ini",
+        "[Other]\r\nDriver=Wrong\r\n[SQL Server]\r\nDriver=ODBC Driver 18 for SQL Server\r\n"
+        "TDS_Version=7.3 ; for SQL Server 2008\r\n");
     s = db::odbc::readSettings();
     EXPECT_EQ(s.driver, "ODBC Driver 18 for SQL Server");
     EXPECT_EQ(s.tdsVersion, "7.3");
-    EXPECT_EQ(odbcConnectionString(ConnectionString("Provider=SQLOLEDB;Data Source=srv;Initial Catalog=db"), s),
-              "DRIVER={ODBC Driver 18 for SQL Server};SERVER=srv;DATABASE=db;TDS_Version=7.3;ClientCharset=UTF-8");
+    EXPECT_EQ(odbcConnectionString(
+                  ConnectionString("Provider=SQLOLEDB;Data Source=srv;Initial Catalog=db"), s),
+              "DRIVER={ODBC Driver 18 for SQL "
+              "Server};SERVER=srv;DATABASE=db;TDS_Version=7.3;ClientCharset=UTF-8");
 
     folder.write("sqlserver.ini", "[SQL Server]\r\nTDS_Version=7.4;DATABASE=x\r\n");
     EXPECT_EQ(db::odbc::readSettings().tdsVersion, "7.4");  // the rest is a comment
@@ -124,7 +149,8 @@ TEST(OdbcSettings, DriverNameAndTdsVersionComeFromTheSettingsFile) {
         (void)db::odbc::readSettings();
         FAIL() << "an unusable TDS version must be reported";
     } catch (const db::EngineError& e) {
-        EXPECT_TRUE(e.error.description.contains("sqlserver.ini")) << e.error.description.toStdString();
+        EXPECT_TRUE(e.error.description.contains("sqlserver.ini"))
+            << e.error.description.toStdString();
         EXPECT_TRUE(e.error.description.contains("latest"));
     }
 }

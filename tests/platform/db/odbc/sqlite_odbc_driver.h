@@ -19,8 +19,10 @@ inline const QString& sqliteOdbcDriverName() {
         static QTemporaryDir dir;  // kept until the process ends
         QFile inst(dir.filePath(QStringLiteral("odbcinst.ini")));
         if (inst.open(QIODevice::WriteOnly))
-            inst.write("[SQLite3 Test]\nDescription=SQLite3 ODBC driver for tests\nDriver=libsqlite3odbc.so\n\n"
-                       "[FreeTDS]\nDescription=FreeTDS for tests\nDriver=libtdsodbc.so\n");
+            inst.write(
+                "[SQLite3 Test]\nDescription=SQLite3 ODBC driver for "
+                "tests\nDriver=libsqlite3odbc.so\n\n"
+                "[FreeTDS]\nDescription=FreeTDS for tests\nDriver=libtdsodbc.so\n");
         inst.close();
         QFile dsn(dir.filePath(QStringLiteral("odbc.ini")));
         if (dsn.open(QIODevice::WriteOnly)) dsn.close();
@@ -34,7 +36,8 @@ inline const QString& sqliteOdbcDriverName() {
 
 // An ODBC connection string that opens (and if need be creates) the SQLite file `file`.
 inline QString sqliteOdbcConnectionString(const QString& file) {
-    return QStringLiteral("Driver={") + sqliteOdbcDriverName() + QStringLiteral("};Database=") + file;
+    return QStringLiteral("Driver={") + sqliteOdbcDriverName() + QStringLiteral("};Database=") +
+           file;
 }
 
 }  // namespace testsupport

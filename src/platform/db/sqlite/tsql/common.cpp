@@ -1,6 +1,6 @@
-#include "platform/db/sqlite/tsql/internal.h"
-
 #include <QChar>
+
+#include "platform/db/sqlite/tsql/internal.h"
 
 namespace db::tsql::detail {
 
@@ -98,7 +98,8 @@ std::optional<QDateTime> parseDateTime(const QString& text) {
     const QString s = text.trimmed();
     qsizetype p = 0;
     int y, m, d;
-    if (s.size() >= 8 && s.left(8).toStdU16String().find_first_not_of(u"0123456789") == std::u16string::npos &&
+    if (s.size() >= 8 &&
+        s.left(8).toStdU16String().find_first_not_of(u"0123456789") == std::u16string::npos &&
         (s.size() == 8 || s[8] == u' ' || s[8] == u'T')) {
         y = s.mid(0, 4).toInt();
         m = s.mid(4, 2).toInt();
@@ -150,7 +151,9 @@ std::optional<QDateTime> parseDateTime(const QString& text) {
 
 QString formatDate(const QDate& d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
 
-QString formatDateTime(const QDateTime& dt) { return dt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")); }
+QString formatDateTime(const QDateTime& dt) {
+    return dt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+}
 
 QString canonicalDatePart(const QString& part) {
     const QString p = part.toLower();

@@ -49,11 +49,13 @@ void error(sqlite3_context* ctx, const QString& message) {
 bool isNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
 
 QString conversionFailed(const QString& value, const char* type) {
-    return QStringLiteral("Conversion failed when converting the varchar value '%1' to data type %2.")
+    return QStringLiteral(
+               "Conversion failed when converting the varchar value '%1' to data type %2.")
         .arg(value, QLatin1String(type));
 }
 
-const QString kDateConversion = QStringLiteral("Conversion failed when converting date and/or time from character string.");
+const QString kDateConversion =
+    QStringLiteral("Conversion failed when converting date and/or time from character string.");
 
 // A number from text as the server converts it: blanks around it ignored, an empty text
 // is 0; integer text stays integer.
@@ -90,29 +92,31 @@ Number parseNumber(const QString& raw) {
 // Reads a numeric value (integers, reals, numeric text). Returns false after setting an error.
 bool numberOf(sqlite3_context* ctx, sqlite3_value* v, Number& out, const char* type = "int") {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-        out.ok = out.isInt = true;
-        out.i = sqlite3_value_int64(v);
-        out.d = double(out.i);
-        return true;
-    case SQLITE_FLOAT:
-        out.ok = true;
-        out.isInt = false;
-        out.d = sqlite3_value_double(v);
-        return true;
-    default:
-        out = parseNumber(text(v));
-        if (!out.ok) {
-            error(ctx, conversionFailed(text(v), type));
-            return false;
-        }
-        return true;
+        case SQLITE_INTEGER:
+            out.ok = out.isInt = true;
+            out.i = sqlite3_value_int64(v);
+            out.d = double(out.i);
+            return true;
+        case SQLITE_FLOAT:
+            out.ok = true;
+            out.isInt = false;
+            out.d = sqlite3_value_double(v);
+            return true;
+        default:
+            out = parseNumber(text(v));
+            if (!out.ok) {
+                error(ctx, conversionFailed(text(v), type));
+                return false;
+            }
+            return true;
     }
 }
 
 void setNumber(sqlite3_context* ctx, const Number& n) {
-    if (n.isInt) sqlite3_result_int64(ctx, n.i);
-    else sqlite3_result_double(ctx, n.d);
+    if (n.isInt)
+        sqlite3_result_int64(ctx, n.i);
+    else
+        sqlite3_result_double(ctx, n.d);
 }
 
 // Date value of an argument: text in any accepted spelling, or a number of days since
@@ -163,7 +167,8 @@ void fnInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
     const int t = sqlite3_value_type(argv[0]);
     if (t == SQLITE_INTEGER) return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
-    if (t == SQLITE_FLOAT) return sqlite3_result_int64(ctx, qint64(std::trunc(sqlite3_value_double(argv[0]))));
+    if (t == SQLITE_FLOAT)
+        return sqlite3_result_int64(ctx, qint64(std::trunc(sqlite3_value_double(argv[0]))));
     const Number n = parseNumber(text(argv[0]));
     if (!n.ok || !n.isInt) return error(ctx, conversionFailed(text(argv[0]), "int"));
     sqlite3_result_int64(ctx, n.i);
@@ -194,24 +199,42 @@ QString numberText(sqlite3_value* v) {
 QString dateStyle(const QDateTime& dt, int style, bool dateOnly) {
     const QDate d = dt.date();
     switch (style) {
-    case 1: return d.toString(QStringLiteral("MM/dd/yy"));
-    case 101: return d.toString(QStringLiteral("MM/dd/yyyy"));
-    case 2: return d.toString(QStringLiteral("yy.MM.dd"));
-    case 102: return d.toString(QStringLiteral("yyyy.MM.dd"));
-    case 11: return d.toString(QStringLiteral("yy/MM/dd"));
-    case 111: return d.toString(QStringLiteral("yyyy/MM/dd"));
-    case 12: return d.toString(QStringLiteral("yyMMdd"));
-    case 112: return d.toString(QStringLiteral("yyyyMMdd"));
-    case 8: case 108: return dt.time().toString(QStringLiteral("HH:mm:ss"));
-    case 23: return d.toString(QStringLiteral("yyyy-MM-dd"));
-    case 20: case 120: return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case 21: case 121: return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    case 126: return dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    default: break;
+        case 1:
+            return d.toString(QStringLiteral("MM/dd/yy"));
+        case 101:
+            return d.toString(QStringLiteral("MM/dd/yyyy"));
+        case 2:
+            return d.toString(QStringLiteral("yy.MM.dd"));
+        case 102:
+            return d.toString(QStringLiteral("yyyy.MM.dd"));
+        case 11:
+            return d.toString(QStringLiteral("yy/MM/dd"));
+        case 111:
+            return d.toString(QStringLiteral("yyyy/MM/dd"));
+        case 12:
+            return d.toString(QStringLiteral("yyMMdd"));
+        case 112:
+            return d.toString(QStringLiteral("yyyyMMdd"));
+        case 8:
+        case 108:
+            return dt.time().toString(QStringLiteral("HH:mm:ss"));
+        case 23:
+            return d.toString(QStringLiteral("yyyy-MM-dd"));
+        case 20:
+        case 120:
+            return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        case 21:
+        case 121:
+            return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        case 126:
+            return dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        default:
+            break;
     }
     if (dateOnly) return d.toString(QStringLiteral("yyyy-MM-dd"));
     // Style 0/100: "Apr  1 2024 12:00AM".
-    static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const int h = dt.time().hour();
     return QStringLiteral("%1 %2 %3 %4:%5%6")
         .arg(QLatin1String(months[d.month() - 1]))
@@ -269,17 +292,28 @@ void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const qint64 k = n.isInt ? n.i : qint64(std::trunc(n.d));
     QDateTime dt;
     if (!dateArg(ctx, argv[2], dt)) return;
-    if (part == u"year") dt = dt.addYears(int(k));
-    else if (part == u"quarter") dt = dt.addMonths(int(k * 3));
-    else if (part == u"month") dt = dt.addMonths(int(k));
-    else if (part == u"day" || part == u"dayofyear" || part == u"weekday") dt = dt.addDays(k);
-    else if (part == u"week") dt = dt.addDays(k * 7);
-    else if (part == u"hour") dt = dt.addSecs(k * 3600);
-    else if (part == u"minute") dt = dt.addSecs(k * 60);
-    else if (part == u"second") dt = dt.addSecs(k);
-    else if (part == u"millisecond") dt = dt.addMSecs(k);
-    else return error(ctx, QStringLiteral("DATEADD: unknown date part ") + part);
-    setText(ctx, text(argv[3]) == u"D" ? detail::formatDate(dt.date()) : detail::formatDateTime(dt));
+    if (part == u"year")
+        dt = dt.addYears(int(k));
+    else if (part == u"quarter")
+        dt = dt.addMonths(int(k * 3));
+    else if (part == u"month")
+        dt = dt.addMonths(int(k));
+    else if (part == u"day" || part == u"dayofyear" || part == u"weekday")
+        dt = dt.addDays(k);
+    else if (part == u"week")
+        dt = dt.addDays(k * 7);
+    else if (part == u"hour")
+        dt = dt.addSecs(k * 3600);
+    else if (part == u"minute")
+        dt = dt.addSecs(k * 60);
+    else if (part == u"second")
+        dt = dt.addSecs(k);
+    else if (part == u"millisecond")
+        dt = dt.addMSecs(k);
+    else
+        return error(ctx, QStringLiteral("DATEADD: unknown date part ") + part);
+    setText(ctx,
+            text(argv[3]) == u"D" ? detail::formatDate(dt.date()) : detail::formatDateTime(dt));
 }
 
 // DATEDIFF counts the boundaries of the part crossed between the two values.
@@ -289,21 +323,36 @@ void fnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
     QDateTime a, b;
     if (!dateArg(ctx, argv[1], a) || !dateArg(ctx, argv[2], b)) return;
     const qint64 dayA = a.date().toJulianDay(), dayB = b.date().toJulianDay();
-    const auto secs = [](const QDateTime& t, qint64 day) { return day * 86400 + t.time().msecsSinceStartOfDay() / 1000; };
+    const auto secs = [](const QDateTime& t, qint64 day) {
+        return day * 86400 + t.time().msecsSinceStartOfDay() / 1000;
+    };
     qint64 r = 0;
-    if (part == u"year") r = b.date().year() - a.date().year();
-    else if (part == u"quarter") r = (b.date().year() * 4 + (b.date().month() - 1) / 3) - (a.date().year() * 4 + (a.date().month() - 1) / 3);
-    else if (part == u"month") r = (b.date().year() * 12 + b.date().month()) - (a.date().year() * 12 + a.date().month());
-    else if (part == u"day" || part == u"dayofyear" || part == u"weekday") r = dayB - dayA;
+    if (part == u"year")
+        r = b.date().year() - a.date().year();
+    else if (part == u"quarter")
+        r = (b.date().year() * 4 + (b.date().month() - 1) / 3) -
+            (a.date().year() * 4 + (a.date().month() - 1) / 3);
+    else if (part == u"month")
+        r = (b.date().year() * 12 + b.date().month()) - (a.date().year() * 12 + a.date().month());
+    else if (part == u"day" || part == u"dayofyear" || part == u"weekday")
+        r = dayB - dayA;
     else if (part == u"week") {
         // Weeks start on Sunday (Julian day 0 is a Monday; +1 shifts Sunday to a multiple of 7).
-        const auto week = [](qint64 jd) { return (jd + 1) >= 0 ? (jd + 1) / 7 : -((-(jd + 1) + 6) / 7); };
+        const auto week = [](qint64 jd) {
+            return (jd + 1) >= 0 ? (jd + 1) / 7 : -((-(jd + 1) + 6) / 7);
+        };
         r = week(dayB) - week(dayA);
-    } else if (part == u"hour") r = (dayB * 24 + b.time().hour()) - (dayA * 24 + a.time().hour());
-    else if (part == u"minute") r = (dayB * 1440 + b.time().hour() * 60 + b.time().minute()) - (dayA * 1440 + a.time().hour() * 60 + a.time().minute());
-    else if (part == u"second") r = secs(b, dayB) - secs(a, dayA);
-    else if (part == u"millisecond") r = a.msecsTo(b);
-    else return error(ctx, QStringLiteral("DATEDIFF: unknown date part ") + part);
+    } else if (part == u"hour")
+        r = (dayB * 24 + b.time().hour()) - (dayA * 24 + a.time().hour());
+    else if (part == u"minute")
+        r = (dayB * 1440 + b.time().hour() * 60 + b.time().minute()) -
+            (dayA * 1440 + a.time().hour() * 60 + a.time().minute());
+    else if (part == u"second")
+        r = secs(b, dayB) - secs(a, dayA);
+    else if (part == u"millisecond")
+        r = a.msecsTo(b);
+    else
+        return error(ctx, QStringLiteral("DATEDIFF: unknown date part ") + part);
     sqlite3_result_int64(ctx, r);
 }
 
@@ -314,18 +363,30 @@ void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (!dateArg(ctx, argv[1], dt)) return;
     const QDate d = dt.date();
     int r = 0;
-    if (part == u"year") r = d.year();
-    else if (part == u"quarter") r = (d.month() - 1) / 3 + 1;
-    else if (part == u"month") r = d.month();
-    else if (part == u"day") r = d.day();
-    else if (part == u"dayofyear") r = d.dayOfYear();
-    else if (part == u"weekday") r = d.dayOfWeek() % 7 + 1;  // Sunday = 1
-    else if (part == u"week") r = (d.dayOfYear() + QDate(d.year(), 1, 1).dayOfWeek() % 7 - 1) / 7 + 1;
-    else if (part == u"hour") r = dt.time().hour();
-    else if (part == u"minute") r = dt.time().minute();
-    else if (part == u"second") r = dt.time().second();
-    else if (part == u"millisecond") r = dt.time().msec();
-    else return error(ctx, QStringLiteral("DATEPART: unknown date part ") + part);
+    if (part == u"year")
+        r = d.year();
+    else if (part == u"quarter")
+        r = (d.month() - 1) / 3 + 1;
+    else if (part == u"month")
+        r = d.month();
+    else if (part == u"day")
+        r = d.day();
+    else if (part == u"dayofyear")
+        r = d.dayOfYear();
+    else if (part == u"weekday")
+        r = d.dayOfWeek() % 7 + 1;  // Sunday = 1
+    else if (part == u"week")
+        r = (d.dayOfYear() + QDate(d.year(), 1, 1).dayOfWeek() % 7 - 1) / 7 + 1;
+    else if (part == u"hour")
+        r = dt.time().hour();
+    else if (part == u"minute")
+        r = dt.time().minute();
+    else if (part == u"second")
+        r = dt.time().second();
+    else if (part == u"millisecond")
+        r = dt.time().msec();
+    else
+        return error(ctx, QStringLiteral("DATEPART: unknown date part ") + part);
     sqlite3_result_int(ctx, r);
 }
 
@@ -350,7 +411,8 @@ void fnLeft(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
     qint64 n;
     if (!intArg(ctx, argv[1], n)) return;
-    if (n < 0) return error(ctx, QStringLiteral("Invalid length parameter passed to the left function."));
+    if (n < 0)
+        return error(ctx, QStringLiteral("Invalid length parameter passed to the left function."));
     setText(ctx, numberText(argv[0]).left(n));
 }
 
@@ -358,7 +420,8 @@ void fnRight(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
     qint64 n;
     if (!intArg(ctx, argv[1], n)) return;
-    if (n < 0) return error(ctx, QStringLiteral("Invalid length parameter passed to the right function."));
+    if (n < 0)
+        return error(ctx, QStringLiteral("Invalid length parameter passed to the right function."));
     setText(ctx, numberText(argv[0]).right(n));
 }
 
@@ -367,7 +430,9 @@ void fnSubstring(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2])) return sqlite3_result_null(ctx);
     qint64 start, length;
     if (!intArg(ctx, argv[1], start) || !intArg(ctx, argv[2], length)) return;
-    if (length < 0) return error(ctx, QStringLiteral("Invalid length parameter passed to the substring function."));
+    if (length < 0)
+        return error(ctx,
+                     QStringLiteral("Invalid length parameter passed to the substring function."));
     const QString s = numberText(argv[0]);
     qint64 from = start - 1;
     qint64 to = from + length;
@@ -395,7 +460,9 @@ bool isAscii(const unsigned char* p, int n) {
     return true;
 }
 
-unsigned char asciiLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char asciiLower(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+}
 
 // REPLACE on texts that are plain ASCII on both sides, where the collation comes down to
 // letter case: done on the stored bytes (the successor join of the form tables runs it for
@@ -448,7 +515,8 @@ void fnReplace(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 void fnCharIndex(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (isNull(argv[0]) || isNull(argv[1]) || (argc > 2 && isNull(argv[2]))) return sqlite3_result_null(ctx);
+    if (isNull(argv[0]) || isNull(argv[1]) || (argc > 2 && isNull(argv[2])))
+        return sqlite3_result_null(ctx);
     qint64 start = 1;
     if (argc > 2 && !intArg(ctx, argv[2], start)) return;
     const qsizetype hit = findFolded(numberText(argv[1]), numberText(argv[0]), start - 1);
@@ -484,7 +552,8 @@ Pattern compilePattern(const QString& raw, int escape) {
             ++i;
             out.push_back({PatternItem::Literal, detail::foldChar(p[i].unicode()), false, {}});
         } else if (c == u'%') {
-            if (out.empty() || out.back().kind != PatternItem::Any) out.push_back({PatternItem::Any, 0, false, {}});
+            if (out.empty() || out.back().kind != PatternItem::Any)
+                out.push_back({PatternItem::Any, 0, false, {}});
         } else if (c == u'_') {
             out.push_back({PatternItem::One, 0, false, {}});
         } else if (c == u'[' && p.indexOf(u']', i + 2) > i) {
@@ -515,14 +584,17 @@ Pattern compilePattern(const QString& raw, int escape) {
 
 bool itemMatches(const PatternItem& item, char16_t c) {
     switch (item.kind) {
-    case PatternItem::Literal: return item.ch == c;
-    case PatternItem::One: return true;
-    case PatternItem::Set: {
-        bool in = false;
-        for (const auto& [lo, hi] : item.ranges) in = in || (c >= lo && c <= hi);
-        return in != item.negate;
-    }
-    case PatternItem::Any: break;
+        case PatternItem::Literal:
+            return item.ch == c;
+        case PatternItem::One:
+            return true;
+        case PatternItem::Set: {
+            bool in = false;
+            for (const auto& [lo, hi] : item.ranges) in = in || (c >= lo && c <= hi);
+            return in != item.negate;
+        }
+        case PatternItem::Any:
+            break;
     }
     return false;
 }
@@ -553,21 +625,29 @@ bool matchPattern(const Pattern& p, const QString& s) {
 // tsql_like(value, pattern[, escape]): LIKE with T-SQL's pattern language ([abc], [a-z],
 // [^a]) under the collation. Trailing blanks count, as they do for the server's LIKE.
 void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (isNull(argv[0]) || isNull(argv[1]) || (argc > 2 && isNull(argv[2]))) return sqlite3_result_null(ctx);
+    if (isNull(argv[0]) || isNull(argv[1]) || (argc > 2 && isNull(argv[2])))
+        return sqlite3_result_null(ctx);
     auto* pattern = static_cast<Pattern*>(sqlite3_get_auxdata(ctx, 1));
     if (!pattern) {
         int escape = -1;
         if (argc > 2) {
             const QString e = text(argv[2]);
-            if (e.size() != 1) return error(ctx, QStringLiteral("The invalid escape character \"%1\" was specified in a LIKE predicate.").arg(e));
+            if (e.size() != 1)
+                return error(
+                    ctx,
+                    QStringLiteral(
+                        "The invalid escape character \"%1\" was specified in a LIKE predicate.")
+                        .arg(e));
             escape = e[0].unicode();
         }
         pattern = new Pattern(compilePattern(numberText(argv[1]), escape));
         sqlite3_set_auxdata(ctx, 1, pattern, [](void* p) { delete static_cast<Pattern*>(p); });
         pattern = static_cast<Pattern*>(sqlite3_get_auxdata(ctx, 1));
         if (!pattern) {  // SQLite dropped the cache at once (not a constant): compile for this row
-            Pattern local = compilePattern(numberText(argv[1]), argc > 2 ? text(argv[2])[0].unicode() : -1);
-            return sqlite3_result_int(ctx, matchPattern(local, detail::foldText(numberText(argv[0]))));
+            Pattern local =
+                compilePattern(numberText(argv[1]), argc > 2 ? text(argv[2])[0].unicode() : -1);
+            return sqlite3_result_int(ctx,
+                                      matchPattern(local, detail::foldText(numberText(argv[0]))));
         }
     }
     sqlite3_result_int(ctx, matchPattern(*pattern, detail::foldText(numberText(argv[0]))));
@@ -614,23 +694,34 @@ void registerFunctions(sqlite3* db) {
         void (*f)(sqlite3_context*, int, sqlite3_value**);
     };
     static const Fn fns[] = {
-        {"tsql_plus", 2, true, fnPlus},          {"tsql_num", 1, true, fnNum},
-        {"tsql_int", 1, true, fnInt},            {"tsql_numeric", 2, true, fnNumeric},
-        {"tsql_convert", 4, true, fnConvertText}, {"tsql_date", 1, true, fnDate},
-        {"tsql_datetime", 1, true, fnDateTime},  {"tsql_getdate", 0, false, fnGetDate},
-        {"tsql_dateadd", 4, true, fnDateAdd},    {"tsql_datediff", 3, true, fnDateDiff},
-        {"tsql_datepart", 2, true, fnDatePart},  {"tsql_len", 1, true, fnLen},
-        {"tsql_left", 2, true, fnLeft},          {"tsql_right", 2, true, fnRight},
-        {"tsql_substring", 3, true, fnSubstring}, {"tsql_replace", 3, true, fnReplace},
-        {"tsql_charindex", 2, true, fnCharIndex}, {"tsql_charindex", 3, true, fnCharIndex},
-        {"tsql_upper", 1, true, fnUpper},        {"tsql_lower", 1, true, fnLower},
-        {"tsql_like", 2, true, fnLike},          {"tsql_like", 3, true, fnLike},
+        {"tsql_plus", 2, true, fnPlus},
+        {"tsql_num", 1, true, fnNum},
+        {"tsql_int", 1, true, fnInt},
+        {"tsql_numeric", 2, true, fnNumeric},
+        {"tsql_convert", 4, true, fnConvertText},
+        {"tsql_date", 1, true, fnDate},
+        {"tsql_datetime", 1, true, fnDateTime},
+        {"tsql_getdate", 0, false, fnGetDate},
+        {"tsql_dateadd", 4, true, fnDateAdd},
+        {"tsql_datediff", 3, true, fnDateDiff},
+        {"tsql_datepart", 2, true, fnDatePart},
+        {"tsql_len", 1, true, fnLen},
+        {"tsql_left", 2, true, fnLeft},
+        {"tsql_right", 2, true, fnRight},
+        {"tsql_substring", 3, true, fnSubstring},
+        {"tsql_replace", 3, true, fnReplace},
+        {"tsql_charindex", 2, true, fnCharIndex},
+        {"tsql_charindex", 3, true, fnCharIndex},
+        {"tsql_upper", 1, true, fnUpper},
+        {"tsql_lower", 1, true, fnLower},
+        {"tsql_like", 2, true, fnLike},
+        {"tsql_like", 3, true, fnLike},
         {"tsql_identity", 0, false, fnLastIdentity},
     };
     for (const Fn& fn : fns) {
         sqlite3_create_function_v2(db, fn.name, fn.args,
-                                   SQLITE_UTF8 | (fn.deterministic ? SQLITE_DETERMINISTIC : 0), nullptr,
-                                   fn.f, nullptr, nullptr, nullptr);
+                                   SQLITE_UTF8 | (fn.deterministic ? SQLITE_DETERMINISTIC : 0),
+                                   nullptr, fn.f, nullptr, nullptr, nullptr);
     }
     sqlite3_create_collation_v2(db, "TSQL_CI", SQLITE_UTF8, nullptr, collateCi, nullptr);
 }

@@ -23,7 +23,7 @@ QString nameKey(const QString& s);
 // A date or date-and-time in any spelling the server accepts for the forms the system
 // uses: yyyy/M/d, yyyy-M-d, yyyy.M.d, yyyyMMdd, each optionally followed by a time.
 std::optional<QDateTime> parseDateTime(const QString& s);
-QString formatDate(const QDate& d);          // yyyy/MM/dd
+QString formatDate(const QDate& d);           // yyyy/MM/dd
 QString formatDateTime(const QDateTime& dt);  // yyyy/MM/dd hh:mm:ss
 
 // Date part names (year, yy, yyyy, month, mm, m, ...) to their canonical name, or empty.

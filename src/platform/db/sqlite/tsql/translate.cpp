@@ -39,11 +39,18 @@ std::vector<Token> tokenize(const QString& s) {
     int params = 0;
     qsizetype i = 0;
     const qsizetype n = s.size();
-    auto isIdentStart = [](QChar c) { return c.isLetter() || c == u'_' || c == u'#' || c.unicode() >= 0x80; };
-    auto isIdentPart = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'$' || c.unicode() >= 0x80; };
+    auto isIdentStart = [](QChar c) {
+        return c.isLetter() || c == u'_' || c == u'#' || c.unicode() >= 0x80;
+    };
+    auto isIdentPart = [](QChar c) {
+        return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'$' || c.unicode() >= 0x80;
+    };
     while (i < n) {
         const QChar c = s[i];
-        if (c.isSpace() || c.unicode() == 0x3000) { ++i; continue; }
+        if (c.isSpace() || c.unicode() == 0x3000) {
+            ++i;
+            continue;
+        }
         if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
             while (i < n && s[i] != u'\n') ++i;
             continue;
@@ -51,21 +58,34 @@ std::vector<Token> tokenize(const QString& s) {
         if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
             int depth = 0;  // T-SQL block comments nest
             do {
-                if (i + 1 < n && s[i] == u'/' && s[i + 1] == u'*') { ++depth; i += 2; }
-                else if (i + 1 < n && s[i] == u'*' && s[i + 1] == u'/') { --depth; i += 2; }
-                else if (i >= n) throw Failure(kSyntax + QStringLiteral("コメントが閉じていません"));
-                else ++i;
+                if (i + 1 < n && s[i] == u'/' && s[i + 1] == u'*') {
+                    ++depth;
+                    i += 2;
+                } else if (i + 1 < n && s[i] == u'*' && s[i + 1] == u'/') {
+                    --depth;
+                    i += 2;
+                } else if (i >= n)
+                    throw Failure(kSyntax + QStringLiteral("コメントが閉じていません"));
+                else
+                    ++i;
             } while (depth > 0);
             continue;
         }
-        if ((c == u'N' || c == u'n') && i + 1 < n && s[i + 1] == u'\'') { ++i; continue; }
+        if ((c == u'N' || c == u'n') && i + 1 < n && s[i + 1] == u'\'') {
+            ++i;
+            continue;
+        }
         if (c == u'\'') {
             QString v;
             ++i;
             for (;;) {
                 if (i >= n) throw Failure(kSyntax + QStringLiteral("文字列が閉じていません"));
                 if (s[i] == u'\'') {
-                    if (i + 1 < n && s[i + 1] == u'\'') { v += u'\''; i += 2; continue; }
+                    if (i + 1 < n && s[i + 1] == u'\'') {
+                        v += u'\'';
+                        i += 2;
+                        continue;
+                    }
                     ++i;
                     break;
                 }
@@ -81,7 +101,11 @@ std::vector<Token> tokenize(const QString& s) {
             for (;;) {
                 if (i >= n) throw Failure(kSyntax + QStringLiteral("名前が閉じていません"));
                 if (s[i] == close) {
-                    if (i + 1 < n && s[i + 1] == close) { v += close; i += 2; continue; }
+                    if (i + 1 < n && s[i + 1] == close) {
+                        v += close;
+                        i += 2;
+                        continue;
+                    }
                     ++i;
                     break;
                 }
@@ -102,11 +126,17 @@ std::vector<Token> tokenize(const QString& s) {
         if ((c.isDigit() && c.unicode() < 0x80) || (c == u'.' && i + 1 < n && s[i + 1].isDigit())) {
             qsizetype j = i;
             while (j < n && s[j].isDigit() && s[j].unicode() < 0x80) ++j;
-            if (j < n && s[j] == u'.') { ++j; while (j < n && s[j].isDigit()) ++j; }
+            if (j < n && s[j] == u'.') {
+                ++j;
+                while (j < n && s[j].isDigit()) ++j;
+            }
             if (j < n && (s[j] == u'e' || s[j] == u'E')) {
                 qsizetype k = j + 1;
                 if (k < n && (s[k] == u'+' || s[k] == u'-')) ++k;
-                if (k < n && s[k].isDigit()) { j = k; while (j < n && s[j].isDigit()) ++j; }
+                if (k < n && s[k].isDigit()) {
+                    j = k;
+                    while (j < n && s[j].isDigit()) ++j;
+                }
             }
             out.push_back({T::Number, s.mid(i, j - i)});
             i = j;
@@ -131,8 +161,9 @@ std::vector<Token> tokenize(const QString& s) {
             ++i;
             continue;
         }
-        static const QString two[] = {QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("<="),
-                                      QStringLiteral(">="), QStringLiteral("!<"), QStringLiteral("!>")};
+        static const QString two[] = {QStringLiteral("<>"), QStringLiteral("!="),
+                                      QStringLiteral("<="), QStringLiteral(">="),
+                                      QStringLiteral("!<"), QStringLiteral("!>")};
         bool matched = false;
         for (const QString& op : two) {
             if (s.mid(i, 2) == op) {
@@ -167,8 +198,33 @@ struct TypeName {
 };
 
 struct Expr {
-    enum K { Number, String, Binary, Null, Param, Column, Star, Func, Unary, Binary_, Compare, And, Or, Not,
-             IsNull, Between, InList, InSelect, Exists, Like, Case, Subquery, Cast, Convert, Identity } k;
+    enum K {
+        Number,
+        String,
+        Binary,
+        Null,
+        Param,
+        Column,
+        Star,
+        Func,
+        Unary,
+        Binary_,
+        Compare,
+        And,
+        Or,
+        Not,
+        IsNull,
+        Between,
+        InList,
+        InSelect,
+        Exists,
+        Like,
+        Case,
+        Subquery,
+        Cast,
+        Convert,
+        Identity
+    } k;
     QString s;             // operator, function name, literal text
     QStringList parts;     // column name parts
     std::vector<ExprP> a;  // operands
@@ -223,18 +279,22 @@ struct Assignment {
 // ---- parser -------------------------------------------------------------------------
 
 const QStringList kReserved = {
-    QStringLiteral("SELECT"), QStringLiteral("FROM"), QStringLiteral("WHERE"), QStringLiteral("GROUP"),
-    QStringLiteral("ORDER"), QStringLiteral("HAVING"), QStringLiteral("UNION"), QStringLiteral("JOIN"),
-    QStringLiteral("INNER"), QStringLiteral("LEFT"), QStringLiteral("RIGHT"), QStringLiteral("FULL"),
-    QStringLiteral("OUTER"), QStringLiteral("CROSS"), QStringLiteral("ON"), QStringLiteral("AND"),
-    QStringLiteral("OR"), QStringLiteral("NOT"), QStringLiteral("AS"), QStringLiteral("SET"),
-    QStringLiteral("VALUES"), QStringLiteral("INTO"), QStringLiteral("WITH"), QStringLiteral("EXCEPT"),
-    QStringLiteral("INTERSECT"), QStringLiteral("OPTION"), QStringLiteral("FOR"), QStringLiteral("WHEN"),
-    QStringLiteral("THEN"), QStringLiteral("ELSE"), QStringLiteral("END"), QStringLiteral("IS"),
-    QStringLiteral("IN"), QStringLiteral("LIKE"), QStringLiteral("BETWEEN"), QStringLiteral("BY"),
-    QStringLiteral("ASC"), QStringLiteral("DESC"), QStringLiteral("CASE"), QStringLiteral("NULL"),
-    QStringLiteral("COLLATE"), QStringLiteral("ESCAPE"), QStringLiteral("APPLY"), QStringLiteral("PIVOT"),
-    QStringLiteral("TOP"), QStringLiteral("DISTINCT"), QStringLiteral("EXISTS"), QStringLiteral("DEFAULT")};
+    QStringLiteral("SELECT"),    QStringLiteral("FROM"),    QStringLiteral("WHERE"),
+    QStringLiteral("GROUP"),     QStringLiteral("ORDER"),   QStringLiteral("HAVING"),
+    QStringLiteral("UNION"),     QStringLiteral("JOIN"),    QStringLiteral("INNER"),
+    QStringLiteral("LEFT"),      QStringLiteral("RIGHT"),   QStringLiteral("FULL"),
+    QStringLiteral("OUTER"),     QStringLiteral("CROSS"),   QStringLiteral("ON"),
+    QStringLiteral("AND"),       QStringLiteral("OR"),      QStringLiteral("NOT"),
+    QStringLiteral("AS"),        QStringLiteral("SET"),     QStringLiteral("VALUES"),
+    QStringLiteral("INTO"),      QStringLiteral("WITH"),    QStringLiteral("EXCEPT"),
+    QStringLiteral("INTERSECT"), QStringLiteral("OPTION"),  QStringLiteral("FOR"),
+    QStringLiteral("WHEN"),      QStringLiteral("THEN"),    QStringLiteral("ELSE"),
+    QStringLiteral("END"),       QStringLiteral("IS"),      QStringLiteral("IN"),
+    QStringLiteral("LIKE"),      QStringLiteral("BETWEEN"), QStringLiteral("BY"),
+    QStringLiteral("ASC"),       QStringLiteral("DESC"),    QStringLiteral("CASE"),
+    QStringLiteral("NULL"),      QStringLiteral("COLLATE"), QStringLiteral("ESCAPE"),
+    QStringLiteral("APPLY"),     QStringLiteral("PIVOT"),   QStringLiteral("TOP"),
+    QStringLiteral("DISTINCT"),  QStringLiteral("EXISTS"),  QStringLiteral("DEFAULT")};
 
 class Parser {
 public:
@@ -245,7 +305,9 @@ public:
         const Token& tk = peek(k);
         return tk.type == T::Ident && tk.text.compare(QLatin1String(kw), Qt::CaseInsensitive) == 0;
     }
-    bool isOp(const char* op, int k = 0) const { return peek(k).type == T::Op && peek(k).text == QLatin1String(op); }
+    bool isOp(const char* op, int k = 0) const {
+        return peek(k).type == T::Op && peek(k).text == QLatin1String(op);
+    }
     bool acceptKw(const char* kw) {
         if (!isKw(kw)) return false;
         ++p_;
@@ -288,8 +350,14 @@ public:
         QStringList parts{name()};
         while (isOp(".")) {
             ++p_;
-            if (isOp(".")) { parts << QString(); continue; }
-            if (isOp("*")) { --p_; break; }
+            if (isOp(".")) {
+                parts << QString();
+                continue;
+            }
+            if (isOp("*")) {
+                --p_;
+                break;
+            }
             parts << name();
         }
         return parts;
@@ -330,7 +398,8 @@ public:
                     if (o == u"!=") o = QStringLiteral("<>");
                     if (o == u"!<") o = QStringLiteral(">=");
                     if (o == u"!>") o = QStringLiteral("<=");
-                    if (isKw("ALL") || isKw("ANY") || isKw("SOME")) unsupported(peek().text.toUpper());
+                    if (isKw("ALL") || isKw("ANY") || isKw("SOME"))
+                        unsupported(peek().text.toUpper());
                     auto e = node(Expr::Compare, {l, additive()});
                     e->s = o;
                     l = e;
@@ -347,7 +416,8 @@ public:
                 l = e;
                 continue;
             }
-            const bool neg = isKw("NOT") && (isKw("LIKE", 1) || isKw("IN", 1) || isKw("BETWEEN", 1));
+            const bool neg =
+                isKw("NOT") && (isKw("LIKE", 1) || isKw("IN", 1) || isKw("BETWEEN", 1));
             if (neg) ++p_;
             if (acceptKw("LIKE")) {
                 auto e = node(Expr::Like, {l, additive()});
@@ -422,8 +492,10 @@ public:
         TypeName t;
         t.name = name().toUpper();
         if (acceptOp("(")) {
-            if (acceptKw("MAX")) t.length = 0;
-            else t.length = number();
+            if (acceptKw("MAX"))
+                t.length = 0;
+            else
+                t.length = number();
             if (acceptOp(",")) t.scale = number();
             expectOp(")");
         }
@@ -436,59 +508,59 @@ public:
     ExprP primary() {
         const Token tk = peek();
         switch (tk.type) {
-        case T::Number: {
-            ++p_;
-            auto e = node(Expr::Number, {});
-            e->s = tk.text;
-            return e;
-        }
-        case T::String: {
-            ++p_;
-            auto e = node(Expr::String, {});
-            e->s = tk.text;
-            return e;
-        }
-        case T::Binary: {
-            ++p_;
-            auto e = node(Expr::Binary, {});
-            e->s = tk.text;
-            return e;
-        }
-        case T::Param: {
-            ++p_;
-            auto e = node(Expr::Param, {});
-            e->param = tk.param;
-            return e;
-        }
-        case T::Variable:
-            if (tk.text.compare(QLatin1String("@@IDENTITY"), Qt::CaseInsensitive) == 0) {
+            case T::Number: {
                 ++p_;
-                return node(Expr::Identity, {});
+                auto e = node(Expr::Number, {});
+                e->s = tk.text;
+                return e;
             }
-            unsupported(QStringLiteral("変数 ") + tk.text);
-        case T::Op:
-            if (tk.text == u"(") {
+            case T::String: {
                 ++p_;
-                if (isKw("SELECT")) {
-                    auto e = node(Expr::Subquery, {});
-                    e->sub = select();
+                auto e = node(Expr::String, {});
+                e->s = tk.text;
+                return e;
+            }
+            case T::Binary: {
+                ++p_;
+                auto e = node(Expr::Binary, {});
+                e->s = tk.text;
+                return e;
+            }
+            case T::Param: {
+                ++p_;
+                auto e = node(Expr::Param, {});
+                e->param = tk.param;
+                return e;
+            }
+            case T::Variable:
+                if (tk.text.compare(QLatin1String("@@IDENTITY"), Qt::CaseInsensitive) == 0) {
+                    ++p_;
+                    return node(Expr::Identity, {});
+                }
+                unsupported(QStringLiteral("変数 ") + tk.text);
+            case T::Op:
+                if (tk.text == u"(") {
+                    ++p_;
+                    if (isKw("SELECT")) {
+                        auto e = node(Expr::Subquery, {});
+                        e->sub = select();
+                        expectOp(")");
+                        return e;
+                    }
+                    ExprP e = expr();
                     expectOp(")");
                     return e;
                 }
-                ExprP e = expr();
-                expectOp(")");
-                return e;
-            }
-            if (tk.text == u"*") {
-                ++p_;
-                return node(Expr::Star, {});
-            }
-            fail();
-        case T::End:
-            fail();
-        case T::Ident:
-        case T::Quoted:
-            break;
+                if (tk.text == u"*") {
+                    ++p_;
+                    return node(Expr::Star, {});
+                }
+                fail();
+            case T::End:
+                fail();
+            case T::Ident:
+            case T::Quoted:
+                break;
         }
         if (tk.type == T::Ident) {
             if (acceptKw("NULL")) return node(Expr::Null, {});
@@ -521,8 +593,10 @@ public:
             auto e = node(Expr::Func, {});
             e->s = tk.text.toUpper();
             if (!isOp(")")) {
-                if (acceptKw("DISTINCT")) e->distinct = true;
-                else acceptKw("ALL");
+                if (acceptKw("DISTINCT"))
+                    e->distinct = true;
+                else
+                    acceptKw("ALL");
                 do e->a.push_back(expr());
                 while (acceptOp(","));
             }
@@ -537,7 +611,10 @@ public:
                 e->parts = parts;
                 return e;
             }
-            if (isOp(".")) { parts << QString(); continue; }
+            if (isOp(".")) {
+                parts << QString();
+                continue;
+            }
             const Token& nt = peek();
             if (nt.type != T::Ident && nt.type != T::Quoted) fail();
             parts << nt.text;
@@ -573,7 +650,8 @@ public:
         s->cores.push_back(core());
         for (;;) {
             if (acceptKw("UNION")) {
-                s->ops.push_back(acceptKw("ALL") ? QStringLiteral("UNION ALL") : QStringLiteral("UNION"));
+                s->ops.push_back(acceptKw("ALL") ? QStringLiteral("UNION ALL")
+                                                 : QStringLiteral("UNION"));
                 if (acceptOp("(")) {
                     s->cores.push_back(core());
                     expectOp(")");
@@ -591,8 +669,10 @@ public:
             do {
                 OrderItem o;
                 o.e = expr();
-                if (acceptKw("DESC")) o.desc = true;
-                else acceptKw("ASC");
+                if (acceptKw("DESC"))
+                    o.desc = true;
+                else
+                    acceptKw("ASC");
                 s->order.push_back(o);
             } while (acceptOp(","));
         }
@@ -602,8 +682,10 @@ public:
     Core core() {
         Core c;
         expectKw("SELECT");
-        if (acceptKw("DISTINCT")) c.distinct = true;
-        else acceptKw("ALL");
+        if (acceptKw("DISTINCT"))
+            c.distinct = true;
+        else
+            acceptKw("ALL");
         if (acceptKw("TOP")) {
             if (acceptOp("(")) {
                 c.top = expr();
@@ -617,7 +699,8 @@ public:
         do {
             SelectItem it;
             // T-SQL "alias = expression"
-            if ((peek().type == T::Quoted || (peek().type == T::Ident && !isReserved(peek()))) && isOp("=", 1)) {
+            if ((peek().type == T::Quoted || (peek().type == T::Ident && !isReserved(peek()))) &&
+                isOp("=", 1)) {
                 it.alias = name();
                 ++p_;
                 it.e = expr();
@@ -654,18 +737,26 @@ public:
         TableRefP l = tablePrimary();
         for (;;) {
             QString type;
-            if (acceptKw("JOIN")) type = QStringLiteral("JOIN");
-            else if (isKw("INNER") && isKw("JOIN", 1)) { p_ += 2; type = QStringLiteral("JOIN"); }
-            else if (isKw("LEFT") || isKw("RIGHT") || isKw("FULL")) {
+            if (acceptKw("JOIN"))
+                type = QStringLiteral("JOIN");
+            else if (isKw("INNER") && isKw("JOIN", 1)) {
+                p_ += 2;
+                type = QStringLiteral("JOIN");
+            } else if (isKw("LEFT") || isKw("RIGHT") || isKw("FULL")) {
                 type = peek().text.toUpper();
                 ++p_;
                 acceptKw("OUTER");
-                if (isKw("LOOP") || isKw("HASH") || isKw("MERGE")) unsupported(QStringLiteral("結合ヒント ") + peek().text.toUpper());
+                if (isKw("LOOP") || isKw("HASH") || isKw("MERGE"))
+                    unsupported(QStringLiteral("結合ヒント ") + peek().text.toUpper());
                 expectKw("JOIN");
                 type += QStringLiteral(" JOIN");
-            } else if (isKw("CROSS") && isKw("JOIN", 1)) { p_ += 2; type = QStringLiteral("CROSS JOIN"); }
-            else if (isKw("CROSS") || isKw("OUTER")) unsupported(peek().text.toUpper() + QStringLiteral(" APPLY"));
-            else return l;
+            } else if (isKw("CROSS") && isKw("JOIN", 1)) {
+                p_ += 2;
+                type = QStringLiteral("CROSS JOIN");
+            } else if (isKw("CROSS") || isKw("OUTER"))
+                unsupported(peek().text.toUpper() + QStringLiteral(" APPLY"));
+            else
+                return l;
             auto j = std::make_shared<TableRef>();
             j->k = TableRef::Join;
             j->joinType = type;
@@ -696,8 +787,10 @@ public:
             t->parts = dottedName();
             if (isOp("(")) unsupported(QStringLiteral("テーブル値関数 ") + t->parts.join(u'.'));
         }
-        if (acceptKw("AS")) t->alias = name();
-        else if (peek().type == T::Quoted || (peek().type == T::Ident && !isReserved(peek()))) t->alias = name();
+        if (acceptKw("AS"))
+            t->alias = name();
+        else if (peek().type == T::Quoted || (peek().type == T::Ident && !isReserved(peek())))
+            t->alias = name();
         tableHints();
         return t;
     }
@@ -734,8 +827,8 @@ Kind kindOfType(const QString& declared) {
     if (t.contains(u"DATETIME") || t.contains(u"SMALLDATETIME")) return Kind::DateTime;
     if (t.startsWith(u"DATE")) return Kind::Date;
     if (t.contains(u"INT") || t == u"BIT") return Kind::Int;
-    if (t.startsWith(u"NUMERIC") || t.startsWith(u"DECIMAL") || t.startsWith(u"FLOAT") || t.startsWith(u"REAL") ||
-        t.contains(u"MONEY") || t.startsWith(u"DOUBLE"))
+    if (t.startsWith(u"NUMERIC") || t.startsWith(u"DECIMAL") || t.startsWith(u"FLOAT") ||
+        t.startsWith(u"REAL") || t.contains(u"MONEY") || t.startsWith(u"DOUBLE"))
         return Kind::Num;
     if (t.contains(u"CHAR") || t.contains(u"TEXT") || t.contains(u"CLOB")) return Kind::Text;
     if (t.contains(u"BINARY") || t.contains(u"IMAGE") || t.contains(u"BLOB")) return Kind::Bin;
@@ -748,7 +841,7 @@ bool textish(Kind k) { return k == Kind::Text || k == Kind::Unknown; }
 struct Out {
     QString sql;
     Kind kind = Kind::Unknown;
-    bool column = false;  // a bare column: carries its declared affinity
+    bool column = false;            // a bare column: carries its declared affinity
     const Expr* literal = nullptr;  // string literal
     bool param = false;
 };
@@ -800,7 +893,8 @@ public:
         if (p.size() > 4) unsupported(QStringLiteral("名前 ") + parts.join(u'.'));
         const QString resolved = resolveTable(db.isEmpty() ? table : db + u'.' + table);
         if (!db.isEmpty()) {
-            const QString t = resolved.contains(u'.') ? resolved.section(u'.', 1) : resolveTable(table);
+            const QString t =
+                resolved.contains(u'.') ? resolved.section(u'.', 1) : resolveTable(table);
             return {quoteId(db) + u'.' + quoteId(t), t};
         }
         return {quoteId(resolved), resolved};
@@ -811,7 +905,8 @@ public:
         s.table = table;
         s.qualifier = alias.isEmpty() ? table : alias;
         s.columns = schema_.columns(table);
-        for (const QString& c : s.columns) s.kinds.push_back(kindOfType(schema_.columnType(table, c).value_or(QString())));
+        for (const QString& c : s.columns)
+            s.kinds.push_back(kindOfType(schema_.columnType(table, c).value_or(QString())));
         return s;
     }
 
@@ -822,7 +917,8 @@ public:
         const QString key = detail::nameKey(col);
         for (Scope* s = &scope; s; s = const_cast<Scope*>(s->parent)) {
             for (Source& src : s->sources) {
-                if (parts.size() == 2 && detail::nameKey(src.qualifier) != detail::nameKey(parts[0].trimmed()) &&
+                if (parts.size() == 2 &&
+                    detail::nameKey(src.qualifier) != detail::nameKey(parts[0].trimmed()) &&
                     detail::nameKey(src.table) != detail::nameKey(parts[0].trimmed()))
                     continue;
                 for (int i = 0; i < src.columns.size(); ++i) {
@@ -848,7 +944,8 @@ public:
             if (it != scope.aliases.end()) return Out{quoteId(it->first), it->second, false};
         }
         Out o;
-        o.sql = parts.size() == 2 ? quoteId(parts[0].trimmed()) + u'.' + quoteId(col) : quoteId(col);
+        o.sql =
+            parts.size() == 2 ? quoteId(parts[0].trimmed()) + u'.' + quoteId(col) : quoteId(col);
         o.column = true;
         return o;
     }
@@ -872,16 +969,24 @@ public:
             if (o.kind == target) return o;
             if (o.literal) {
                 const auto dt = detail::parseDateTime(o.literal->s);
-                if (!dt) throw Failure(QStringLiteral("日付の形式が正しくありません: '%1'").arg(o.literal->s));
-                return Out{quoteText(target == Kind::Date ? detail::formatDate(dt->date()) : detail::formatDateTime(*dt)), target};
+                if (!dt)
+                    throw Failure(
+                        QStringLiteral("日付の形式が正しくありません: '%1'").arg(o.literal->s));
+                return Out{quoteText(target == Kind::Date ? detail::formatDate(dt->date())
+                                                          : detail::formatDateTime(*dt)),
+                           target};
             }
-            return Out{(target == Kind::Date ? QStringLiteral("tsql_date(") : QStringLiteral("tsql_datetime(")) + o.sql + u')', target};
+            return Out{(target == Kind::Date ? QStringLiteral("tsql_date(")
+                                             : QStringLiteral("tsql_datetime(")) +
+                           o.sql + u')',
+                       target};
         }
         if (numeric(target)) {
             if (numeric(o.kind)) return o;
             if (o.literal) {
                 const auto n = numberLiteral(o.literal->s);
-                if (!n) throw Failure(QStringLiteral("数値に変換できません: '%1'").arg(o.literal->s));
+                if (!n)
+                    throw Failure(QStringLiteral("数値に変換できません: '%1'").arg(o.literal->s));
                 return Out{*n, Kind::Num};
             }
             return Out{QStringLiteral("tsql_num(") + o.sql + u')', Kind::Num};
@@ -891,7 +996,9 @@ public:
 
     QString compare(Out l, const QString& op, Out r) {
         if (dateKind(l.kind) || dateKind(r.kind)) {
-            const Kind target = (l.kind == Kind::DateTime || r.kind == Kind::DateTime) ? Kind::DateTime : Kind::Date;
+            const Kind target = (l.kind == Kind::DateTime || r.kind == Kind::DateTime)
+                                    ? Kind::DateTime
+                                    : Kind::Date;
             l = coerce(l, target);
             r = coerce(r, target);
             return u'(' + l.sql + u' ' + op + u' ' + r.sql + u')';
@@ -908,7 +1015,8 @@ public:
             fix(r, l);
             return u'(' + l.sql + u' ' + op + u' ' + r.sql + u')';
         }
-        if (l.kind == Kind::Bin || r.kind == Kind::Bin) return u'(' + l.sql + u' ' + op + u' ' + r.sql + u')';
+        if (l.kind == Kind::Bin || r.kind == Kind::Bin)
+            return u'(' + l.sql + u' ' + op + u' ' + r.sql + u')';
         return u'(' + l.sql + QStringLiteral(" COLLATE TSQL_CI ") + op + u' ' + r.sql + u')';
     }
 
@@ -916,102 +1024,135 @@ public:
     Out expr(const ExprP& ep, Scope& scope) {
         const Expr& e = *ep;
         switch (e.k) {
-        case Expr::Number: {
-            const bool isInt = !e.s.contains(u'.') && !e.s.contains(u'e', Qt::CaseInsensitive);
-            return Out{e.s, isInt ? Kind::Int : Kind::Num};
-        }
-        case Expr::String: {
-            Out o{quoteText(e.s), Kind::Text};
-            o.literal = &e;
-            return o;
-        }
-        case Expr::Binary: return Out{QStringLiteral("X'") + e.s + u'\'', Kind::Bin};
-        case Expr::Null: return Out{QStringLiteral("NULL"), Kind::Null};
-        case Expr::Param: {
-            Out o{u'?' + QString::number(e.param), Kind::Unknown};
-            o.param = true;
-            return o;
-        }
-        case Expr::Identity: return Out{QStringLiteral("tsql_identity()"), Kind::Int};
-        case Expr::Column: return column(e, scope);
-        case Expr::Star:
-            if (e.parts.isEmpty()) return Out{QStringLiteral("*"), Kind::Unknown};
-            {
-                Expr probe;
-                probe.k = Expr::Column;
-                probe.parts = e.parts + QStringList{QStringLiteral("x")};
-                Out c = column(probe, scope);
-                return Out{c.sql.left(c.sql.lastIndexOf(u'.')) + QStringLiteral(".*"), Kind::Unknown};
+            case Expr::Number: {
+                const bool isInt = !e.s.contains(u'.') && !e.s.contains(u'e', Qt::CaseInsensitive);
+                return Out{e.s, isInt ? Kind::Int : Kind::Num};
             }
-        case Expr::Unary: {
-            Out o = expr(e.a[0], scope);
-            if (e.s == u"+") return o;
-            return Out{QStringLiteral("(-") + o.sql + u')', numeric(o.kind) ? o.kind : Kind::Num};
-        }
-        case Expr::Binary_: return arithmetic(e, scope);
-        case Expr::Compare: return Out{compare(expr(e.a[0], scope), e.s, expr(e.a[1], scope)), Kind::Int};
-        case Expr::And:
-        case Expr::Or:
-            return Out{u'(' + expr(e.a[0], scope).sql + (e.k == Expr::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) +
-                           expr(e.a[1], scope).sql + u')',
-                       Kind::Int};
-        case Expr::Not: return Out{QStringLiteral("(NOT ") + expr(e.a[0], scope).sql + u')', Kind::Int};
-        case Expr::IsNull:
-            return Out{u'(' + expr(e.a[0], scope).sql + (e.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)")), Kind::Int};
-        case Expr::Between: {
-            const Out v = expr(e.a[0], scope);
-            const QString lo = compare(v, QStringLiteral(">="), expr(e.a[1], scope));
-            const QString hi = compare(v, QStringLiteral("<="), expr(e.a[2], scope));
-            return Out{QStringLiteral("(%1(%2 AND %3))").arg(e.negated ? QStringLiteral("NOT ") : QString(), lo, hi), Kind::Int};
-        }
-        case Expr::InList: {
-            Out v = expr(e.a[0], scope);
-            QStringList items;
-            Kind k = v.kind;
-            for (size_t i = 1; i < e.a.size(); ++i) {
-                Out it = expr(e.a[i], scope);
-                if (dateKind(k)) it = coerce(it, k);
-                else if (numeric(k) && !numeric(it.kind) && it.kind != Kind::Null && !(it.param && v.column)) it = coerce(it, Kind::Num);
-                if (numeric(it.kind) && !numeric(k) && !dateKind(k) && k != Kind::Null) {
-                    if (!v.column || k == Kind::Text) v = coerce(v, Kind::Num);
-                    k = Kind::Num;
+            case Expr::String: {
+                Out o{quoteText(e.s), Kind::Text};
+                o.literal = &e;
+                return o;
+            }
+            case Expr::Binary:
+                return Out{QStringLiteral("X'") + e.s + u'\'', Kind::Bin};
+            case Expr::Null:
+                return Out{QStringLiteral("NULL"), Kind::Null};
+            case Expr::Param: {
+                Out o{u'?' + QString::number(e.param), Kind::Unknown};
+                o.param = true;
+                return o;
+            }
+            case Expr::Identity:
+                return Out{QStringLiteral("tsql_identity()"), Kind::Int};
+            case Expr::Column:
+                return column(e, scope);
+            case Expr::Star:
+                if (e.parts.isEmpty()) return Out{QStringLiteral("*"), Kind::Unknown};
+                {
+                    Expr probe;
+                    probe.k = Expr::Column;
+                    probe.parts = e.parts + QStringList{QStringLiteral("x")};
+                    Out c = column(probe, scope);
+                    return Out{c.sql.left(c.sql.lastIndexOf(u'.')) + QStringLiteral(".*"),
+                               Kind::Unknown};
                 }
-                items << it.sql;
+            case Expr::Unary: {
+                Out o = expr(e.a[0], scope);
+                if (e.s == u"+") return o;
+                return Out{QStringLiteral("(-") + o.sql + u')',
+                           numeric(o.kind) ? o.kind : Kind::Num};
             }
-            const QString coll = textish(k) ? QStringLiteral(" COLLATE TSQL_CI") : QString();
-            return Out{u'(' + v.sql + coll + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + items.join(QStringLiteral(", ")) + QStringLiteral("))"), Kind::Int};
-        }
-        case Expr::InSelect: {
-            Out v = expr(e.a[0], scope);
-            Kind sk = Kind::Unknown;
-            const QString sub = select(*e.sub, &scope, &sk);
-            if (dateKind(v.kind) || dateKind(sk)) {
-                const Kind target = (v.kind == Kind::DateTime || sk == Kind::DateTime) ? Kind::DateTime : Kind::Date;
-                v = coerce(v, target);
-            } else if (numeric(sk) && !numeric(v.kind) && !v.column) {
-                v = coerce(v, Kind::Num);
+            case Expr::Binary_:
+                return arithmetic(e, scope);
+            case Expr::Compare:
+                return Out{compare(expr(e.a[0], scope), e.s, expr(e.a[1], scope)), Kind::Int};
+            case Expr::And:
+            case Expr::Or:
+                return Out{
+                    u'(' + expr(e.a[0], scope).sql +
+                        (e.k == Expr::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) +
+                        expr(e.a[1], scope).sql + u')',
+                    Kind::Int};
+            case Expr::Not:
+                return Out{QStringLiteral("(NOT ") + expr(e.a[0], scope).sql + u')', Kind::Int};
+            case Expr::IsNull:
+                return Out{
+                    u'(' + expr(e.a[0], scope).sql +
+                        (e.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)")),
+                    Kind::Int};
+            case Expr::Between: {
+                const Out v = expr(e.a[0], scope);
+                const QString lo = compare(v, QStringLiteral(">="), expr(e.a[1], scope));
+                const QString hi = compare(v, QStringLiteral("<="), expr(e.a[2], scope));
+                return Out{QStringLiteral("(%1(%2 AND %3))")
+                               .arg(e.negated ? QStringLiteral("NOT ") : QString(), lo, hi),
+                           Kind::Int};
             }
-            const QString coll = textish(v.kind) && textish(sk) ? QStringLiteral(" COLLATE TSQL_CI") : QString();
-            return Out{u'(' + v.sql + coll + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + sub + QStringLiteral("))"), Kind::Int};
-        }
-        case Expr::Exists: return Out{QStringLiteral("EXISTS (") + select(*e.sub, &scope, nullptr) + u')', Kind::Int};
-        case Expr::Subquery: {
-            Kind k = Kind::Unknown;
-            const QString sub = select(*e.sub, &scope, &k);
-            return Out{u'(' + sub + u')', k};
-        }
-        case Expr::Like: {
-            const Out v = expr(e.a[0], scope);
-            const Out p = expr(e.a[1], scope);
-            QString call = QStringLiteral("tsql_like(") + v.sql + QStringLiteral(", ") + p.sql;
-            if (e.a.size() > 2) call += QStringLiteral(", ") + expr(e.a[2], scope).sql;
-            call += u')';
-            return Out{e.negated ? QStringLiteral("(NOT ") + call + u')' : call, Kind::Int};
-        }
-        case Expr::Case: return caseExpr(e, scope);
-        case Expr::Cast:
-        case Expr::Convert: return cast(e, scope);
-        case Expr::Func: return function(e, scope);
+            case Expr::InList: {
+                Out v = expr(e.a[0], scope);
+                QStringList items;
+                Kind k = v.kind;
+                for (size_t i = 1; i < e.a.size(); ++i) {
+                    Out it = expr(e.a[i], scope);
+                    if (dateKind(k))
+                        it = coerce(it, k);
+                    else if (numeric(k) && !numeric(it.kind) && it.kind != Kind::Null &&
+                             !(it.param && v.column))
+                        it = coerce(it, Kind::Num);
+                    if (numeric(it.kind) && !numeric(k) && !dateKind(k) && k != Kind::Null) {
+                        if (!v.column || k == Kind::Text) v = coerce(v, Kind::Num);
+                        k = Kind::Num;
+                    }
+                    items << it.sql;
+                }
+                const QString coll = textish(k) ? QStringLiteral(" COLLATE TSQL_CI") : QString();
+                return Out{u'(' + v.sql + coll +
+                               (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) +
+                               items.join(QStringLiteral(", ")) + QStringLiteral("))"),
+                           Kind::Int};
+            }
+            case Expr::InSelect: {
+                Out v = expr(e.a[0], scope);
+                Kind sk = Kind::Unknown;
+                const QString sub = select(*e.sub, &scope, &sk);
+                if (dateKind(v.kind) || dateKind(sk)) {
+                    const Kind target = (v.kind == Kind::DateTime || sk == Kind::DateTime)
+                                            ? Kind::DateTime
+                                            : Kind::Date;
+                    v = coerce(v, target);
+                } else if (numeric(sk) && !numeric(v.kind) && !v.column) {
+                    v = coerce(v, Kind::Num);
+                }
+                const QString coll =
+                    textish(v.kind) && textish(sk) ? QStringLiteral(" COLLATE TSQL_CI") : QString();
+                return Out{u'(' + v.sql + coll +
+                               (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) +
+                               sub + QStringLiteral("))"),
+                           Kind::Int};
+            }
+            case Expr::Exists:
+                return Out{QStringLiteral("EXISTS (") + select(*e.sub, &scope, nullptr) + u')',
+                           Kind::Int};
+            case Expr::Subquery: {
+                Kind k = Kind::Unknown;
+                const QString sub = select(*e.sub, &scope, &k);
+                return Out{u'(' + sub + u')', k};
+            }
+            case Expr::Like: {
+                const Out v = expr(e.a[0], scope);
+                const Out p = expr(e.a[1], scope);
+                QString call = QStringLiteral("tsql_like(") + v.sql + QStringLiteral(", ") + p.sql;
+                if (e.a.size() > 2) call += QStringLiteral(", ") + expr(e.a[2], scope).sql;
+                call += u')';
+                return Out{e.negated ? QStringLiteral("(NOT ") + call + u')' : call, Kind::Int};
+            }
+            case Expr::Case:
+                return caseExpr(e, scope);
+            case Expr::Cast:
+            case Expr::Convert:
+                return cast(e, scope);
+            case Expr::Func:
+                return function(e, scope);
         }
         unsupported(QStringLiteral("式"));
     }
@@ -1020,18 +1161,31 @@ public:
         Out l = expr(e.a[0], scope);
         Out r = expr(e.a[1], scope);
         if (e.s == u"+") {
-            if (l.kind == Kind::Null || r.kind == Kind::Null) return Out{QStringLiteral("NULL"), Kind::Null};
+            if (l.kind == Kind::Null || r.kind == Kind::Null)
+                return Out{QStringLiteral("NULL"), Kind::Null};
             if (dateKind(l.kind) && numeric(r.kind))
-                return Out{QStringLiteral("tsql_dateadd('day', %1, %2, '%3')").arg(r.sql, l.sql, l.kind == Kind::Date ? QStringLiteral("D") : QStringLiteral("T")), l.kind};
-            if (l.kind == Kind::Text && r.kind == Kind::Text) return Out{u'(' + l.sql + QStringLiteral(" || ") + r.sql + u')', Kind::Text};
+                return Out{
+                    QStringLiteral("tsql_dateadd('day', %1, %2, '%3')")
+                        .arg(r.sql, l.sql,
+                             l.kind == Kind::Date ? QStringLiteral("D") : QStringLiteral("T")),
+                    l.kind};
+            if (l.kind == Kind::Text && r.kind == Kind::Text)
+                return Out{u'(' + l.sql + QStringLiteral(" || ") + r.sql + u')', Kind::Text};
             if (numeric(l.kind) && numeric(r.kind)) {
-                return Out{u'(' + l.sql + QStringLiteral(" + ") + r.sql + u')', l.kind == Kind::Int && r.kind == Kind::Int ? Kind::Int : Kind::Num};
+                return Out{u'(' + l.sql + QStringLiteral(" + ") + r.sql + u')',
+                           l.kind == Kind::Int && r.kind == Kind::Int ? Kind::Int : Kind::Num};
             }
-            const Kind k = (numeric(l.kind) || numeric(r.kind)) ? Kind::Num : (l.kind == Kind::Text || r.kind == Kind::Text) ? Kind::Text : Kind::Unknown;
-            return Out{QStringLiteral("tsql_plus(") + l.sql + QStringLiteral(", ") + r.sql + u')', k};
+            const Kind k = (numeric(l.kind) || numeric(r.kind))             ? Kind::Num
+                           : (l.kind == Kind::Text || r.kind == Kind::Text) ? Kind::Text
+                                                                            : Kind::Unknown;
+            return Out{QStringLiteral("tsql_plus(") + l.sql + QStringLiteral(", ") + r.sql + u')',
+                       k};
         }
         if (e.s == u"-" && dateKind(l.kind) && numeric(r.kind))
-            return Out{QStringLiteral("tsql_dateadd('day', -(%1), %2, '%3')").arg(r.sql, l.sql, l.kind == Kind::Date ? QStringLiteral("D") : QStringLiteral("T")), l.kind};
+            return Out{QStringLiteral("tsql_dateadd('day', -(%1), %2, '%3')")
+                           .arg(r.sql, l.sql,
+                                l.kind == Kind::Date ? QStringLiteral("D") : QStringLiteral("T")),
+                       l.kind};
         // Text literals in arithmetic are converted as the server converts them.
         if (l.literal) l = coerce(l, Kind::Num);
         if (r.literal) r = coerce(r, Kind::Num);
@@ -1047,8 +1201,10 @@ public:
         const size_t end = e.a.size() - (e.hasElse ? 1 : 0);
         for (; i + 1 < end + 1 && i < end; i += 2) {
             QString cond;
-            if (e.simpleCase) cond = compare(base, QStringLiteral("="), expr(e.a[i], scope));
-            else cond = expr(e.a[i], scope).sql;
+            if (e.simpleCase)
+                cond = compare(base, QStringLiteral("="), expr(e.a[i], scope));
+            else
+                cond = expr(e.a[i], scope).sql;
             arms.emplace_back(cond, expr(e.a[i + 1], scope));
         }
         std::optional<Out> elseOut;
@@ -1057,27 +1213,40 @@ public:
         Kind k = Kind::Null;
         auto rank = [](Kind x) {
             switch (x) {
-            case Kind::DateTime: return 6;
-            case Kind::Date: return 5;
-            case Kind::Num: return 4;
-            case Kind::Int: return 3;
-            case Kind::Text: return 2;
-            case Kind::Unknown: return 1;
-            default: return 0;
+                case Kind::DateTime:
+                    return 6;
+                case Kind::Date:
+                    return 5;
+                case Kind::Num:
+                    return 4;
+                case Kind::Int:
+                    return 3;
+                case Kind::Text:
+                    return 2;
+                case Kind::Unknown:
+                    return 1;
+                default:
+                    return 0;
             }
         };
-        for (auto& [c, o] : arms) if (rank(o.kind) > rank(k)) k = o.kind;
+        for (auto& [c, o] : arms)
+            if (rank(o.kind) > rank(k)) k = o.kind;
         if (elseOut && rank(elseOut->kind) > rank(k)) k = elseOut->kind;
-        auto fit = [&](Out o) { return (numeric(k) || dateKind(k)) && !numeric(o.kind) && o.kind != k ? coerce(o, k) : o; };
+        auto fit = [&](Out o) {
+            return (numeric(k) || dateKind(k)) && !numeric(o.kind) && o.kind != k ? coerce(o, k)
+                                                                                  : o;
+        };
         QString sql = QStringLiteral("(CASE");
-        for (auto& [c, o] : arms) sql += QStringLiteral(" WHEN ") + c + QStringLiteral(" THEN ") + fit(o).sql;
+        for (auto& [c, o] : arms)
+            sql += QStringLiteral(" WHEN ") + c + QStringLiteral(" THEN ") + fit(o).sql;
         if (elseOut) sql += QStringLiteral(" ELSE ") + fit(*elseOut).sql;
         sql += QStringLiteral(" END)");
         return Out{sql, k};
     }
 
     static bool isTextType(const QString& t) {
-        return t == u"VARCHAR" || t == u"NVARCHAR" || t == u"CHAR" || t == u"NCHAR" || t == u"TEXT" || t == u"NTEXT";
+        return t == u"VARCHAR" || t == u"NVARCHAR" || t == u"CHAR" || t == u"NCHAR" ||
+               t == u"TEXT" || t == u"NTEXT";
     }
     Out cast(const Expr& e, Scope& scope) {
         Out v = expr(e.a[0], scope);
@@ -1090,35 +1259,49 @@ public:
             }
             const int len = e.type.length < 0 ? 30 : e.type.length;
             if (v.kind == Kind::Text && !v.literal && (e.type.length == 0 || len >= 8000)) return v;
-            const QString kind = v.kind == Kind::Date ? QStringLiteral("D") : v.kind == Kind::DateTime ? QStringLiteral("T") : QStringLiteral("X");
-            QString sql = QStringLiteral("tsql_convert(%1, %2, %3, '%4')").arg(v.sql).arg(style).arg(len).arg(kind);
+            const QString kind = v.kind == Kind::Date       ? QStringLiteral("D")
+                                 : v.kind == Kind::DateTime ? QStringLiteral("T")
+                                                            : QStringLiteral("X");
+            QString sql = QStringLiteral("tsql_convert(%1, %2, %3, '%4')")
+                              .arg(v.sql)
+                              .arg(style)
+                              .arg(len)
+                              .arg(kind);
             if (t == u"CHAR" || t == u"NCHAR") {
                 // Fixed-length text is padded with blanks.
                 sql = QStringLiteral("substr(%1 || printf('%%%2s', ''), 1, %2)").arg(sql).arg(len);
             }
             return Out{sql, Kind::Text};
         }
-        if (t == u"INT" || t == u"INTEGER" || t == u"SMALLINT" || t == u"BIGINT" || t == u"TINYINT" || t == u"BIT")
+        if (t == u"INT" || t == u"INTEGER" || t == u"SMALLINT" || t == u"BIGINT" ||
+            t == u"TINYINT" || t == u"BIT")
             return Out{QStringLiteral("tsql_int(") + v.sql + u')', Kind::Int};
         if (t == u"NUMERIC" || t == u"DECIMAL")
-            return Out{QStringLiteral("tsql_numeric(%1, %2)").arg(v.sql).arg(e.type.scale), e.type.scale == 0 ? Kind::Int : Kind::Num};
+            return Out{QStringLiteral("tsql_numeric(%1, %2)").arg(v.sql).arg(e.type.scale),
+                       e.type.scale == 0 ? Kind::Int : Kind::Num};
         if (t == u"FLOAT" || t == u"REAL" || t == u"MONEY" || t == u"SMALLMONEY")
-            return Out{QStringLiteral("(tsql_num(") + v.sql + QStringLiteral(") * 1.0)"), Kind::Num};
-        if (t == u"DATETIME" || t == u"SMALLDATETIME" || t == u"DATETIME2") return coerce(v, Kind::DateTime);
+            return Out{QStringLiteral("(tsql_num(") + v.sql + QStringLiteral(") * 1.0)"),
+                       Kind::Num};
+        if (t == u"DATETIME" || t == u"SMALLDATETIME" || t == u"DATETIME2")
+            return coerce(v, Kind::DateTime);
         if (t == u"DATE") return coerce(v, Kind::Date);
         unsupported(QStringLiteral("型 ") + t);
     }
 
     QString datePart(const Expr& arg, const char* fn) {
         QString name = arg.k == Expr::Column && arg.parts.size() == 1 ? arg.parts[0]
-                     : arg.k == Expr::String ? arg.s : QString();
+                       : arg.k == Expr::String                        ? arg.s
+                                                                      : QString();
         const QString part = detail::canonicalDatePart(name);
-        if (part.isEmpty()) throw Failure(kSyntax + QStringLiteral("%1 の日付部分 '%2'").arg(QLatin1String(fn), name));
+        if (part.isEmpty())
+            throw Failure(kSyntax +
+                          QStringLiteral("%1 の日付部分 '%2'").arg(QLatin1String(fn), name));
         return quoteText(part);
     }
 
     void arity(const Expr& e, size_t lo, size_t hi) {
-        if (e.a.size() < lo || e.a.size() > hi) throw Failure(kSyntax + QStringLiteral("%1 の引数の数").arg(e.s));
+        if (e.a.size() < lo || e.a.size() > hi)
+            throw Failure(kSyntax + QStringLiteral("%1 の引数の数").arg(e.s));
     }
 
     Out function(const Expr& e, Scope& scope) {
@@ -1132,7 +1315,8 @@ public:
             arity(e, lo, hi);
             return Out{QLatin1String(fn) + u'(' + args() + u')', k};
         };
-        if (f == u"GETDATE" || f == u"CURRENT_TIMESTAMP" || f == u"SYSDATETIME") return simple("tsql_getdate", Kind::DateTime, 0, 0);
+        if (f == u"GETDATE" || f == u"CURRENT_TIMESTAMP" || f == u"SYSDATETIME")
+            return simple("tsql_getdate", Kind::DateTime, 0, 0);
         if (f == u"SCOPE_IDENTITY") return simple("tsql_identity", Kind::Int, 0, 0);
         if (f == u"ISNULL") {
             arity(e, 2, 2);
@@ -1140,7 +1324,8 @@ public:
             Out b = expr(e.a[1], scope);
             // The result has the type of the first argument.
             if ((numeric(a.kind) || dateKind(a.kind)) && b.kind != a.kind) b = coerce(b, a.kind);
-            return Out{QStringLiteral("coalesce(") + a.sql + QStringLiteral(", ") + b.sql + u')', a.kind == Kind::Null ? b.kind : a.kind};
+            return Out{QStringLiteral("coalesce(") + a.sql + QStringLiteral(", ") + b.sql + u')',
+                       a.kind == Kind::Null ? b.kind : a.kind};
         }
         if (f == u"COALESCE") {
             if (e.a.size() < 2) arity(e, 2, 2);
@@ -1154,7 +1339,10 @@ public:
         if (f == u"NULLIF") {
             arity(e, 2, 2);
             Out a = expr(e.a[0], scope);
-            return Out{QStringLiteral("(CASE WHEN ") + compare(a, QStringLiteral("="), expr(e.a[1], scope)) + QStringLiteral(" THEN NULL ELSE ") + a.sql + QStringLiteral(" END)"), a.kind};
+            return Out{QStringLiteral("(CASE WHEN ") +
+                           compare(a, QStringLiteral("="), expr(e.a[1], scope)) +
+                           QStringLiteral(" THEN NULL ELSE ") + a.sql + QStringLiteral(" END)"),
+                       a.kind};
         }
         if (f == u"LEN") return simple("tsql_len", Kind::Int, 1, 1);
         if (f == u"LEFT") return simple("tsql_left", Kind::Text, 2, 2);
@@ -1166,23 +1354,32 @@ public:
         if (f == u"LOWER") return simple("tsql_lower", Kind::Text, 1, 1);
         if (f == u"LTRIM" || f == u"RTRIM") {
             arity(e, 1, 1);
-            return Out{f.toLower() + u'(' + QStringLiteral("tsql_convert(%1, 0, 0, 'X'), ' ')").arg(args()), Kind::Text};
+            return Out{f.toLower() + u'(' +
+                           QStringLiteral("tsql_convert(%1, 0, 0, 'X'), ' ')").arg(args()),
+                       Kind::Text};
         }
         if (f == u"ABS") return simple("abs", Kind::Num, 1, 1);
         if (f == u"ROUND") {
             arity(e, 2, 3);
             if (e.a.size() == 3) unsupported(QStringLiteral("ROUND の第3引数"));
             const Out v = expr(e.a[0], scope);
-            if (v.kind == Kind::Int) return Out{QStringLiteral("CAST(round(%1, %2) AS INTEGER)").arg(v.sql, expr(e.a[1], scope).sql), Kind::Int};
-            return Out{QStringLiteral("round(%1, %2)").arg(v.sql, expr(e.a[1], scope).sql), Kind::Num};
+            if (v.kind == Kind::Int)
+                return Out{QStringLiteral("CAST(round(%1, %2) AS INTEGER)")
+                               .arg(v.sql, expr(e.a[1], scope).sql),
+                           Kind::Int};
+            return Out{QStringLiteral("round(%1, %2)").arg(v.sql, expr(e.a[1], scope).sql),
+                       Kind::Num};
         }
         if (f == u"YEAR" || f == u"MONTH" || f == u"DAY") {
             arity(e, 1, 1);
-            return Out{QStringLiteral("tsql_datepart('%1', %2)").arg(f.toLower(), args()), Kind::Int};
+            return Out{QStringLiteral("tsql_datepart('%1', %2)").arg(f.toLower(), args()),
+                       Kind::Int};
         }
         if (f == u"DATEPART") {
             arity(e, 2, 2);
-            return Out{QStringLiteral("tsql_datepart(%1, %2)").arg(datePart(*e.a[0], "DATEPART"), args(1)), Kind::Int};
+            return Out{
+                QStringLiteral("tsql_datepart(%1, %2)").arg(datePart(*e.a[0], "DATEPART"), args(1)),
+                Kind::Int};
         }
         if (f == u"DATEADD") {
             arity(e, 3, 3);
@@ -1190,24 +1387,34 @@ public:
             const Out n = expr(e.a[1], scope);
             const Out d = expr(e.a[2], scope);
             const bool dateOnly = d.kind == Kind::Date;
-            return Out{QStringLiteral("tsql_dateadd(%1, %2, %3, '%4')").arg(part, n.sql, d.sql, dateOnly ? QStringLiteral("D") : QStringLiteral("T")),
-                       dateOnly ? Kind::Date : Kind::DateTime};
+            return Out{
+                QStringLiteral("tsql_dateadd(%1, %2, %3, '%4')")
+                    .arg(part, n.sql, d.sql, dateOnly ? QStringLiteral("D") : QStringLiteral("T")),
+                dateOnly ? Kind::Date : Kind::DateTime};
         }
         if (f == u"DATEDIFF") {
             arity(e, 3, 3);
-            return Out{QStringLiteral("tsql_datediff(%1, %2)").arg(datePart(*e.a[0], "DATEDIFF"), args(1)), Kind::Int};
+            return Out{
+                QStringLiteral("tsql_datediff(%1, %2)").arg(datePart(*e.a[0], "DATEDIFF"), args(1)),
+                Kind::Int};
         }
         if (f == u"COUNT") {
             arity(e, 1, 1);
-            if (e.a[0]->k == Expr::Star && e.a[0]->parts.isEmpty()) return Out{QStringLiteral("count(*)"), Kind::Int};
-            return Out{(e.distinct ? QStringLiteral("count(DISTINCT ") : QStringLiteral("count(")) + aggregateArg(e, scope).sql + u')', Kind::Int};
+            if (e.a[0]->k == Expr::Star && e.a[0]->parts.isEmpty())
+                return Out{QStringLiteral("count(*)"), Kind::Int};
+            return Out{(e.distinct ? QStringLiteral("count(DISTINCT ") : QStringLiteral("count(")) +
+                           aggregateArg(e, scope).sql + u')',
+                       Kind::Int};
         }
         if (f == u"MAX" || f == u"MIN" || f == u"SUM" || f == u"AVG") {
             arity(e, 1, 1);
             const Out v = aggregateArg(e, scope);
             const QString d = e.distinct ? QStringLiteral("DISTINCT ") : QString();
-            if (f == u"AVG" && v.kind == Kind::Int) return Out{QStringLiteral("CAST(avg(%1%2) AS INTEGER)").arg(d, v.sql), Kind::Int};
-            if (f == u"SUM") return Out{QStringLiteral("sum(") + d + v.sql + u')', numeric(v.kind) ? v.kind : Kind::Num};
+            if (f == u"AVG" && v.kind == Kind::Int)
+                return Out{QStringLiteral("CAST(avg(%1%2) AS INTEGER)").arg(d, v.sql), Kind::Int};
+            if (f == u"SUM")
+                return Out{QStringLiteral("sum(") + d + v.sql + u')',
+                           numeric(v.kind) ? v.kind : Kind::Num};
             if (f == u"AVG") return Out{QStringLiteral("avg(") + d + v.sql + u')', Kind::Num};
             return Out{f.toLower() + u'(' + d + v.sql + u')', v.kind};
         }
@@ -1216,38 +1423,43 @@ public:
     // MAX/MIN/COUNT(DISTINCT) of text order and compare under the collation.
     Out aggregateArg(const Expr& e, Scope& scope) {
         Out v = expr(e.a[0], scope);
-        if (v.kind == Kind::Text || (v.kind == Kind::Unknown && v.column)) v.sql += QStringLiteral(" COLLATE TSQL_CI");
+        if (v.kind == Kind::Text || (v.kind == Kind::Unknown && v.column))
+            v.sql += QStringLiteral(" COLLATE TSQL_CI");
         return v;
     }
 
     // -- FROM
     QString tableRef(const TableRefP& t, Scope& scope) {
         switch (t->k) {
-        case TableRef::Table: {
-            Source s = tableSource(t->parts, t->alias);
-            const QString text = tableName(t->parts).first;
-            scope.sources.push_back(s);
-            return t->alias.isEmpty() ? text : text + QStringLiteral(" AS ") + quoteId(t->alias);
-        }
-        case TableRef::Derived: {
-            if (t->alias.isEmpty()) throw Failure(kSyntax + QStringLiteral("派生テーブルに別名がありません"));
-            Source s;
-            s.qualifier = t->alias;
-            std::vector<std::pair<QString, Kind>> cols;
-            const QString sub = select(*t->sub, scope.parent, nullptr, &cols);
-            for (auto& [n, k] : cols) {
-                s.columns << n;
-                s.kinds.push_back(k);
+            case TableRef::Table: {
+                Source s = tableSource(t->parts, t->alias);
+                const QString text = tableName(t->parts).first;
+                scope.sources.push_back(s);
+                return t->alias.isEmpty() ? text
+                                          : text + QStringLiteral(" AS ") + quoteId(t->alias);
             }
-            scope.sources.push_back(s);
-            return u'(' + sub + QStringLiteral(") AS ") + quoteId(t->alias);
-        }
-        case TableRef::Paren: return u'(' + tableRef(t->left, scope) + u')';
-        case TableRef::Join: {
-            QString sql = tableRef(t->left, scope) + u' ' + t->joinType + u' ' + tableRef(t->right, scope);
-            if (t->on) sql += QStringLiteral(" ON ") + expr(t->on, scope).sql;
-            return sql;
-        }
+            case TableRef::Derived: {
+                if (t->alias.isEmpty())
+                    throw Failure(kSyntax + QStringLiteral("派生テーブルに別名がありません"));
+                Source s;
+                s.qualifier = t->alias;
+                std::vector<std::pair<QString, Kind>> cols;
+                const QString sub = select(*t->sub, scope.parent, nullptr, &cols);
+                for (auto& [n, k] : cols) {
+                    s.columns << n;
+                    s.kinds.push_back(k);
+                }
+                scope.sources.push_back(s);
+                return u'(' + sub + QStringLiteral(") AS ") + quoteId(t->alias);
+            }
+            case TableRef::Paren:
+                return u'(' + tableRef(t->left, scope) + u')';
+            case TableRef::Join: {
+                QString sql = tableRef(t->left, scope) + u' ' + t->joinType + u' ' +
+                              tableRef(t->right, scope);
+                if (t->on) sql += QStringLiteral(" ON ") + expr(t->on, scope).sql;
+                return sql;
+            }
         }
         return QString();
     }
@@ -1274,7 +1486,8 @@ public:
             if (s.cores[i].top && compound) {
                 // SQLite takes LIMIT only at the end of a compound statement.
                 Scope none;
-                sql = QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(" LIMIT ") + expr(s.cores[i].top, none).sql + u')';
+                sql = QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(" LIMIT ") +
+                      expr(s.cores[i].top, none).sql + u')';
             }
             if (i == 0) {
                 if (firstKind && !cols.empty()) *firstKind = cols[0].second;
@@ -1294,13 +1507,18 @@ public:
                     term = o.e->s;
                 } else if (compound) {
                     // A compound statement orders by its result columns.
-                    if (o.e->k != Expr::Column) unsupported(QStringLiteral("UNION の ORDER BY に式"));
+                    if (o.e->k != Expr::Column)
+                        unsupported(QStringLiteral("UNION の ORDER BY に式"));
                     const auto it = firstScope.aliases.find(detail::nameKey(o.e->parts.last()));
-                    if (it == firstScope.aliases.end()) throw Failure(kSyntax + QStringLiteral("ORDER BY の列 ") + o.e->parts.last());
-                    term = quoteId(it->first) + (textish(it->second) ? QStringLiteral(" COLLATE TSQL_CI") : QString());
+                    if (it == firstScope.aliases.end())
+                        throw Failure(kSyntax + QStringLiteral("ORDER BY の列 ") +
+                                      o.e->parts.last());
+                    term = quoteId(it->first) +
+                           (textish(it->second) ? QStringLiteral(" COLLATE TSQL_CI") : QString());
                 } else {
                     Out v = orderTerm(o.e, firstScope);
-                    term = v.sql + (textish(v.kind) ? QStringLiteral(" COLLATE TSQL_CI") : QString());
+                    term =
+                        v.sql + (textish(v.kind) ? QStringLiteral(" COLLATE TSQL_CI") : QString());
                 }
                 items << term + (o.desc ? QStringLiteral(" DESC") : QString());
             }
@@ -1321,7 +1539,8 @@ public:
         return expr(e, scope);
     }
 
-    QString core(const Core& c, Scope& scope, bool dedupe, std::vector<std::pair<QString, Kind>>* cols) {
+    QString core(const Core& c, Scope& scope, bool dedupe,
+                 std::vector<std::pair<QString, Kind>>* cols) {
         QString from;
         if (!c.from.empty()) from = fromClause(c.from, scope);
         QStringList items;
@@ -1329,21 +1548,28 @@ public:
             if (it.e->k == Expr::Star) {
                 items << expr(it.e, scope).sql;
                 for (const Source& s : scope.sources) {
-                    if (!it.e->parts.isEmpty() && detail::nameKey(s.qualifier) != detail::nameKey(it.e->parts.last())) continue;
-                    for (int i = 0; i < s.columns.size(); ++i) cols->emplace_back(s.columns[i], s.kinds[size_t(i)]);
+                    if (!it.e->parts.isEmpty() &&
+                        detail::nameKey(s.qualifier) != detail::nameKey(it.e->parts.last()))
+                        continue;
+                    for (int i = 0; i < s.columns.size(); ++i)
+                        cols->emplace_back(s.columns[i], s.kinds[size_t(i)]);
                 }
                 continue;
             }
             Out v = expr(it.e, scope);
             QString name = it.alias;
-            if (name.isEmpty() && it.e->k == Expr::Column) name = v.sql.section(u'.', -1).mid(1).chopped(1).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+            if (name.isEmpty() && it.e->k == Expr::Column)
+                name = v.sql.section(u'.', -1).mid(1).chopped(1).replace(QStringLiteral("\"\""),
+                                                                         QStringLiteral("\""));
             QString sql = v.sql;
             if (dedupe && textish(v.kind)) sql += QStringLiteral(" COLLATE TSQL_CI");
             if (!name.isEmpty()) sql += QStringLiteral(" AS ") + quoteId(name);
             items << sql;
             cols->emplace_back(name, v.kind);
         }
-        QString sql = QStringLiteral("SELECT ") + (c.distinct ? QStringLiteral("DISTINCT ") : QString()) + items.join(QStringLiteral(", "));
+        QString sql = QStringLiteral("SELECT ") +
+                      (c.distinct ? QStringLiteral("DISTINCT ") : QString()) +
+                      items.join(QStringLiteral(", "));
         if (!from.isEmpty()) sql += QStringLiteral(" FROM ") + from;
         if (c.where) sql += QStringLiteral(" WHERE ") + expr(c.where, scope).sql;
         if (!c.groupBy.empty()) {
@@ -1438,7 +1664,8 @@ public:
         p.expectKw("SET");
         std::vector<Assignment> sets;
         do {
-            if (p.peek().type == T::Variable) unsupported(QStringLiteral("SET の変数 ") + p.peek().text);
+            if (p.peek().type == T::Variable)
+                unsupported(QStringLiteral("SET の変数 ") + p.peek().text);
             Assignment a;
             a.target = p.dottedName();
             p.expectOp("=");
@@ -1471,9 +1698,11 @@ public:
             for (const Assignment& a : sets) {
                 Kind k;
                 const QString col = targetColumn(s, a, k);
-                assigns << quoteId(col) + QStringLiteral(" = ") + assign(expr(a.value, scope), k).sql;
+                assigns << quoteId(col) + QStringLiteral(" = ") +
+                               assign(expr(a.value, scope), k).sql;
             }
-            QString sql = QStringLiteral("UPDATE ") + tableName(target).first + QStringLiteral(" SET ") + assigns.join(QStringLiteral(", "));
+            QString sql = QStringLiteral("UPDATE ") + tableName(target).first +
+                          QStringLiteral(" SET ") + assigns.join(QStringLiteral(", "));
             if (where) sql += QStringLiteral(" WHERE ") + expr(where, scope).sql;
             return sql;
         }
@@ -1486,14 +1715,21 @@ public:
         const Source* tsrc = nullptr;
         const QString tkey = detail::nameKey(target.last());
         for (const Source& s : scope.sources) {
-            if (detail::nameKey(s.qualifier) == tkey) { tsrc = &s; break; }
+            if (detail::nameKey(s.qualifier) == tkey) {
+                tsrc = &s;
+                break;
+            }
         }
         if (!tsrc) {
             for (const Source& s : scope.sources) {
-                if (!s.table.isEmpty() && detail::nameKey(s.table) == tkey) { tsrc = &s; break; }
+                if (!s.table.isEmpty() && detail::nameKey(s.table) == tkey) {
+                    tsrc = &s;
+                    break;
+                }
             }
         }
-        if (!tsrc || tsrc->table.isEmpty()) unsupported(QStringLiteral("UPDATE … FROM で FROM に更新対象のテーブルがない形"));
+        if (!tsrc || tsrc->table.isEmpty())
+            unsupported(QStringLiteral("UPDATE … FROM で FROM に更新対象のテーブルがない形"));
         const Source tcopy = *tsrc;
         // Which sources the SET values read decides whether they need the join.
         for (Source& s : scope.sources) s.used = false;
@@ -1504,22 +1740,31 @@ public:
             values.emplace_back(col, assign(expr(a.value, scope), k));
         }
         bool otherUsed = false;
-        for (const Source& s : scope.sources) otherUsed |= s.used && detail::nameKey(s.qualifier) != detail::nameKey(tcopy.qualifier);
+        for (const Source& s : scope.sources)
+            otherUsed |= s.used && detail::nameKey(s.qualifier) != detail::nameKey(tcopy.qualifier);
         const QString q = quoteId(tcopy.qualifier);
         const QString cond = whereSql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + whereSql;
-        const QString keep = QStringLiteral(" WHERE %1.rowid IN (SELECT %2.rowid FROM %3%4)")
-                                 .arg(otherUsed ? QStringLiteral("\"tsql_target\"") : q, q, fromSql, cond);
+        const QString keep =
+            QStringLiteral(" WHERE %1.rowid IN (SELECT %2.rowid FROM %3%4)")
+                .arg(otherUsed ? QStringLiteral("\"tsql_target\"") : q, q, fromSql, cond);
         QStringList assigns;
         for (auto& [col, v] : values) {
             if (otherUsed) {
-                assigns << quoteId(col) + QStringLiteral(" = (SELECT %1 FROM %2 WHERE %3%4.rowid = \"tsql_target\".rowid LIMIT 1)")
-                                              .arg(v.sql, fromSql, whereSql.isEmpty() ? QString() : u'(' + whereSql + QStringLiteral(") AND "), q);
+                assigns << quoteId(col) + QStringLiteral(
+                                              " = (SELECT %1 FROM %2 WHERE %3%4.rowid = "
+                                              "\"tsql_target\".rowid LIMIT 1)")
+                                              .arg(v.sql, fromSql,
+                                                   whereSql.isEmpty()
+                                                       ? QString()
+                                                       : u'(' + whereSql + QStringLiteral(") AND "),
+                                                   q);
             } else {
                 assigns << quoteId(col) + QStringLiteral(" = ") + v.sql;
             }
         }
         return QStringLiteral("UPDATE %1 AS %2 SET %3%4")
-            .arg(tableName({tcopy.table}).first, otherUsed ? QStringLiteral("\"tsql_target\"") : q, assigns.join(QStringLiteral(", ")), keep);
+            .arg(tableName({tcopy.table}).first, otherUsed ? QStringLiteral("\"tsql_target\"") : q,
+                 assigns.join(QStringLiteral(", ")), keep);
     }
 
     QString remove(Parser& p) {
@@ -1527,7 +1772,8 @@ public:
         p.acceptKw("FROM");
         const QStringList target = p.dottedName();
         QString alias;
-        if (p.peek().type == T::Quoted || (p.peek().type == T::Ident && !p.isReserved(p.peek()))) alias = p.name();
+        if (p.peek().type == T::Quoted || (p.peek().type == T::Ident && !p.isReserved(p.peek())))
+            alias = p.name();
         p.tableHints();
         std::vector<TableRefP> from;
         if (p.acceptKw("FROM")) from = p.fromList();
@@ -1537,18 +1783,23 @@ public:
         if (from.empty()) {
             Scope scope;
             scope.sources.push_back(tableSource(target, alias));
-            QString sql = QStringLiteral("DELETE FROM ") + tableName(target).first + (alias.isEmpty() ? QString() : QStringLiteral(" AS ") + quoteId(alias));
+            QString sql = QStringLiteral("DELETE FROM ") + tableName(target).first +
+                          (alias.isEmpty() ? QString() : QStringLiteral(" AS ") + quoteId(alias));
             if (where) sql += QStringLiteral(" WHERE ") + expr(where, scope).sql;
             return sql;
         }
         Scope scope;
         const QString fromSql = fromClause(from, scope);
-        const QString whereSql = where ? QStringLiteral(" WHERE ") + expr(where, scope).sql : QString();
+        const QString whereSql =
+            where ? QStringLiteral(" WHERE ") + expr(where, scope).sql : QString();
         const QString tkey = detail::nameKey(target.last());
         const Source* tsrc = nullptr;
-        for (const Source& s : scope.sources) if (!tsrc && detail::nameKey(s.qualifier) == tkey) tsrc = &s;
-        for (const Source& s : scope.sources) if (!tsrc && !s.table.isEmpty() && detail::nameKey(s.table) == tkey) tsrc = &s;
-        if (!tsrc || tsrc->table.isEmpty()) unsupported(QStringLiteral("DELETE … FROM で FROM に削除対象のテーブルがない形"));
+        for (const Source& s : scope.sources)
+            if (!tsrc && detail::nameKey(s.qualifier) == tkey) tsrc = &s;
+        for (const Source& s : scope.sources)
+            if (!tsrc && !s.table.isEmpty() && detail::nameKey(s.table) == tkey) tsrc = &s;
+        if (!tsrc || tsrc->table.isEmpty())
+            unsupported(QStringLiteral("DELETE … FROM で FROM に削除対象のテーブルがない形"));
         return QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT %2.rowid FROM %3%4)")
             .arg(tableName({tsrc->table}).first, quoteId(tsrc->qualifier), fromSql, whereSql);
     }
@@ -1564,7 +1815,7 @@ public:
             sql = update(p);
         } else if (p.acceptKw("DELETE")) {
             sql = remove(p);
-        } else if (p.isOp("(") ) {
+        } else if (p.isOp("(")) {
             p.fail();
         } else if (p.peek().type == T::End) {
             throw Failure(kSyntax + QStringLiteral("文がありません"));

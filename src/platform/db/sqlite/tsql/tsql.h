@@ -24,7 +24,8 @@ struct SchemaInfo {
     virtual ~SchemaInfo();
     // Declared type of table.column as written in the DDL (e.g. "DATETIME", "INT",
     // "NVARCHAR(20)"), or nullopt when the table has no such column.
-    virtual std::optional<QString> columnType(const QString& table, const QString& column) const = 0;
+    virtual std::optional<QString> columnType(const QString& table,
+                                              const QString& column) const = 0;
     // Column names of a table in their declared spelling and order; empty when unknown.
     virtual QStringList columns(const QString& table) const = 0;
     virtual bool hasTable(const QString& table) const = 0;
