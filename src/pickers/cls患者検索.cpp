@@ -5,10 +5,10 @@
 #include <QTextEdit>
 #include <memory>
 
-#include "foundation/modSysIni.h"
-#include "pickers/patient_search_dialog.h"
 #include "foundation/modDB.h"
+#include "foundation/modSysIni.h"
 #include "foundation/typRiyousha.h"
+#include "pickers/patient_search_dialog.h"
 #include "pickers/pickers_common.h"
 #include "platform/ui/modal.h"
 #include "platform/vb/runtime_error.h"
@@ -24,7 +24,7 @@ bool loadNameFromRecord(int32_t nCode, QString& cName) {
     return true;
 }
 PatientNameLoader g_nameLoader = loadNameFromRecord;
-}
+}  // namespace
 void setPatientNameLoader(PatientNameLoader loader) {
     g_nameLoader = loader ? std::move(loader) : PatientNameLoader(loadNameFromRecord);
 }
@@ -93,10 +93,14 @@ int16_t cls患者検索::iSetRiyouName2(int32_t nCode, QWidget* Ctrl) {
         requireControl(Ctrl);
         // The control's default property: text for line edits and text boxes.
         auto setText = [Ctrl](const QString& text) {
-            if (auto* e = qobject_cast<QLineEdit*>(Ctrl)) e->setText(text);
-            else if (auto* t = qobject_cast<QTextEdit*>(Ctrl)) t->setPlainText(text);
-            else if (auto* l = qobject_cast<QLabel*>(Ctrl)) l->setText(text);
-            else Ctrl->setProperty("text", text);
+            if (auto* e = qobject_cast<QLineEdit*>(Ctrl))
+                e->setText(text);
+            else if (auto* t = qobject_cast<QTextEdit*>(Ctrl))
+                t->setPlainText(text);
+            else if (auto* l = qobject_cast<QLabel*>(Ctrl))
+                l->setText(text);
+            else
+                Ctrl->setProperty("text", text);
         };
         setText(QString());
         QString name;

@@ -33,9 +33,10 @@ int16_t cls施術者検索::iChkStaff(int32_t nIDNo, int16_t iKanriEnd) {
     int16_t status = 1;
     std::unique_ptr<cT_ADODB> con;
     try {
-        const QString sql = QStringLiteral("SELECT cName, iChusiFlg FROM STAFF WHERE nIDNo = ") + QString::number(nIDNo) +
-                            QStringLiteral(" AND iKyotenCd = ") + QString::number(gKyotenCd) +
-                            QStringLiteral(" AND iKyotenEb = ") + QString::number(gKyotenEb);
+        const QString sql = QStringLiteral("SELECT cName, iChusiFlg FROM STAFF WHERE nIDNo = ") +
+                            QString::number(nIDNo) + QStringLiteral(" AND iKyotenCd = ") +
+                            QString::number(gKyotenCd) + QStringLiteral(" AND iKyotenEb = ") +
+                            QString::number(gKyotenEb);
         const QString prefix = QStringLiteral("iChkStaff でエラー\r\n");
         QString detail;
         if (iOpenBaseDatabase(con, detail) != 0) {
@@ -50,7 +51,8 @@ int16_t cls施術者検索::iChkStaff(int32_t nIDNo, int16_t iKanriEnd) {
         m_csErrStr.clear();
         if (rs.eof()) {
             m_csErrStr = QStringLiteral("対象の施術者が存在しません。");
-        } else if (modSysIni::nNullToLng(rs.value(QStringLiteral("iChusiFlg"))) == 1 && iKanriEnd == 0) {
+        } else if (modSysIni::nNullToLng(rs.value(QStringLiteral("iChusiFlg"))) == 1 &&
+                   iKanriEnd == 0) {
             m_csErrStr = QStringLiteral("管理対象から外れています。");
         } else {
             m_csSeledName = modSysIni::csNullToRTrimStr(rs.value(QStringLiteral("cName")));
@@ -62,8 +64,8 @@ int16_t cls施術者検索::iChkStaff(int32_t nIDNo, int16_t iKanriEnd) {
     } catch (...) {
         const pickers::TrappedError e = pickers::trappedError();
         con.reset();
-        ui::MsgBox(QString::number(e.number) + QStringLiteral("\r\n\r\n") + e.description + QStringLiteral("\r\n\r\n") +
-                       e.source,
+        ui::MsgBox(QString::number(e.number) + QStringLiteral("\r\n\r\n") + e.description +
+                       QStringLiteral("\r\n\r\n") + e.source,
                    ui::vbOKOnly);
         return -1;
     }
