@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "platform/db/engine.h"
+#include "platform/text/name_fold.h"
 
 namespace db {
 
@@ -47,11 +48,6 @@ namespace {
 
 [[noreturn]] void raiseAdo(int32_t number) {
     throw vb::RuntimeError(number, adoDescription(number));
-}
-
-// Names compare as a case-insensitive server does, also across character widths.
-QString nameKey(const QString& name) {
-    return name.normalized(QString::NormalizationForm_KC).toCaseFolded();
 }
 
 QString bracket(const QString& name) {
@@ -237,9 +233,9 @@ Field& Recordset::field(int index) {
 }
 
 int Recordset::indexOf(const QString& name) const {
-    const QString key = nameKey(name);
+    const QString key = text::foldName(name);
     for (size_t i = 0; i < fields_.size(); ++i)
-        if (nameKey(fields_[i]->name()) == key) return static_cast<int>(i);
+        if (text::foldName(fields_[i]->name()) == key) return static_cast<int>(i);
     return -1;
 }
 

@@ -1,11 +1,7 @@
 #include "platform/db/engine.h"
 
+#include "platform/db/odbc/odbc_engine.h"
 #include "platform/db/sqlite/sqlite_engine.h"
-
-#if __has_include("platform/db/odbc/odbc_register.h")
-#include "platform/db/odbc/odbc_register.h"
-#define PK_HAVE_ODBC_ENGINE 1
-#endif
 
 namespace db {
 
@@ -16,18 +12,14 @@ struct Registration {
     EngineFactory create;
 };
 
+// The engines this library brings, in the order registerEngineFactory would have added them.
+std::vector<Registration> builtInEngines() {
+    return {{&sqlite::servesProvider, &sqlite::createEngine},
+            {&odbc::servesProvider, &odbc::createEngine}};
+}
+
 std::vector<Registration>& registry() {
-    static std::vector<Registration> list;
-    // Built-in engines first (asked last). Not std::call_once: a hook below may register
-    // its engine from inside, which must find the list ready instead of waiting on itself.
-    static bool ready = false;
-    if (!ready) {
-        ready = true;
-        list.insert(list.begin(), Registration{&sqlite::servesProvider, &sqlite::createEngine});
-#ifdef PK_HAVE_ODBC_ENGINE
-        odbc::registerOdbcEngine();
-#endif
-    }
+    static std::vector<Registration> list = builtInEngines();
     return list;
 }
 

@@ -88,14 +88,8 @@ using ProviderPredicate = std::function<bool(const ConnectionString&)>;
 using EngineFactory = std::function<std::unique_ptr<Engine>()>;
 
 // Adds an engine. Later registrations are asked first, so a test can put an engine in
-// front of the built-in ones. The SQLite engine ("Provider=SQLite") is built in.
-//
-// An engine living in this library's folder src/platform/db/odbc/ registers itself
-// without editing the registry: when the header "platform/db/odbc/odbc_register.h"
-// exists and declares `void db::odbc::registerOdbcEngine();`, the registry calls it once
-// before the first look-up (a static registrar object in a static library would be
-// dropped by the linker unless something refers to its file). The hook may call
-// registerEngineFactory itself.
+// front of the built-in ones. The built-in engines (SQLite for "Provider=SQLite", ODBC for
+// SQL Server's providers and ODBC strings) are in the registry from its first use on.
 void registerEngineFactory(ProviderPredicate servesProvider, EngineFactory factory);
 
 // The engine for a connection string; raises vb::RuntimeError 3706 (description naming the

@@ -85,14 +85,17 @@ TEST_F(RecordsetTest, ClientCursorKeepsItsRowsAfterTheConnectionClosed) {
 
 TEST_F(RecordsetTest, FieldsByPositionAndByNameWithoutRegardToCaseOrWidth) {
     db::Recordset rs;
-    rs.open(QStringLiteral("SELECT nIDNo, iPtype, cName AS Ｎame FROM T WHERE nIDNo = 2"), con_);
-    EXPECT_EQ(rs.fieldCount(), 3);
+    rs.open(
+        QStringLiteral("SELECT nIDNo, iPtype, cName AS Ｎame, nIDNo AS ｶﾅ FROM T WHERE nIDNo = 2"),
+        con_);
+    EXPECT_EQ(rs.fieldCount(), 4);
+    EXPECT_EQ(rs.value(QStringLiteral("カナ")).toInt(), 2);
     EXPECT_EQ(rs.value(QStringLiteral("iptype")).toInt(), 20);
     EXPECT_EQ(rs.value(QStringLiteral("ＩＰＴＹＰＥ")).toInt(), 20);
     EXPECT_EQ(rs.value(QStringLiteral("NAME")).toString(), QStringLiteral("b"));
     EXPECT_EQ(rs.field(1).name(), QStringLiteral("iPtype"));
     EXPECT_EQ(errorOf([&] { rs.field(QStringLiteral("nosuch")); }), db::adoerr::ItemNotFound);
-    EXPECT_EQ(errorOf([&] { rs.field(3); }), db::adoerr::ItemNotFound);
+    EXPECT_EQ(errorOf([&] { rs.field(4); }), db::adoerr::ItemNotFound);
 }
 
 TEST_F(RecordsetTest, UpdatableRecordsetAddsAndUpdatesRows) {

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <deque>
 
-#include "platform/db/odbc/odbc_register.h"
 #include "platform/vb/currency.h"
 
 namespace db::odbc {
@@ -720,16 +719,5 @@ QStringList OdbcEngine::primaryKey(const QString& table) {
 }  // namespace
 
 std::unique_ptr<Engine> createEngine() { return std::make_unique<OdbcEngine>(); }
-
-// The registry calls this from inside its own one-time set-up, where registering would
-// re-enter that set-up; so the function only anchors this file in the link, and the object
-// below registers the engine when the program starts.
-void registerOdbcEngine() {}
-
-namespace {
-struct Registrar {
-    Registrar() { registerEngineFactory(&servesProvider, &createEngine); }
-} registrar;
-}  // namespace
 
 }  // namespace db::odbc
