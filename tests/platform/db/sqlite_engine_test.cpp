@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <functional>
 
 #include "db_test_util.h"
 #include "platform/db/engine.h"
@@ -47,18 +49,91 @@ TEST(SqliteOpen, FailuresAreErrorsAndCreateNothing) {
     errorOf([&] { con.open(cases[0].cs); });
     ASSERT_EQ(con.errors().size(), 1u);
     EXPECT_EQ(con.errors()[0].sqlState, QStringLiteral("08001"));
+}
 
-    // A file that is no database is refused at open.
-    QFile junk(dir.filePath(QStringLiteral("junk.db")));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write(QByteArray(4096, 'x'));
-    junk.close();
-    db::Connection con2;
-    EXPECT_NE(errorOf([&] {
-                  con2.open(QStringLiteral("Provider=SQLite;Data Source=") + junk.fileName());
-              }),
-              0);
-    EXPECT_EQ(con2.state(), db::adStateClosed);
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(SqliteOpen, FilesThatAreNoSystemDatabaseAreRefusedAndLeftAsTheyWere) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+        QString mentions;
+    };
+    const auto writeBytes = [](const QByteArray& bytes) {
+        return [bytes](const QString& path) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+    };
+    const Case cases[] = {
+        {"empty file", writeBytes(QByteArray()), QStringLiteral("空")},
+        {"no database", writeBytes(QByteArray(4096, 'x')), QString()},
+        {"database without tables",
+         [](const QString& path) {
+             dbtest::execRaw(path, QStringLiteral("PRAGMA user_version = 3"));
+         },
+         QStringLiteral("テーブル")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x.db"));
+        c.make(path);
+        const QByteArray before = bytesOf(path);
+        db::Connection con;
+        QString text;
+        EXPECT_EQ(errorOf([&] { con.open(QStringLiteral("Provider=SQLite;Data Source=") + path); },
+                          &text),
+                  db::adoerr::ProviderError);
+        EXPECT_TRUE(text.contains(QStringLiteral("x.db"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.mentions)) << text.toStdString();
+        EXPECT_EQ(con.state(), db::adStateClosed);
+        EXPECT_EQ(bytesOf(path), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("x.db")});
+    }
+}
+
+// Tests run with every right; the check reads the file's permission bits as a user's open would
+// meet them.
+struct PermissionBitsDecideWriting {
+    PermissionBitsDecideWriting() {
+        db::sqlite::setWritableCheck([](const QString& f) {
+            return (QFile::permissions(f) & QFileDevice::WriteOwner) != 0;
+        });
+    }
+    ~PermissionBitsDecideWriting() { db::sqlite::setWritableCheck({}); }
+};
+
+TEST(SqliteOpen, FileTheUserCannotWriteOpensReadOnly) {
+    for (const char* journal : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(journal);
+        TempDb t(QStringLiteral("PRAGMA journal_mode=%1; CREATE TABLE T (id INT, d DATETIME);"
+                                "INSERT INTO T VALUES (1, '2024/05/06 07:08:09');")
+                     .arg(QLatin1String(journal)));
+        ASSERT_TRUE(QFile::setPermissions(t.path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        const PermissionBitsDecideWriting check;
+        const QByteArray before = bytesOf(t.path);
+        {
+            db::Connection con;
+            con.open(t.connectionString());
+            db::Recordset rs;
+            rs.open(QStringLiteral("SELECT id, d FROM T"), con);
+            EXPECT_EQ(rs.value(0).toInt(), 1);
+            EXPECT_EQ(rs.value(1), QVariant(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))));
+            rs.close();
+            QString text;
+            EXPECT_NE(errorOf([&] { con.execute(QStringLiteral("UPDATE T SET id = 2")); }, &text),
+                      0);
+            EXPECT_TRUE(text.contains(QStringLiteral("読み取り専用"))) << text.toStdString();
+        }
+        EXPECT_EQ(bytesOf(t.path), before);
+        EXPECT_EQ(dbtest::rawText(t.path, QStringLiteral("PRAGMA journal_mode")),
+                  QLatin1String(journal).toString().toLower());
+    }
 }
 
 TEST(SqliteOpen, RelativeFileLiesBesideTheProgram) {
@@ -272,7 +347,9 @@ TEST(SqliteEngine, ProviderErrorsOfFailingStatements) {
     EXPECT_EQ(e.sqlState, QStringLiteral("23000"));
     EXPECT_EQ(e.nativeError & 0xff, SQLITE_CONSTRAINT);
     EXPECT_TRUE(e.description.contains(QStringLiteral("UNIQUE"))) << e.description.toStdString();
-    EXPECT_FALSE(e.source.isEmpty());
+    // The source names the engine that ran.
+    EXPECT_TRUE(e.source.startsWith(QStringLiteral("SQLite"))) << e.source.toStdString();
+    EXPECT_FALSE(e.source.contains(QStringLiteral("Server"))) << e.source.toStdString();
 }
 
 TEST(SqliteEngine, UnsupportedSyntaxIsAnErrorNamingIt) {

@@ -15,6 +15,7 @@
 #include "platform/db/sqlite/sqlite_types.h"
 #include "platform/db/sqlite/tsql/tsql.h"
 #include "platform/sys/program.h"
+#include "platform/text/name_fold.h"
 #include "platform/vb/currency.h"
 
 namespace db::sqlite {
@@ -23,10 +24,6 @@ namespace {
 
 constexpr int kDefaultBusyMs = 5000;
 constexpr int kCacheLimit = 400;  // distinct statement texts kept prepared
-
-QString nameKey(const QString& name) {
-    return name.normalized(QString::NormalizationForm_KC).toCaseFolded();
-}
 
 QString quoteIdent(const QString& name) {
     QString n = name;
@@ -76,6 +73,12 @@ void classify(int extended, ProviderError& e) {
 }
 
 class SqliteEngine;
+
+std::function<bool(const QString&)>& writableCheck() {
+    static std::function<bool(const QString&)> check;
+    if (!check) check = [](const QString& file) { return QFileInfo(file).isWritable(); };
+    return check;
+}
 
 // Declared types from PRAGMA table_info, per connection; forgotten after DDL.
 class Schema final : public tsql::SchemaInfo {
@@ -129,7 +132,7 @@ public:
     QString defaultDatabase() const override { return QFileInfo(path_).completeBaseName(); }
     QStringList primaryKey(const QString& table) override { return schema_.table(table).key; }
     QString sourceName() const override {
-        return QStringLiteral("Microsoft SQL Server Native Client (SQLite)");
+        return QStringLiteral("SQLite ") + QString::fromLatin1(sqlite3_libversion());
     }
 
     sqlite3* db() const { return db_; }
@@ -156,6 +159,8 @@ private:
     static int progress(void* self);
     int schemaVersion() const;
     void gatherStatistics(int busyMs);
+    // Why the open file is no database of the system (empty when it is one).
+    QString checkIsSystemDatabase();
 
     sqlite3* db_ = nullptr;
     QString path_;
@@ -178,6 +183,9 @@ void SqliteEngine::fail(int rc, const QString& context) const {
         db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
     if ((rc & 0xff) == SQLITE_INTERRUPT)
         e.description = QStringLiteral("クエリのタイムアウトに達しました。");
+    if ((ext & 0xff) == SQLITE_READONLY)
+        e.description = QStringLiteral("データベースは読み取り専用のため、変更できません (") +
+                        QDir::toNativeSeparators(path_) + QStringLiteral("): ") + e.description;
     if (!context.isEmpty()) e.description = context + QStringLiteral(": ") + e.description;
     e.description = maskPasswords(e.description);
     e.nativeError = ext ? ext : rc;
@@ -214,9 +222,13 @@ void SqliteEngine::open(const ConnectionString& cs) {
                  QStringLiteral("データベース ファイルが見つかりません: ") +
                      QDir::toNativeSeparators(file),
                  SQLITE_CANTOPEN);
+    // A file the user may not write opens for reading only: nothing of it changes, and a
+    // statement that would write fails naming the read-only database.
+    const bool writable = writableCheck()(file);
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(
+        file.toUtf8().constData(), &db,
+        (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -238,23 +250,54 @@ void SqliteEngine::open(const ConnectionString& cs) {
     int busy = cs.value(QStringLiteral("Busy Timeout")).toInt(&ok);
     if (!ok || busy < 0) busy = kDefaultBusyMs;
     sqlite3_busy_timeout(db_, busy);
-    // Checks that the file is a database at all, and sets the journal.
-    char* err = nullptr;
-    const int prc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;",
-                                 nullptr, nullptr, &err);
-    if (prc != SQLITE_OK) {
-        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(prc));
-        sqlite3_free(err);
+    // Only a database of the system opens: an empty file, a file that is no database and a
+    // database without tables are refused before anything is written to them.
+    const QString refusal = checkIsSystemDatabase();
+    if (!refusal.isEmpty()) {
         const int ext = sqlite3_extended_errcode(db_);
         closeDb();
         failText(adoerr::ProviderError, QStringLiteral("08001"),
                  QStringLiteral("データベースを開けません (") + QDir::toNativeSeparators(file) +
-                     QStringLiteral("): ") + msg,
-                 ext);
+                     QStringLiteral("): ") + refusal,
+                 ext ? ext : SQLITE_NOTADB);
+    }
+    const bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
+    if (!readOnly) {
+        char* err = nullptr;
+        const int prc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;",
+                                     nullptr, nullptr, &err);
+        if (prc != SQLITE_OK) {
+            const QString msg =
+                err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(prc));
+            sqlite3_free(err);
+            const int ext = sqlite3_extended_errcode(db_);
+            closeDb();
+            failText(adoerr::ProviderError, QStringLiteral("08001"),
+                     QStringLiteral("データベースを開けません (") + QDir::toNativeSeparators(file) +
+                         QStringLiteral("): ") + msg,
+                     ext);
+        }
     }
     sqlite3_progress_handler(db_, 4000, &SqliteEngine::progress, this);
     tsql::registerFunctions(db_);
-    gatherStatistics(busy);
+    if (!readOnly) gatherStatistics(busy);
+}
+
+QString SqliteEngine::checkIsSystemDatabase() {
+    if (QFileInfo(path_).size() == 0) return QStringLiteral("ファイルが空です。");
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'", -1,
+                                &st, nullptr);
+    int tables = 0;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) tables = sqlite3_column_int(st, 0);
+    }
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_OK && rc != SQLITE_ROW) return msg;
+    if (tables == 0) return QStringLiteral("システムのテーブルがないファイルです。");
+    return QString();
 }
 
 void SqliteEngine::gatherStatistics(int busyMs) {
@@ -317,7 +360,7 @@ int SqliteEngine::schemaVersion() const {
 
 bool SqliteEngine::attach(const QString& name) {
     if (!db_ || name.isEmpty()) return false;
-    const QString key = name.toCaseFolded();
+    const QString key = text::foldName(name);
     if (key == QLatin1String("main") || key == QLatin1String("temp")) return false;
     if (attached_.contains(key)) return true;
     if (inTransaction()) return false;
@@ -703,7 +746,7 @@ void SqliteEngine::rollbackTransaction() {
 // ---- schema --------------------------------------------------------------------------------
 
 const Schema::Table& Schema::table(const QString& name) const {
-    const QString key = nameKey(name);
+    const QString key = text::foldName(name);
     auto it = tables_.find(key);
     if (it != tables_.end()) return *it;
     Table t;
@@ -721,7 +764,7 @@ const Schema::Table& Schema::table(const QString& name) const {
     }
     if (db) {
         // The real spelling of the table (names may differ in case or width).
-        const QString skey = schema.toCaseFolded();
+        const QString skey = text::foldName(schema);
         if (!tableNames_.contains(skey)) {
             QHash<QString, QString> names;
             sqlite3_stmt* st = nullptr;
@@ -732,13 +775,13 @@ const Schema::Table& Schema::table(const QString& name) const {
                 while (sqlite3_step(st) == SQLITE_ROW) {
                     const QString n = QString::fromUtf8(
                         reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-                    names.insert(nameKey(n), n);
+                    names.insert(text::foldName(n), n);
                 }
             }
             sqlite3_finalize(st);
             tableNames_.insert(skey, names);
         }
-        const QString real = tableNames_.value(skey).value(nameKey(bare));
+        const QString real = tableNames_.value(skey).value(text::foldName(bare));
         if (!real.isEmpty()) {
             sqlite3_stmt* st = nullptr;
             const QByteArray q =
@@ -768,9 +811,9 @@ const Schema::Table& Schema::table(const QString& name) const {
 
 std::optional<QString> Schema::columnType(const QString& tableName, const QString& column) const {
     const Table& t = table(tableName);
-    const QString key = nameKey(column);
+    const QString key = text::foldName(column);
     for (int i = 0; i < t.names.size(); ++i)
-        if (nameKey(t.names[i]) == key) return t.types[i];
+        if (text::foldName(t.names[i]) == key) return t.types[i];
     return std::nullopt;
 }
 
@@ -787,6 +830,10 @@ bool servesProvider(const ConnectionString& cs) {
 }
 
 std::unique_ptr<Engine> createEngine() { return std::make_unique<SqliteEngine>(); }
+
+void setWritableCheck(std::function<bool(const QString&)> check) {
+    writableCheck() = std::move(check);
+}
 
 CacheStats cacheStats(Engine* engine) {
     if (auto* e = dynamic_cast<SqliteEngine*>(engine)) return e->stats;

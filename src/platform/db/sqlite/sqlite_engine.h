@@ -3,14 +3,20 @@
 // from T-SQL first (platform/db/sqlite/tsql).
 //
 // Connection string: "Provider=SQLite;Data Source=<file>". A relative file lies beside the
-// program; a "\" in it is read as a folder separator. The file must exist: the engine never
-// creates an empty database in its place. Optional "Busy Timeout=<milliseconds>" (default
+// program; a "\" in it is read as a folder separator. The file must exist and be a database
+// with tables: the engine never creates an empty database in its place, and refuses an empty
+// file, a file that is no database and a database without tables, leaving the file as it
+// was. A file the user may not write opens read-only (reads work; a write fails naming the
+// read-only database). Only a writable database is switched to write-ahead logging and
+// gets its statistics. Optional "Busy Timeout=<milliseconds>" (default
 // 5000) sets how long a statement waits for another connection's write lock.
 //
 // Three-part names: the translator writes OtherDb.dbo.TABLE as OtherDb.TABLE; the engine
 // then attaches the file "OtherDb.db" from the main file's folder under the name OtherDb,
 // on first use (outside a transaction: SQLite cannot attach inside one).
 
+#include <QString>
+#include <functional>
 #include <memory>
 
 #include "platform/db/engine.h"
@@ -20,6 +26,10 @@ namespace db::sqlite {
 // True for "Provider=SQLite" (any case, also "SQLite3").
 bool servesProvider(const ConnectionString& cs);
 std::unique_ptr<Engine> createEngine();
+
+// How the engine decides whether the user may write a database file (default: the file's
+// permissions); an empty function restores the default. Tests put their own check in.
+void setWritableCheck(std::function<bool(const QString&)> check);
 
 // Counters of the statement cache, for measurements.
 struct CacheStats {
