@@ -4,6 +4,7 @@
 
 #include "foundation/clsZeqIniFile.h"
 #include "foundation/modSysIni.h"
+#include "platform/db/sql_quote.h"
 #include "platform/sys/program.h"
 
 namespace {
@@ -147,7 +148,8 @@ int16_t cT_ADODB::iOpenRecSet(db::Recordset& tbSrc, const QString& csSql, int32_
     });
     if (f) {
         m_sErrMsg = QLatin1Char('(') + strNumber(f->number) + QLatin1Char(')') + f->description +
-                    CR + QStringLiteral("SQL=") + cutSql(csSql);
+                    CR + QStringLiteral("SQL=") +
+                    cutSql(db::statementWithValues(csSql, parameters));
         vAddAdoErrorLog(m_sErrMsg);
         return -1;
     }
@@ -175,7 +177,7 @@ int16_t cT_ADODB::iExecSql(const QString& csSql, int32_t* nKousinRecSuu,
         m_sErrMsg = QStringLiteral("ERR:iExecSQL (") + strNumber(f->number) + QLatin1Char(')') +
                     f->description;
         vAddAdoErrorLog(m_sErrMsg);
-        m_sErrMsg += CR + QStringLiteral("SQL=") + csSql;
+        m_sErrMsg += CR + QStringLiteral("SQL=") + db::statementWithValues(csSql, parameters);
         return -1;
     }
     return 0;

@@ -177,6 +177,17 @@ TEST_F(CT_ADODBTest, ProviderListFollowsTheFailureText) {
         QStringLiteral("UPDATE X SET a = 1 WHERE ") + QString(200, QLatin1Char('z'));
     EXPECT_EQ(w.iExecSql(longSql), -1);
     EXPECT_TRUE(w.sErrMsg().endsWith(QStringLiteral("\rSQL=") + longSql));
+
+    // Bound values are written into the quoted statement.
+    EXPECT_EQ(w.iExecSql(QStringLiteral("UPDATE X SET a = ? WHERE b = ?"), nullptr,
+                         {QVariant(2), QVariant(QStringLiteral("様式"))}),
+              -1);
+    EXPECT_TRUE(w.sErrMsg().endsWith(QStringLiteral("\rSQL=UPDATE X SET a = 2 WHERE b = N'様式'")));
+    EXPECT_EQ(
+        w.iOpenRecSet(rs, QStringLiteral("SELECT * FROM X WHERE a = ?"), 0, 1, 1, {QVariant(5)}),
+        -1);
+    EXPECT_EQ(w.sErrMsg(),
+              QStringLiteral("(-2147217900)構文エラー\rSQL=SELECT * FROM X WHERE a = 5") + list);
 }
 
 TEST_F(CT_ADODBTest, FailureTextsOfTransactionsAndClosedConnections) {

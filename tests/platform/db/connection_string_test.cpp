@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
+#include "platform/db/ado.h"
 #include "platform/db/sql_quote.h"
+#include "platform/vb/currency.h"
 
 namespace {
 
@@ -49,6 +53,48 @@ TEST(SqlQuote, QuotesAndEscapesLikePatterns) {
     EXPECT_EQ(db::quote(QStringLiteral("山田'")), QStringLiteral("N'山田'''"));
     EXPECT_EQ(db::likeContains(QStringLiteral("50%_[a]")), QStringLiteral("50[%][_][[]a]"));
     EXPECT_EQ(db::likeContains(QStringLiteral("山田")), QStringLiteral("山田"));
+}
+
+TEST(SqlQuote, StatementWithValuesWritesEachMarkersValueAsTheServerWouldReadIt) {
+    struct Case {
+        const char* sql;
+        db::Parameters values;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"UPDATE RIYOUSHA SET iPtype = ? WHERE nIDNo = ? AND cName = ?",
+         {QVariant(12), QVariant(qlonglong(4000000000LL)), QVariant(QStringLiteral("O'Neil"))},
+         "UPDATE RIYOUSHA SET iPtype = 12 WHERE nIDNo = 4000000000 AND cName = 'O''Neil'"},
+        {"SELECT ?, ?, ?, ?, ?",
+         {QVariant(2.5), QVariant(0.1), QVariant(1e20), QVariant(true),
+          QVariant::fromValue(vb::Currency::fromString(QStringLiteral("12.3400")))},
+         "SELECT 2.5, 0.1, 100000000000000000000, 1, 12.34"},
+        {"INSERT INTO T (a, b, c, d) VALUES (?, ?, ?, ?)",
+         {QVariant(QStringLiteral("山田")), QVariant(QDate(2024, 5, 6)),
+          QVariant(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))), QVariant()},
+         "INSERT INTO T (a, b, c, d) VALUES (N'山田', '2024/05/06', '2024/05/06 07:08:09', NULL)"},
+        // Markers inside texts, names and comments are no markers.
+        {"SELECT '?', [a?], \"b?\" -- ?\n FROM T /* ? */ WHERE x = ?",
+         {QVariant(7)},
+         "SELECT '?', [a?], \"b?\" -- ?\n FROM T /* ? */ WHERE x = 7"},
+        // A marker without a value stays one; bytes are written in hexadecimal.
+        {"SELECT ?, ?", {QVariant(QByteArray("\x01\xab", 2))}, "SELECT 0x01AB, ?"},
+        // Passwords stay masked: by the column they go to, and in connection strings.
+        {"UPDATE USERS SET cPassWord = ?, cName = ? WHERE [pwd] <> ?",
+         {QVariant(QStringLiteral("s3cret")), QVariant(QStringLiteral("a")),
+          QVariant(QStringLiteral("old"))},
+         "UPDATE USERS SET cPassWord = '****', cName = 'a' WHERE [pwd] <> '****'"},
+        {"INSERT INTO USERS (USERS.cName, cPass, n) VALUES (?, ?, (?))",
+         {QVariant(QStringLiteral("a")), QVariant(QStringLiteral("s3cret")), QVariant(1)},
+         "INSERT INTO USERS (USERS.cName, cPass, n) VALUES ('a', '****', (1))"},
+        {"SELECT ?",
+         {QVariant(QStringLiteral("Provider=X;Password=abc"))},
+         "SELECT 'Provider=X;Password=****'"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(db::statementWithValues(QString::fromUtf8(c.sql), c.values),
+                  QString::fromUtf8(c.expected))
+            << c.sql;
 }
 
 }  // namespace
