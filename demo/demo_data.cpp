@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "demo_fees.h"
+
 namespace demo {
 
 namespace {
@@ -558,6 +560,7 @@ bool fillSampleData(sqlite3* db, QString* error) {
                 }
             }
         }
+        fillFeeTables(db);
         w.exec("COMMIT");
     } catch (const std::exception& e) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
