@@ -156,7 +156,8 @@ void frmVer::vLoadVersionIni(int16_t exeType) {
         int got = 0;
         for (; got < 3 && !reader.eof(); ++got) items[got] = reader.read();
         if (got < 3) break;
-        const QString& second = items[1];
+        // A record is program type, first text, second text; the window shows the second.
+        const QString& second = items[2];
         if (second.isEmpty()) continue;
         if (record == 0) {
             ui_->laVer->setText(second);

@@ -164,13 +164,15 @@ protected:
     testsupport::TempProgramFolder folder_;
 };
 
+// Each record is program type, first text, second text; the window shows the second
+// text, so the first texts here differ from it and must never appear.
 const QString kVersionIni = QStringLiteral(
-    "0,Tarvisk 総合版,x\r\n"
-    "1,  Pelmark 3.1  ,a\r\n"
-    "2,Dunsolt 2.0,b\r\n"
-    "1.7,Pelmark 補正,c\r\n"
-    "1,,d\r\n"
-    "abc,不明,e\r\n");
+    "0,総合,Tarvisk 総合版\r\n"
+    "1,P,  Pelmark 3.1  \r\n"
+    "2,D,Dunsolt 2.0\r\n"
+    "1.7,P2,Pelmark 補正\r\n"
+    "1,empty,\r\n"
+    "abc,?,不明\r\n");
 
 TEST_F(VersionIni, AllTypesWhenTheWindowListsEverything) {
     writeVersionIni(kVersionIni);
@@ -191,7 +193,8 @@ TEST_F(VersionIni, OnlyTheGivenTypeOtherwise) {
 }
 
 TEST_F(VersionIni, EmptyFirstTitleLeavesTheCaptionEmptyAndBrokenEndIsDropped) {
-    writeVersionIni(QStringLiteral("0,,x\r\n1,Second,a\r\n1,Third"));
+    // Record 0 has a first text but no second: the caption stays empty for good.
+    writeVersionIni(QStringLiteral("0,Title,\r\n1,x,Second\r\n1,Third"));
     frmVer window;
     window.vLoadVersionIni(1);
     EXPECT_EQ(caption(window), QString());
