@@ -15,7 +15,7 @@ inline QString gsMapImageMode;      // "1" = map pictures stored with the record
 inline int16_t gnAllKyotenFlg = 0;  // all-bases switch of the pickers and staff table
 
 // The signed-in user as the suite's login wrote it into "loginuser.qov" (ModSysMenu.h).
-// Members in the order of the original record. The login password is never part of it.
+// Members in the order of the login-user record. The login password is never part of it.
 struct typLoginUser {
     int16_t kyotenCd = 0;
     int16_t kyotenEb = 0;

@@ -19,8 +19,8 @@ const QString kWarningTitle = QStringLiteral("警告！");
 
 bool isSeparator(QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); }
 
-// The original found the first "=" with the locale's text comparison, which on these
-// installations also takes the full-width "＝" for "=".
+// The first "=" is found with the locale's text comparison, which on these installations
+// also takes the full-width "＝" for "=".
 qsizetype findEquals(const QString& line) {
     for (qsizetype i = 0; i < line.size(); ++i) {
         if (line[i] == QLatin1Char('=') || line[i] == QChar(0xFF1D)) return i;

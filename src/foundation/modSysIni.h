@@ -31,8 +31,8 @@ QString localPath(const QString& path);
 //   "[" key "]" (critical, "警告！"); the result is the empty text QVariant(QString("")).
 // - Key missing, bMsg off: no message; the result is Empty, an invalid QVariant().
 //   Empty reads as "" through toString() and as 0 through toInt(); note that
-//   vb::CInt(QVariant()) treats it as Null (error 94), so test isValid() first where the
-//   original relied on CInt(Empty) = 0.
+//   vb::CInt(QVariant()) treats it as Null (error 94), so test isValid() first where a
+//   caller needs CInt(Empty) = 0.
 // - Found: the text after the first "=" (untrimmed).
 // A file that exists but cannot be read raises vb::RuntimeError 75.
 QVariant vntGetSysIni(const QString& key, bool bMsg);

@@ -33,7 +33,7 @@ void PrintTo(const SysIniCase& c, std::ostream* os) { *os << c.name; }
 
 class SysIniTable : public ::testing::TestWithParam<SysIniCase> {};
 
-TEST_P(SysIniTable, ReadsKeyWithOriginalRules) {
+TEST_P(SysIniTable, ReadsKeyAsTheSuiteDoes) {
     const SysIniCase& c = GetParam();
     testsupport::TempProgramFolder folder;
     folder.writeMassageIni(c.lines);

@@ -5,7 +5,7 @@
 #include <QRadioButton>
 
 #include "picker_test_support.h"
-#include "pickers/application_form_search_dialog.h"
+#include "pickers/ApplicationFormSearchDialog.h"
 #include "platform/ui/msgbox.h"
 #include "test_database.h"
 

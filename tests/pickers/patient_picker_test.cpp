@@ -9,8 +9,8 @@
 
 #include "foundation/globals.h"
 #include "picker_test_support.h"
-#include "pickers/cls患者検索.h"
-#include "pickers/patient_search_dialog.h"
+#include "pickers/PatientPicker.h"
+#include "pickers/PatientSearchDialog.h"
 #include "pickers/pickers_common.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/msgbox.h"

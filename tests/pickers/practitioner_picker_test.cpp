@@ -5,8 +5,8 @@
 
 #include "foundation/globals.h"
 #include "picker_test_support.h"
-#include "pickers/cls施術者検索.h"
-#include "pickers/practitioner_search_dialog.h"
+#include "pickers/PractitionerPicker.h"
+#include "pickers/PractitionerSearchDialog.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/msgbox.h"
 #include "test_database.h"

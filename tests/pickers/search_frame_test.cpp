@@ -8,8 +8,8 @@
 
 #include "foundation/globals.h"
 #include "picker_test_support.h"
+#include "pickers/PractitionerSearchDialog.h"
 #include "pickers/pickers_common.h"
-#include "pickers/practitioner_search_dialog.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/window_parts.h"

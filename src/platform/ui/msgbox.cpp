@@ -44,7 +44,7 @@ QMessageBox::StandardButton standardOf(int result) {
             return QMessageBox::Ok;
     }
 }
-// The captions the users know from the original boxes.
+// The captions the users know from the suite's Windows boxes.
 QString captionOf(int result) {
     switch (result) {
         case vbCancel:

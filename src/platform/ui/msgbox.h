@@ -1,5 +1,5 @@
 #pragma once
-// Message boxes with the original's buttons, icons, default button and title rules.
+// Message boxes with the suite's buttons, icons, default button and title rules.
 // Every box of the system goes through MsgBox(); tests answer them through a script.
 
 #include <QString>

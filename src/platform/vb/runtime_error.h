@@ -1,5 +1,5 @@
 #pragma once
-// The run-time error of the original runtime: a number and its Japanese description.
+// A run-time error as the suite reports it: a number and its Japanese description.
 // Routines that trap their errors catch this type at their own boundary.
 
 #include <QString>

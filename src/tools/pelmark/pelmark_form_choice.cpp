@@ -2,7 +2,7 @@
 
 #include <QPalette>
 
-#include "pickers/application_form_search_dialog.h"
+#include "pickers/ApplicationFormSearchDialog.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 

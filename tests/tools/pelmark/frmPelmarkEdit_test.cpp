@@ -9,10 +9,10 @@
 #include <QWindow>
 
 #include "frmPelmarkFixture.h"
-#include "pickers/application_form_search_dialog.h"
-#include "pickers/patient_search_dialog.h"
+#include "pickers/ApplicationFormSearchDialog.h"
+#include "pickers/PatientSearchDialog.h"
 #include "platform/sys/program.h"
-#include "tools/pelmark/pelmark_bulk_dialog.h"
+#include "tools/pelmark/PelmarkBulkDialog.h"
 
 using namespace pelmarktest;
 

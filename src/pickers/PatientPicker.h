@@ -14,9 +14,9 @@ namespace pickers {
 // patient-record loader (modDB::bGetRiyoushaRec); tests may put another loader in its place.
 using PatientNameLoader = std::function<bool(int32_t nCode, QString& cName)>;
 void setPatientNameLoader(PatientNameLoader loader);
-}  // namespace pickers
 
-class cls患者検索 {
+// The patient picker; callers use the system's name, cls患者検索.
+class PatientPicker {
 public:
     int32_t iArea() const { return m_iArea; }
     void setIArea(int32_t value) { m_iArea = value; }
@@ -43,3 +43,7 @@ private:
     int32_t m_nSeledCD = 0;
     QString m_csSeledName;
 };
+
+}  // namespace pickers
+
+using cls患者検索 = pickers::PatientPicker;

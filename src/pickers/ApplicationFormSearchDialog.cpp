@@ -1,4 +1,4 @@
-#include "pickers/application_form_search_dialog.h"
+#include "pickers/ApplicationFormSearchDialog.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -7,7 +7,7 @@
 #include "pickers/pickers_common.h"
 #include "platform/ui/spread.h"
 #include "platform/vb/runtime_error.h"
-#include "ui_application_form_search_dialog.h"
+#include "ui_ApplicationFormSearchDialog.h"
 
 namespace pickers {
 

@@ -1,4 +1,4 @@
-#include "pickers/search_dialog_frame.h"
+#include "pickers/SearchDialogFrame.h"
 
 #include <QAction>
 #include <QApplication>

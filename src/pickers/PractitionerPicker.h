@@ -5,7 +5,10 @@
 #include <QString>
 #include <cstdint>
 
-class cls施術者検索 {
+namespace pickers {
+
+// The practitioner picker; callers use the system's name, cls施術者検索.
+class PractitionerPicker {
 public:
     QString CsErrStr() const { return m_csErrStr; }
     int32_t nSeledCD() const { return m_nSeledCD; }
@@ -28,3 +31,7 @@ private:
     QString m_csSeledName;
     QString m_csErrStr;
 };
+
+}  // namespace pickers
+
+using cls施術者検索 = pickers::PractitionerPicker;

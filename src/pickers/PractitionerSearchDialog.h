@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "pickers/SearchDialogFrame.h"
 #include "pickers/pickers_common.h"
-#include "pickers/search_dialog_frame.h"
 
 namespace Ui {
 class PractitionerSearchDialog;

@@ -1,4 +1,4 @@
-#include "pickers/practitioner_search_dialog.h"
+#include "pickers/PractitionerSearchDialog.h"
 
 #include <QCheckBox>
 
@@ -10,7 +10,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/spread.h"
 #include "platform/vb/convert.h"
-#include "ui_practitioner_search_dialog.h"
+#include "ui_PractitionerSearchDialog.h"
 
 namespace pickers {
 

@@ -1,4 +1,4 @@
-#include "pickers/patient_search_dialog.h"
+#include "pickers/PatientSearchDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,13 +8,13 @@
 
 #include "foundation/globals.h"
 #include "foundation/modSysIni.h"
-#include "pickers/cls施術者検索.h"
+#include "pickers/PractitionerPicker.h"
 #include "platform/db/sql_quote.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/spread.h"
 #include "platform/vb/convert.h"
-#include "ui_patient_search_dialog.h"
+#include "ui_PatientSearchDialog.h"
 
 namespace pickers {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "foundation/cT_ADODB.h"
+#include "pickers/SearchDialogFrame.h"
 #include "pickers/pickers_common.h"
-#include "pickers/search_dialog_frame.h"
 
 namespace Ui {
 class PatientSearchDialog;

@@ -1,4 +1,4 @@
-#include "pickers/cls患者検索.h"
+#include "pickers/PatientPicker.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -8,7 +8,7 @@
 #include "foundation/modDB.h"
 #include "foundation/modSysIni.h"
 #include "foundation/typRiyousha.h"
-#include "pickers/patient_search_dialog.h"
+#include "pickers/PatientSearchDialog.h"
 #include "pickers/pickers_common.h"
 #include "platform/ui/modal.h"
 #include "platform/vb/runtime_error.h"
@@ -28,9 +28,8 @@ PatientNameLoader g_nameLoader = loadNameFromRecord;
 void setPatientNameLoader(PatientNameLoader loader) {
     g_nameLoader = loader ? std::move(loader) : PatientNameLoader(loadNameFromRecord);
 }
-}  // namespace pickers
 
-int16_t cls患者検索::iDspStart() {
+int16_t PatientPicker::iDspStart() {
     try {
         auto dialog = std::make_unique<frm患者検索>();
         if (dialog->iInit(m_nSeledCD) != 0) {
@@ -49,7 +48,7 @@ int16_t cls患者検索::iDspStart() {
     }
 }
 
-bool cls患者検索::lookUp(int32_t nCode, QString& name) {
+bool PatientPicker::lookUp(int32_t nCode, QString& name) {
     QString raw;
     if (!pickers::g_nameLoader || !pickers::g_nameLoader(nCode, raw)) return false;
     name = vb::Trim(modSysIni::csCutAtNull(raw));
@@ -63,7 +62,7 @@ void requireControl(const QWidget* Ctrl) {
 }
 }  // namespace
 
-int16_t cls患者検索::iSetRiyouName(int32_t nCode, QLabel* Ctrl) {
+int16_t PatientPicker::iSetRiyouName(int32_t nCode, QLabel* Ctrl) {
     try {
         requireControl(Ctrl);
         Ctrl->clear();
@@ -77,7 +76,7 @@ int16_t cls患者検索::iSetRiyouName(int32_t nCode, QLabel* Ctrl) {
     }
 }
 
-QString cls患者検索::csSetRiyouName_Text(int32_t nCode) {
+QString PatientPicker::csSetRiyouName_Text(int32_t nCode) {
     try {
         QString name;
         if (!lookUp(nCode, name)) return QString();
@@ -88,7 +87,7 @@ QString cls患者検索::csSetRiyouName_Text(int32_t nCode) {
     }
 }
 
-int16_t cls患者検索::iSetRiyouName2(int32_t nCode, QWidget* Ctrl) {
+int16_t PatientPicker::iSetRiyouName2(int32_t nCode, QWidget* Ctrl) {
     try {
         requireControl(Ctrl);
         // The control's default property: text for line edits and text boxes.
@@ -112,3 +111,5 @@ int16_t cls患者検索::iSetRiyouName2(int32_t nCode, QWidget* Ctrl) {
         return -1;
     }
 }
+
+}  // namespace pickers

@@ -1,4 +1,4 @@
-#include "tools/pelmark/pelmark_bulk_dialog.h"
+#include "tools/pelmark/PelmarkBulkDialog.h"
 
 #include <QKeyEvent>
 #include <QScreen>
@@ -7,7 +7,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/window_parts.h"
 #include "tools/pelmark/pelmark_form_choice.h"
-#include "ui_pelmark_bulk_dialog.h"
+#include "ui_PelmarkBulkDialog.h"
 
 namespace pelmark {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "foundation/cT_ADODB.h"
-#include "pickers/search_dialog_frame.h"
+#include "pickers/SearchDialogFrame.h"
 
 namespace Ui {
 class ApplicationFormSearchDialog;
@@ -38,7 +38,7 @@ private:
     int16_t iControlInit(int16_t iStateNo, int16_t iSejyutuKubun, int16_t iShinseiKubun);
 
     std::unique_ptr<Ui::ApplicationFormSearchDialog> m_ui;
-    std::unique_ptr<cT_ADODB> m_con;  // held as the original held it; searches open their own
+    std::unique_ptr<cT_ADODB> m_con;  // the window's own; searches open their own
     QString m_connectionString;
     std::array<QString, 51> m_stateNames;
     int16_t m_sejutsuKubun = -1;  // -1 none, 0 massage, 1 acupuncture

@@ -1,16 +1,18 @@
-#include "pickers/cls施術者検索.h"
+#include "pickers/PractitionerPicker.h"
 
 #include <memory>
 
 #include "foundation/cT_ADODB.h"
 #include "foundation/globals.h"
 #include "foundation/modSysIni.h"
+#include "pickers/PractitionerSearchDialog.h"
 #include "pickers/pickers_common.h"
-#include "pickers/practitioner_search_dialog.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 
-int16_t cls施術者検索::iDspStart(int16_t iKanriEnd, int32_t nSelEigyouCd) {
+namespace pickers {
+
+int16_t PractitionerPicker::iDspStart(int16_t iKanriEnd, int32_t nSelEigyouCd) {
     try {
         auto dialog = std::make_unique<frm施術者検索>();
         if (dialog->iInit(m_nSeledCD, iKanriEnd, nSelEigyouCd) != 0) {
@@ -29,7 +31,7 @@ int16_t cls施術者検索::iDspStart(int16_t iKanriEnd, int32_t nSelEigyouCd) {
     }
 }
 
-int16_t cls施術者検索::iChkStaff(int32_t nIDNo, int16_t iKanriEnd) {
+int16_t PractitionerPicker::iChkStaff(int32_t nIDNo, int16_t iKanriEnd) {
     int16_t status = 1;
     std::unique_ptr<cT_ADODB> con;
     try {
@@ -70,3 +72,5 @@ int16_t cls施術者検索::iChkStaff(int32_t nIDNo, int16_t iKanriEnd) {
         return -1;
     }
 }
+
+}  // namespace pickers
