@@ -11,46 +11,14 @@
 #include <QVariant>
 #include <vector>
 
+#include "platform/db/sqlite/tsql/catalog.h"
+#include "platform/sys/clock.h"
+
 inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
 
 namespace {
 
 using db::tsql::translate;
-
-// The schema as the engine would describe it: PRAGMA table_info of the main database.
-class PragmaSchema : public db::tsql::SchemaInfo {
-public:
-    explicit PragmaSchema(sqlite3* db) : db_(db) {}
-    std::optional<QString> columnType(const QString& table, const QString& column) const override {
-        for (auto& [name, type] : info(table)) {
-            if (name.compare(column, Qt::CaseInsensitive) == 0) return type;
-        }
-        return std::nullopt;
-    }
-    QStringList columns(const QString& table) const override {
-        QStringList out;
-        for (auto& [name, type] : info(table)) out << name;
-        return out;
-    }
-    bool hasTable(const QString& table) const override { return !info(table).empty(); }
-
-private:
-    std::vector<std::pair<QString, QString>> info(const QString& table) const {
-        std::vector<std::pair<QString, QString>> out;
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db_, "SELECT name, type FROM pragma_table_info(?1)", -1, &st, nullptr);
-        const QByteArray t = table.toUtf8();
-        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            out.emplace_back(
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
-        }
-        sqlite3_finalize(st);
-        return out;
-    }
-    sqlite3* db_;
-};
 
 const char* kFixture = R"(
 CREATE TABLE RIYOUSHA (iKyotenCd SMALLINT, iKyotenEb SMALLINT, nIDNo INT, cName NVARCHAR(40), cNameKana NVARCHAR(40),
@@ -89,16 +57,16 @@ public:
                      "ATTACH ':memory:' AS Central; CREATE TABLE Central.ACC (n INT); INSERT INTO "
                      "Central.ACC VALUES (7);",
                      nullptr, nullptr, nullptr);
-        db::tsql::setClock([] { return QDateTime(QDate(2024, 4, 15), QTime(13, 45, 30)); });
+        sys::setClock([] { return QDateTime(QDate(2024, 4, 15), QTime(13, 45, 30)); });
     }
     void TearDown() override {
-        db::tsql::setClock({});
+        sys::setClock({});
         sqlite3_close(db_);
     }
 
     // Rows as "a|b;c|d", NULL as "NULL"; an error as "ERROR: ...".
     QString run(const QString& tsql, const std::vector<QVariant>& params = {}) {
-        PragmaSchema schema(db_);
+        db::tsql::SqliteCatalog schema(db_);
         const db::tsql::Translation t = translate(tsql, schema);
         if (!t.ok()) return QStringLiteral("TRANSLATE: ") + t.error;
         sqlite3_stmt* st = nullptr;

@@ -1,6 +1,6 @@
-#include <QChar>
+#include "platform/db/sqlite/tsql/text_rules.h"
 
-#include "platform/db/sqlite/tsql/internal.h"
+#include <QChar>
 
 namespace db::tsql::detail {
 
@@ -69,16 +69,6 @@ int collate(const QString& a, const QString& b) {
         if (fa[i] != fb[i]) return fa[i].unicode() < fb[i].unicode() ? -1 : 1;
     }
     return fa.size() == fb.size() ? 0 : (fa.size() < fb.size() ? -1 : 1);
-}
-
-QString nameKey(const QString& s) {
-    QString k = s;
-    for (qsizetype i = 0; i < k.size(); ++i) {
-        char16_t c = k[i].unicode();
-        if (c >= 0xFF01 && c <= 0xFF5E) c = char16_t(c - 0xFEE0);
-        k[i] = QChar(c).toCaseFolded();
-    }
-    return k;
 }
 
 namespace {

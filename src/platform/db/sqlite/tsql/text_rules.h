@@ -1,5 +1,6 @@
 #pragma once
-// Helpers shared by the translator and the SQLite functions of the T-SQL layer.
+// The server's text rules, shared by the writer and the SQLite functions: the Japanese
+// case-insensitive collation, and the date spellings it accepts.
 
 #include <QDateTime>
 #include <QString>
@@ -17,8 +18,6 @@ QString foldText(const QString& s);
 QString composeHalfWidthKana(const QString& s);
 // Three-way comparison under that collation; trailing blanks are ignored.
 int collate(const QString& a, const QString& b);
-// Identifier comparison key (case and width).
-QString nameKey(const QString& s);
 
 // A date or date-and-time in any spelling the server accepts for the forms the system
 // uses: yyyy/M/d, yyyy-M-d, yyyy.M.d, yyyyMMdd, each optionally followed by a time.

@@ -1,0 +1,78 @@
+#include "platform/db/sqlite/tsql/types.h"
+
+#include <cmath>
+
+namespace db::tsql::detail {
+
+Kind kindOfType(const QString& declared) {
+    const QString t = declared.toUpper();
+    if (t.contains(u"DATETIME") || t.contains(u"SMALLDATETIME")) return Kind::DateTime;
+    if (t.startsWith(u"DATE")) return Kind::Date;
+    if (t.contains(u"INT") || t == u"BIT") return Kind::Int;
+    if (t.startsWith(u"NUMERIC") || t.startsWith(u"DECIMAL") || t.startsWith(u"FLOAT") ||
+        t.startsWith(u"REAL") || t.contains(u"MONEY") || t.startsWith(u"DOUBLE"))
+        return Kind::Num;
+    if (t.contains(u"CHAR") || t.contains(u"TEXT") || t.contains(u"CLOB")) return Kind::Text;
+    if (t.contains(u"BINARY") || t.contains(u"IMAGE") || t.contains(u"BLOB")) return Kind::Bin;
+    return Kind::Unknown;
+}
+
+QString quoteId(const QString& s) {
+    QString q = s;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+QString quoteText(const QString& s) {
+    QString q = s;
+    q.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + q + u'\'';
+}
+
+namespace {
+// The server trims ASCII blanks, tabs and line ends around a number it reads from text.
+QString trimmedNumber(const QString& text) { return text.trimmed(); }
+bool asciiDigits(const QString& s, qsizetype from) {
+    if (from >= s.size()) return false;
+    for (qsizetype i = from; i < s.size(); ++i)
+        if (s[i].unicode() < '0' || s[i].unicode() > '9') return false;
+    return true;
+}
+}  // namespace
+
+std::optional<qint64> intText(const QString& text) {
+    const QString t = trimmedNumber(text);
+    if (t.isEmpty()) return 0;
+    const qsizetype from = (t[0] == u'-' || t[0] == u'+') ? 1 : 0;
+    if (!asciiDigits(t, from)) return std::nullopt;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+std::optional<double> numericText(const QString& text) {
+    const QString t = trimmedNumber(text);
+    if (t.isEmpty()) return std::nullopt;
+    for (QChar c : t) {
+        const char16_t u = c.unicode();
+        if (!((u >= '0' && u <= '9') || u == '.' || u == '-' || u == '+' || u == 'e' || u == 'E'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok || !std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
+QString conversionFailed(const QString& value, const QString& type) {
+    return QStringLiteral(
+               "Conversion failed when converting the varchar value '%1' to data type %2.")
+        .arg(value, type);
+}
+
+QString numericConversionFailed() {
+    return QStringLiteral("Error converting data type varchar to numeric.");
+}
+
+}  // namespace db::tsql::detail

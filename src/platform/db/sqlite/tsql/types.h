@@ -1,0 +1,44 @@
+#pragma once
+// Fourth stage of the T-SQL layer, first half: the types the writer reasons with. A value's
+// Kind decides how "+" reads, how a text literal meets a column, which comparisons need
+// the collation, as the server's data type precedence decides them.
+
+#include <QString>
+#include <optional>
+
+namespace db::tsql::detail {
+
+enum class Kind { Unknown, Int, Num, Text, Date, DateTime, Bin, Null };
+
+// Kind of a declared column type ("INT", "NVARCHAR(20)", "DATETIME", …).
+Kind kindOfType(const QString& declared);
+inline bool numeric(Kind k) { return k == Kind::Int || k == Kind::Num; }
+inline bool dateKind(Kind k) { return k == Kind::Date || k == Kind::DateTime; }
+inline bool textish(Kind k) { return k == Kind::Text || k == Kind::Unknown; }
+
+struct Expr;
+
+// A written piece of SQLite text with what is known of its value.
+struct Value {
+    QString sql;
+    Kind kind = Kind::Unknown;
+    bool column = false;            // a bare column: carries its declared affinity
+    const Expr* literal = nullptr;  // a text literal
+    bool param = false;             // a "?" marker
+};
+
+QString quoteId(const QString& s);    // "name"
+QString quoteText(const QString& s);  // 'text'
+
+// Integer text as the server converts it to int: blanks around, an optional sign, digits
+// (an empty text is 0). nullopt when the server refuses it ('7.0', '2024x').
+std::optional<qint64> intText(const QString& text);
+// Number text as the server converts it to a numeric type (decimal point and exponent
+// allowed); nullopt when refused. An empty text is refused too.
+std::optional<double> numericText(const QString& text);
+
+// The server's messages for failed conversions.
+QString conversionFailed(const QString& value, const QString& type);
+QString numericConversionFailed();
+
+}  // namespace db::tsql::detail

@@ -1,0 +1,68 @@
+#pragma once
+// Last stage of the T-SQL layer: the syntax tree written out as SQLite text with SQL
+// Server's meaning. Names are bound through the Resolver; text compares under the
+// server's collation (TSQL_CI); dates are normalised where they meet a date column; "+"
+// is decided on the operands' kinds; functions come from the function table. Parameters
+// are written "?N" so that a marker keeps its number when a condition is repeated.
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "platform/db/sqlite/tsql/resolver.h"
+#include "platform/db/sqlite/tsql/syntax_tree.h"
+#include "platform/db/sqlite/tsql/types.h"
+
+namespace db::tsql::detail {
+
+using ResultColumns = std::vector<std::pair<QString, Kind>>;
+
+class Writer {
+public:
+    explicit Writer(const SchemaInfo& schema) : names(schema) {}
+
+    QString statement(const Statement& st);
+
+    // -- expressions (writer.cpp)
+    Value expr(const ExprP& e, Scope& scope);
+    // Makes `v` a value of kind `target` (date forms and numbers) as the server converts
+    // it on assignment or comparison.
+    Value coerce(const Value& v, Kind target);
+    // A value assigned to a column of kind `k` (INSERT, UPDATE).
+    Value assign(const Value& v, Kind k);
+    QString compare(Value l, const QString& op, Value r);
+    Value arithmetic(const Expr& e, Scope& scope);
+    Value caseExpr(const Expr& e, Scope& scope);
+    Value cast(const Expr& e, Scope& scope);
+    // Arguments written and joined with ", ", from argument `from` on.
+    QString args(const Expr& e, Scope& scope, size_t from = 0);
+    // The canonical date part named by a function's first argument, quoted.
+    QString datePart(const Expr& arg, const QString& fn);
+    static void arity(const Expr& e, size_t lo, size_t hi);
+
+    // -- functions (writer_functions.cpp): through the function table
+    Value function(const Expr& e, Scope& scope);
+
+    // -- SELECT (writer_select.cpp). `columns` receives the result's names and kinds;
+    // `targetKinds`, when given, are the kinds of the columns an INSERT fills.
+    QString select(const Select& s, Scope* outer, ResultColumns* columns = nullptr,
+                   const std::vector<Kind>* targetKinds = nullptr);
+    QString fromClause(const std::vector<TableRefP>& from, Scope& scope);
+
+    Resolver names;
+
+private:
+    QString core(const SelectCore& c, Scope& scope, bool dedupe, ResultColumns* cols,
+                 const std::vector<Kind>* targetKinds);
+    QString tableRef(const TableRefP& t, Scope& scope);
+    Value orderTerm(const ExprP& e, Scope& scope);
+
+    // -- statements (writer_statements.cpp)
+    QString insert(const InsertStatement& s);
+    QString update(const UpdateStatement& s);
+    QString remove(const DeleteStatement& s);
+
+    QStringList lastItems_;  // the written select list of the SELECT written last
+};
+
+}  // namespace db::tsql::detail
