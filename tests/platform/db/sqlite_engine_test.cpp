@@ -422,6 +422,54 @@ TEST(SqliteEngine, OtherDatabaseOfAThreePartNameIsAttachedOnDemand) {
     EXPECT_FALSE(QFile::exists(t.dir.filePath(QStringLiteral("NoSuchDb.db"))));
 }
 
+// The same-person search of the patient insert reads a site database by a three-part name
+// inside the insert's own transaction.
+TEST(SqliteEngine, ThreePartNamesWorkInsideATransaction) {
+    TempDb t(QStringLiteral("CREATE TABLE RIYOUSHA (nIDNo INT PRIMARY KEY, cName NVARCHAR(20));"),
+             QStringLiteral("Main.db"));
+    dbtest::execRaw(t.dir.filePath(QStringLiteral("Site.db")),
+                    QStringLiteral("CREATE TABLE RIYOUSHA (nIDNo INT, cName NVARCHAR(20));"
+                                   "INSERT INTO RIYOUSHA VALUES (5, '山田');"
+                                   "CREATE TABLE SITEONLY (nIDNo INT, tBirthday DATETIME);"
+                                   "INSERT INTO SITEONLY VALUES (5, '1950/01/02 00:00:00');"));
+    db::Connection con;
+    con.open(t.connectionString());
+    con.beginTrans();
+    con.execute(QStringLiteral("INSERT INTO RIYOUSHA (nIDNo, cName) VALUES (1, '新規')"));
+    struct Case {
+        const char* sql;
+        QVariant first;
+    };
+    const Case cases[] = {
+        {"SELECT nIDNo FROM Site.dbo.RIYOUSHA WHERE cName = '山田'", QVariant(5)},
+        // Column types of a table only the site holds come from the site: the date literal
+        // is written in the stored form.
+        {"SELECT nIDNo FROM Site.dbo.SITEONLY WHERE tBirthday = '1950-1-2'", QVariant(5)},
+        {"SELECT S.tBirthday FROM Site.dbo.SITEONLY S",
+         QVariant(QDateTime(QDate(1950, 1, 2), QTime(0, 0)))},
+        {"SELECT COUNT(*) FROM RIYOUSHA", QVariant(1)},
+    };
+    for (const Case& c : cases) {
+        db::Recordset rs;
+        rs.open(QString::fromUtf8(c.sql), con);
+        ASSERT_FALSE(rs.eof()) << c.sql;
+        EXPECT_EQ(rs.value(0), c.first) << c.sql;
+    }
+    // The transaction holds the main file's write lock, and the site's writers are free.
+    const auto otherWriterGetsIn = [](const QString& path) {
+        sqlite3* other = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &other);
+        const int rc = sqlite3_exec(other, "BEGIN IMMEDIATE; ROLLBACK;", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        return rc == SQLITE_OK;
+    };
+    EXPECT_FALSE(otherWriterGetsIn(t.path));
+    EXPECT_TRUE(otherWriterGetsIn(t.dir.filePath(QStringLiteral("Site.db"))));
+    con.rollbackTrans();
+    EXPECT_EQ(dbtest::rawText(t.path, QStringLiteral("SELECT COUNT(*) FROM RIYOUSHA")),
+              QStringLiteral("0"));
+}
+
 }  // namespace
 
 // Forms are keyed by base, branch, print type and id but joined on print type and id

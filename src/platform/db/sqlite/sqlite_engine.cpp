@@ -100,6 +100,8 @@ public:
     const Table& table(const QString& name) const;
 
 private:
+    // The stored spelling of table `bare` in database `schema`; empty when it has none.
+    QString realName(const QString& schema, const QString& bare) const;
     SqliteEngine& engine_;
     mutable QHash<QString, Table> tables_;
     mutable QHash<QString, QHash<QString, QString>> tableNames_;  // schema -> key -> real name
@@ -136,8 +138,13 @@ public:
     }
 
     sqlite3* db() const { return db_; }
-    // Attaches "<name>.db" from the main file's folder when it exists; true when attached.
-    bool attach(const QString& name);
+    // Attaches "<name>.db" (or `file`) from the main file's folder when it exists; true
+    // when attached.
+    bool attach(const QString& name, const QString& file = QString());
+    // Attaches every database beside the main file (before a transaction begins).
+    void attachSiblings();
+    // The attached databases in the order they were attached.
+    const QStringList& attachedDatabases() const { return attachOrder_; }
     [[noreturn]] void fail(int rc, const QString& context = QString()) const;
     [[noreturn]] void failText(int32_t number, const QString& state, const QString& text,
                                int native = 0) const;
@@ -168,6 +175,8 @@ private:
     QHash<QString, Entry*> cache_;
     std::vector<std::unique_ptr<Entry>> entries_;
     QSet<QString> attached_;
+    QStringList attachOrder_;
+    QString lockTable_;  // a table of the main file, for taking its write lock
     int32_t timeoutSeconds_ = 30;
     int schemaVersion_ = -1;
     QElapsedTimer running_;
@@ -329,6 +338,8 @@ void SqliteEngine::closeDb() {
     cache_.clear();
     schema_.clear();
     attached_.clear();
+    attachOrder_.clear();
+    lockTable_.clear();
     // Refreshes the statistics of tables this connection used that grew or shrank a lot
     // since they were gathered (sampled; a busy file is left as it is).
     if (sqlite3_get_autocommit(db_) && sqlite3_db_readonly(db_, "main") == 0) {
@@ -358,25 +369,30 @@ int SqliteEngine::schemaVersion() const {
     return version;
 }
 
-bool SqliteEngine::attach(const QString& name) {
+bool SqliteEngine::attach(const QString& name, const QString& knownFile) {
     if (!db_ || name.isEmpty()) return false;
     const QString key = text::foldName(name);
     if (key == QLatin1String("main") || key == QLatin1String("temp")) return false;
     if (attached_.contains(key)) return true;
     if (inTransaction()) return false;
-    const QDir dir = QFileInfo(path_).dir();
-    QString file;
-    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files))
-        if (fi.fileName().compare(name + QStringLiteral(".db"), Qt::CaseInsensitive) == 0)
-            file = fi.filePath();
+    QString file = knownFile;
+    if (file.isEmpty()) {
+        const QDir dir = QFileInfo(path_).dir();
+        for (const QFileInfo& fi : dir.entryInfoList(QDir::Files))
+            if (fi.fileName().compare(name + QStringLiteral(".db"), Qt::CaseInsensitive) == 0)
+                file = fi.filePath();
+    }
     if (file.isEmpty()) return false;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS ?2", -1, &st, nullptr) != SQLITE_OK)
         return false;
-    // Attach by URI so that a vanished file is not created anew.
-    const QByteArray uri = QStringLiteral("file:%1?mode=rw")
-                               .arg(QString::fromUtf8(QUrl::toPercentEncoding(file, "/")))
-                               .toUtf8();
+    // Attach by URI so that a vanished file is not created anew; a file the user cannot
+    // write is attached for reading only.
+    const QByteArray uri =
+        QStringLiteral("file:%1?mode=%2")
+            .arg(QString::fromUtf8(QUrl::toPercentEncoding(file, "/")),
+                 writableCheck()(file) ? QStringLiteral("rw") : QStringLiteral("ro"))
+            .toUtf8();
     sqlite3_bind_text(st, 1, uri.constData(), static_cast<int>(uri.size()), SQLITE_TRANSIENT);
     const QByteArray n = name.toUtf8();
     sqlite3_bind_text(st, 2, n.constData(), static_cast<int>(n.size()), SQLITE_TRANSIENT);
@@ -384,8 +400,27 @@ bool SqliteEngine::attach(const QString& name) {
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) return false;
     attached_.insert(key);
+    attachOrder_ << name;
     schema_.clear();
     return true;
+}
+
+void SqliteEngine::attachSiblings() {
+    // SQLite cannot attach inside a transaction, so a three-part name used inside one
+    // needs its database attached before: every "X.db" beside the main file becomes X,
+    // as far as SQLite's limit of attached databases allows.
+    const QFileInfo mainFile(path_);
+    const QString mainPath = mainFile.canonicalFilePath();
+    const int limit = sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, -1);
+    const QFileInfoList files = mainFile.dir().entryInfoList(
+        {QStringLiteral("*.db")}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& fi : files) {
+        if (attached_.size() >= limit) break;
+        const QString name = fi.fileName().chopped(3);
+        if (name.isEmpty() || name.contains(QLatin1Char('.')) || fi.canonicalFilePath() == mainPath)
+            continue;
+        attach(name, fi.filePath());
+    }
 }
 
 // ---- statement cache -----------------------------------------------------------------------
@@ -717,10 +752,43 @@ void SqliteEngine::beginTransaction() {
     if (inTransaction())
         failText(adoerr::ProviderError, QStringLiteral("25000"),
                  QStringLiteral("このセッションでは既にトランザクションが開始されています。"));
-    // IMMEDIATE: take the write lock now, so that a later write cannot fail half-way on a
-    // lock another connection took in between.
-    const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    attachSiblings();
+    // Take the main file's write lock now, so that a later write cannot fail half-way on a
+    // lock another connection took in between. BEGIN IMMEDIATE would lock every attached
+    // database too and keep the other sites' writers waiting for this transaction; a write
+    // that changes nothing locks the main file alone.
+    if (attached_.isEmpty() || sqlite3_db_readonly(db_, "main") == 1) {
+        const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) fail(rc);
+        return;
+    }
+    if (lockTable_.isEmpty()) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_,
+                               "SELECT name FROM main.sqlite_master WHERE type = 'table'"
+                               " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name LIMIT 1",
+                               -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            lockTable_ =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    int rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(rc);
+    const QByteArray lock =
+        (QStringLiteral("DELETE FROM main.") + quoteIdent(lockTable_) + QStringLiteral(" WHERE 0"))
+            .toUtf8();
+    rc = sqlite3_exec(db_, lock.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK || sqlite3_txn_state(db_, "main") != SQLITE_TXN_WRITE) {
+        try {
+            if (rc != SQLITE_OK) fail(rc);
+            failText(adoerr::ProviderError, QStringLiteral("HY000"),
+                     QStringLiteral("トランザクションを開始できません。"));
+        } catch (const EngineError&) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
 }
 
 void SqliteEngine::commitTransaction() {
@@ -763,25 +831,18 @@ const Schema::Table& Schema::table(const QString& name) const {
             return *tables_.insert(key, t);
     }
     if (db) {
-        // The real spelling of the table (names may differ in case or width).
-        const QString skey = text::foldName(schema);
-        if (!tableNames_.contains(skey)) {
-            QHash<QString, QString> names;
-            sqlite3_stmt* st = nullptr;
-            const QByteArray q = (QStringLiteral("SELECT name FROM ") + quoteIdent(schema) +
-                                  QStringLiteral(".sqlite_master WHERE type IN ('table','view')"))
-                                     .toUtf8();
-            if (sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr) == SQLITE_OK) {
-                while (sqlite3_step(st) == SQLITE_ROW) {
-                    const QString n = QString::fromUtf8(
-                        reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-                    names.insert(text::foldName(n), n);
+        QString real = realName(schema, bare);
+        // An unqualified name that the main file does not hold names a table of an attached
+        // database, as SQLite reads it: its columns come from there.
+        if (real.isEmpty() && dot < 0) {
+            for (const QString& other : engine_.attachedDatabases()) {
+                real = realName(other, bare);
+                if (!real.isEmpty()) {
+                    schema = other;
+                    break;
                 }
             }
-            sqlite3_finalize(st);
-            tableNames_.insert(skey, names);
         }
-        const QString real = tableNames_.value(skey).value(text::foldName(bare));
         if (!real.isEmpty()) {
             sqlite3_stmt* st = nullptr;
             const QByteArray q =
@@ -807,6 +868,28 @@ const Schema::Table& Schema::table(const QString& name) const {
         }
     }
     return *tables_.insert(key, t);
+}
+
+QString Schema::realName(const QString& schema, const QString& bare) const {
+    // The real spelling of the table (names may differ in case or width).
+    const QString skey = text::foldName(schema);
+    if (!tableNames_.contains(skey)) {
+        QHash<QString, QString> names;
+        sqlite3_stmt* st = nullptr;
+        const QByteArray q = (QStringLiteral("SELECT name FROM ") + quoteIdent(schema) +
+                              QStringLiteral(".sqlite_master WHERE type IN ('table','view')"))
+                                 .toUtf8();
+        if (sqlite3_prepare_v2(engine_.db(), q.constData(), -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const QString n =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                names.insert(text::foldName(n), n);
+            }
+        }
+        sqlite3_finalize(st);
+        tableNames_.insert(skey, names);
+    }
+    return tableNames_.value(skey).value(text::foldName(bare));
 }
 
 std::optional<QString> Schema::columnType(const QString& tableName, const QString& column) const {
