@@ -14,6 +14,7 @@
 #include "demo_data.h"
 #include "platform/text/ansi.h"
 #include "schema_files.h"
+#include "services_ini.h"
 
 namespace demo {
 
@@ -196,6 +197,7 @@ BuildResult buildDemoFolder(const QString& folder, bool force) {
     if (!writeAnsi(folder, QStringLiteral("Massage.ini"), massageIniText(), r)) return r;
     if (!writeAnsi(folder, QStringLiteral("adodb.ini"), adodbIniText(), r)) return r;
     if (!writeAnsi(folder, QStringLiteral("loginuser.qov"), loginUserText(), r)) return r;
+    if (!writeAnsi(folder, QStringLiteral("services.ini"), servicesIniText(), r)) return r;
     if (!dir.mkpath(QStringLiteral("REPORT/RECEPT"))) {
         r.error = QStringLiteral("フォルダ %1 を作成できません。")
                       .arg(dir.filePath(QStringLiteral("REPORT/RECEPT")));
