@@ -1,6 +1,5 @@
 #include "services/frmTSFileWindow.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPalette>
@@ -106,7 +105,7 @@ int16_t frmTSFileWindow::iPathMake() {
     for (const char16_t* sub : {kReceived, kSend, kCsv})
         make(modSysIni::joinPath(root_, QString::fromUtf16(sub)));
     if (failure.isEmpty()) return 0;
-    QApplication::restoreOverrideCursor();
+    wait_.reset();  // the normal pointer again before the message
     ui::MsgBox(
         QStringLiteral("クライアントへのフォルダ作成処理でエラーが発生しました。") + CRLF + failure,
         ui::vbCritical, QStringLiteral("クライアントエラー"));
@@ -123,10 +122,11 @@ int16_t frmTSFileWindow::iInit(int16_t iTMode, const QString& cFileName) {
             QString::fromUtf16(services::kBankTransferSection),
             local ? QStringLiteral("LocalRoot") : QStringLiteral("ClientRoot"), &error);
         ui_->cmdSave->setEnabled(true);
-        ui::WaitCursor wait;
+        wait_.emplace();
         ui_->lblFile->clear();
         if (root_.isEmpty()) lastError_ = error;
         if (iPathMake() == -1) {
+            wait_.reset();
             ui_->cmdSave->setEnabled(false);
             return -1;
         }
@@ -143,6 +143,7 @@ int16_t frmTSFileWindow::iInit(int16_t iTMode, const QString& cFileName) {
         setNameBox(m.typed);
         ui_->File1->setEnabled(iTMode != 4);
         Dir1_Change();
+        wait_.reset();
         return 0;
     } catch (const vb::RuntimeError& e) {
         lastError_ = QStringLiteral("iInitでエラー") + CRLF + QString::number(e.number()) + CRLF +
@@ -152,6 +153,7 @@ int16_t frmTSFileWindow::iInit(int16_t iTMode, const QString& cFileName) {
                      QString::number(vb::err::InvalidCall) + CRLF +
                      QString::fromLocal8Bit(e.what());
     }
+    wait_.reset();
     ui_->cmdSave->setEnabled(false);
     return -1;
 }

@@ -13,6 +13,9 @@
 #include <QDialog>
 #include <QString>
 #include <cstdint>
+#include <optional>
+
+#include "platform/ui/modal.h"
 
 namespace Ui {
 class frmTSFileWindow;
@@ -55,4 +58,5 @@ private:
     int16_t mode_ = 0;
     QString root_;
     QString lastError_;
+    std::optional<ui::WaitCursor> wait_;  // the hourglass while iInit works
 };

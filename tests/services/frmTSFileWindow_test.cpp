@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -123,6 +124,7 @@ TEST_F(TransferChooser, AnUnreachableRootIsReportedAndOnlyClosingIsLeft) {
         EXPECT_EQ(boxes.shown()[0].title, "クライアントエラー");
         EXPECT_EQ(boxes.shown()[0].icon(), ui::vbCritical);
         EXPECT_FALSE(child<QPushButton>(&w, "cmdSave")->isEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the hourglass is gone
     }
 }
 
