@@ -5,39 +5,54 @@
 #include "platform/vb/convert.h"
 #include "platform/vb/runtime_error.h"
 
-int32_t nGetOuryouKingaku(const int32_t& distance) {
-    std::unique_ptr<cT_ADODB> ado;
-    if (feetables::openFeeDatabase(ado, QString()) != 0) return -1;
+namespace ouryouhi {
 
+std::optional<Rows> readRows() {
+    std::unique_ptr<cT_ADODB> ado;
+    if (feetables::openFeeDatabase(ado, QString()) != 0) return std::nullopt;
     db::Recordset rs;
     const QString sql = QStringLiteral("SELECT * FROM ") + QStringLiteral("OURYOUHI") +
                         QStringLiteral(" ORDER BY nMaxLen");
-    if (feetables::openFeeRows(*ado, rs, sql, {}, QString()) != 0) return -1;
-
-    int32_t fee = 0;
+    if (feetables::openFeeRows(*ado, rs, sql, {}, QString()) != 0) return std::nullopt;
+    Rows rows;
     try {
         while (!rs.eof()) {
-            const QVariant amount = rs.value(QStringLiteral("nKingakuOuryou"));
-            const QVariant minLen = rs.value(QStringLiteral("nMinLen"));
-            const QVariant maxLen = rs.value(QStringLiteral("nMaxLen"));
-            if (!modSysIni::isNullValue(amount) && !modSysIni::isNullValue(minLen) &&
-                !modSysIni::isNullValue(maxLen)) {
-                const int32_t lo = vb::CLng(minLen);
-                const int32_t hi = vb::CLng(maxLen);
-                if (lo <= distance && distance <= hi) {
-                    fee = vb::CLng(amount);
-                    break;
-                }
-                if (distance >= lo) fee = vb::CLng(amount);
-            }
+            rows.push_back({rs.value(QStringLiteral("nMinLen")),
+                            rs.value(QStringLiteral("nMaxLen")),
+                            rs.value(QStringLiteral("nKingakuOuryou"))});
             rs.moveNext();
         }
     } catch (const vb::RuntimeError&) {
         feetables::closeQuietly(rs);
         ado->iDisConnect();
-        return -1;
+        return std::nullopt;
     }
     feetables::closeQuietly(rs);
     ado->iDisConnect();
+    return rows;
+}
+
+int32_t price(const Rows& rows, int32_t distance) {
+    int32_t fee = 0;
+    try {
+        for (const auto& [minLen, maxLen, amount] : rows) {
+            if (modSysIni::isNullValue(amount) || modSysIni::isNullValue(minLen) ||
+                modSysIni::isNullValue(maxLen))
+                continue;
+            const int32_t lo = vb::CLng(minLen);
+            const int32_t hi = vb::CLng(maxLen);
+            if (lo <= distance && distance <= hi) return vb::CLng(amount);
+            if (distance >= lo) fee = vb::CLng(amount);
+        }
+    } catch (const vb::RuntimeError&) {
+        return -1;
+    }
     return fee;
+}
+
+}  // namespace ouryouhi
+
+int32_t nGetOuryouKingaku(const int32_t& distance) {
+    const auto rows = ouryouhi::readRows();
+    return rows ? ouryouhi::price(*rows, distance) : -1;
 }

@@ -32,6 +32,13 @@ int32_t nCalcOuryohiTotal(LegMeasure& measureLeg, const RoutePointTable& p, int1
     if (giRoutePointCnt > static_cast<int16_t>(p.lRouteLatPos.size()))
         feetables::raiseSubscriptOutOfRange();
 
+    // OURYOUHI is read once for the whole route, at its first leg that needs it.
+    std::optional<std::optional<ouryouhi::Rows>> ouryouhiRows;
+    const auto ouryouhiFee = [&](int32_t distance) -> int32_t {
+        if (!ouryouhiRows) ouryouhiRows = ouryouhi::readRows();
+        return *ouryouhiRows ? ouryouhi::price(**ouryouhiRows, distance) : -1;
+    };
+
     int64_t total = 0;
     bool lookupFailed = false;
     const auto add = [&](int32_t fee) {
@@ -63,12 +70,12 @@ int32_t nCalcOuryohiTotal(LegMeasure& measureLeg, const RoutePointTable& p, int1
             int16_t mode = 0;
             add(bands.iGetOuryohi(len, mode));
         } else if (type == 1) {
-            add(nGetOuryouKingaku(p.lRouteLenFix[b]));
+            add(ouryouhiFee(p.lRouteLenFix[b]));
         } else if (type == 2) {
-            add(nGetOuryouKingaku(
+            add(ouryouhiFee(
                 vb::CLng(static_cast<double>(leg) + static_cast<double>(p.lRouteLenAdd[b]))));
         } else {
-            add(nGetOuryouKingaku(leg));
+            add(ouryouhiFee(leg));
         }
     }
     return lookupFailed ? -1 : static_cast<int32_t>(total);

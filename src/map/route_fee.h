@@ -36,7 +36,7 @@ struct RoutePointTable {
 //     office distance (the leg when equal) plus the added distance, through the month's
 //     bands (cls往療費, mode 0);
 //   1: the fixed distance; 2: the leg plus the added distance; any other type: the leg;
-//     each through nGetOuryouKingaku.
+//     each through the rules of nGetOuryouKingaku (OURYOUHI read once per total).
 // A leg between two points at the same position adds nothing. Distances are rounded to
 // whole metres, halves to even.
 //

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "map/cls_ZENRIN.h"
 #include "platform/map/distance.h"
 #include "platform/ui/msgbox.h"
 #include "test_database.h"
@@ -82,6 +83,10 @@ protected:
     }
 
     int32_t total(const std::vector<Stop>& stops, QDate month = QDate(2024, 6, 10)) {
+        return totalWith(measure, stops, month);
+    }
+    int32_t totalWith(LegMeasure& m, const std::vector<Stop>& stops,
+                      QDate month = QDate(2024, 6, 10)) {
         RoutePointTable t;
         t.lRouteLatPos[0] = A.lat;
         t.lRouteLongPos[0] = A.lon;
@@ -92,8 +97,7 @@ protected:
             t.lRouteLenFix[i + 1] = stops[i].fix;
             t.lRouteLenAdd[i + 1] = stops[i].add;
         }
-        return nCalcOuryohiTotal(measure, t, static_cast<int16_t>(stops.size() + 1), month, A.lat,
-                                 A.lon);
+        return nCalcOuryohiTotal(m, t, static_cast<int16_t>(stops.size() + 1), month, A.lat, A.lon);
     }
 
     testsupport::TestDatabase db;
@@ -180,6 +184,26 @@ TEST_F(RouteFeeTest, ALegThatCannotBeMeasuredEndsTheTotal) {
         EXPECT_EQ(script.shown()[0].title, QStringLiteral("距離間距離計算エラー"));
         EXPECT_EQ(script.shown()[0].icon(), ui::vbCritical);
     }
+}
+
+TEST_F(RouteFeeTest, MeasuredThroughTheMapControlWrapper) {
+    mapcontrol::MapControl map;
+    mapcontrol::DistanceCalculator calc;
+    mapcontrol::AddressMatcher match;
+    cls_ZENRIN zenrin;
+    ASSERT_EQ(zenrin.iBindControls(&map, &calc, &match), 0);
+    ui::MsgBoxScript script;
+    EXPECT_EQ(totalWith(zenrin, {{B}, {C, 2, 0, 10}, {E, 3, 0, 50}, {D, 1, 500}}),
+              100 + 250 + 200 + 100);
+    EXPECT_TRUE(script.shown().empty());
+
+    // A calculator that does not answer: the time-out ends the total.
+    db.programFolder()->write("Map.ini", "[Map]\r\nDistanceTimeoutSeconds=0.1\r\n");
+    calc.setResponseDelay(-1);
+    EXPECT_EQ(totalWith(zenrin, {{B}, {C}}), -1);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].prompt, QStringLiteral("計算処理でエラーが発生しました"));
+    EXPECT_EQ(script.shown()[0].title, QStringLiteral("距離間距離計算エラー"));
 }
 
 }  // namespace
