@@ -42,6 +42,7 @@ inline void fillPelmarkPatients(testsupport::TestDatabase& db) {
 // Pelmark as it runs on base 1/1 with the fixture above in `db`.
 inline void preparePelmarkBase(testsupport::TestDatabase& db) {
     ui::setAppTitle(QStringLiteral("Pelmark"));
+    gSysPath = db.folder();
     gKyotenCd = 1;
     gKyotenEb = 1;
     fillPelmarkPatients(db);

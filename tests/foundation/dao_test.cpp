@@ -6,8 +6,8 @@
 
 #include <QTemporaryDir>
 
-#include "../platform/db/odbc/sqlite_odbc_driver.h"
 #include "foundation/clsT_Dao.h"
+#include "sqlite_odbc_driver.h"
 
 namespace {
 

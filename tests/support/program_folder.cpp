@@ -4,22 +4,32 @@
 #include <QFile>
 #include <QFileInfo>
 #include <stdexcept>
+#include <vector>
 
-#include "foundation/globals.h"
 #include "platform/sys/program.h"
 #include "platform/text/ansi.h"
 
 namespace testsupport {
+namespace {
+std::vector<std::function<void(const QString&)>>& folderHooks() {
+    static std::vector<std::function<void(const QString&)>> hooks;
+    return hooks;
+}
+}  // namespace
+
+void addProgramFolderHook(std::function<void(const QString&)> hook) {
+    folderHooks().push_back(std::move(hook));
+}
 
 TempProgramFolder::TempProgramFolder() {
     if (!dir_.isValid()) throw std::runtime_error("cannot create a temporary folder");
     sys::setProgramFolderOverride(dir_.path());
-    gSysPath = dir_.path();
+    for (auto& hook : folderHooks()) hook(dir_.path());
 }
 
 TempProgramFolder::~TempProgramFolder() {
     sys::setProgramFolderOverride(QString());
-    gSysPath.clear();
+    for (auto& hook : folderHooks()) hook(QString());
 }
 
 void TempProgramFolder::writeBytes(const QString& name, const QByteArray& bytes) const {

@@ -1,11 +1,17 @@
 #pragma once
 // A temporary program folder for tests: settings files written in CP932, the folder made
-// the program folder (sys::programFolder) and gSysPath, removed again at the end.
+// the program folder (sys::programFolder), and for the system's own code gSysPath (see
+// tests/support/foundation), removed again at the end.
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace testsupport {
+
+// Runs `hook` with the folder's path whenever a TempProgramFolder is made, and with an
+// empty text when it goes: the layers above platform point their own state at it.
+void addProgramFolderHook(std::function<void(const QString&)> hook);
 
 class TempProgramFolder {
 public:

@@ -1,10 +1,8 @@
 #include "state_reset.h"
 
+#include <QApplication>
 #include <vector>
 
-#include "foundation/globals.h"
-#include "foundation/modHelp.h"
-#include "platform/sys/program.h"
 #include "platform/ui/msgbox.h"
 
 namespace testsupport {
@@ -18,11 +16,17 @@ std::vector<std::function<void()>>& resets() {
 void addReset(std::function<void()> reset) { resets().push_back(std::move(reset)); }
 
 void resetProcessState() {
-    foundation::resetGlobals();
     ui::setAppTitle(QString());
-    // No test ever starts a browser; a test that checks the address installs its own opener.
-    modHelp::setUrlOpener([](const QString&) {});
     for (auto& r : resets()) r();
+}
+
+int runAllTests(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new StateResetEnvironment);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new StateResetListener);
+    return RUN_ALL_TESTS();
 }
 
 }  // namespace testsupport

@@ -7,12 +7,16 @@
 
 namespace testsupport {
 
-// Resets the start-up values, the login user, the program title and every reset that a
-// module registered with addReset().
+// Resets the program title and every reset registered with addReset() (the system's own
+// state is registered by tests/support/foundation).
 void resetProcessState();
 
-// Lets a module's tests register the reset of state that lives above foundation.
+// Lets a layer's fixtures, or a module's tests, register the reset of their state.
 void addReset(std::function<void()> reset);
+
+// The body of every test program's main(): a QApplication (offscreen unless told
+// otherwise) and the reset of process-wide state around each test.
+int runAllTests(int argc, char** argv);
 
 class StateResetListener : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { resetProcessState(); }
