@@ -5,9 +5,9 @@
 
 #include <QDir>
 
-#include "../../demo/services_ini.h"
 #include "platform/text/ansi.h"
 #include "program_folder.h"
+#include "services_ini.h"
 
 namespace {
 
