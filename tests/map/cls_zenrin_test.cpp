@@ -5,6 +5,7 @@
 #include "map/cls_ZENRIN.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -177,6 +178,20 @@ TEST_F(ZenrinTest, AddressesAreMatchedAndTheMapMovedThere) {
     EXPECT_EQ(z.iAddressMatch(unknown, x, y), -1);
     EXPECT_EQ(z.sErrMsg(), QStringLiteral("住所マッチング処理でエラー"));
     EXPECT_EQ(x, 503161600);
+
+    // An entry whose position the map cannot show: the move fails, the outputs stay.
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(folder.file("gazetteer.db").toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_exec(db, "INSERT INTO GAZETTEER VALUES ('北極点', '北極点', 400000000, 0, 1)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    QString pole = QStringLiteral("北極点");
+    EXPECT_EQ(z.iAddressMatch(pole, x, y), -1);
+    EXPECT_EQ(z.sErrMsg(), QStringLiteral("地図移動でエラー"));
+    EXPECT_EQ(x, 503161600);
+    EXPECT_EQ(y, 128452700);
 
     EXPECT_EQ(z.iDrawMapPos(0, 200 * kDeg), -1);
     EXPECT_EQ(z.sErrMsg(), QStringLiteral("地図移動でエラー"));

@@ -1,6 +1,7 @@
 #include "platform/map/distance.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QFileInfo>
 #include <memory>
 #include <unordered_map>
@@ -111,12 +112,25 @@ const LegTable& cachedLegTable(const QString& path) {
     return cached;
 }
 
+namespace {
+
+// Reports settings and table lines that were not taken, once for each new set of them.
+void reportProblems(const QStringList& problems) {
+    static QStringList reported;
+    if (problems == reported) return;
+    reported = problems;
+    for (const QString& p : problems) qWarning().noquote() << p;
+}
+
+}  // namespace
+
 std::optional<double> legMetres(int32_t lat1, int32_t lon1, int32_t lat2, int32_t lon2) {
     if (!mapgeo::isValidPosition(lat1, lon1) || !mapgeo::isValidPosition(lat2, lon2))
         return std::nullopt;
     const mapsettings::Settings s = mapsettings::read();
-    if (const auto fixed = cachedLegTable(s.distanceTablePath).find(lat1, lon1, lat2, lon2))
-        return *fixed;
+    const LegTable& table = cachedLegTable(s.distanceTablePath);
+    reportProblems(s.problems + table.problems);
+    if (const auto fixed = table.find(lat1, lon1, lat2, lon2)) return *fixed;
     return mapgeo::geodesicMetres(lat1, lon1, lat2, lon2) * s.detourFactor;
 }
 
