@@ -18,6 +18,7 @@ const QString CRLF = QStringLiteral("\r\n");
 }  // namespace
 
 cls_ZENRIN::~cls_ZENRIN() {
+    *m_alive = false;
     disconnectAll();
     if (m_loop) m_loop->quit();
 }
@@ -136,8 +137,9 @@ int16_t cls_ZENRIN::iDistance(int32_t n01_X, int32_t n01_Y, int32_t n02_X, int32
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
+    const std::shared_ptr<bool> alive = m_alive;
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        if (iCalcState != 0) return;
+        if (!*alive || iCalcState != 0) return;
         m_sErrMsg = QStringLiteral("計算処理でエラーが発生しました");
         iCalcState = -1;
         if (calc) calc->cancel();
@@ -146,7 +148,11 @@ int16_t cls_ZENRIN::iDistance(int32_t n01_X, int32_t n01_Y, int32_t n02_X, int32
     timer.start(static_cast<int>(std::min(seconds * 1000.0, 2147483647.0)));
     m_waiting = true;
     m_loop = &loop;
-    while (iCalcState == 0) loop.exec();
+    while (*alive && iCalcState == 0) loop.exec();
+    if (!*alive) {
+        if (calc) calc->cancel();
+        return -1;
+    }
     m_loop = nullptr;
     m_waiting = false;
     m_request = 0;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <memory>
 
 #include "map/route_fee.h"
 #include "platform/map/map_control.h"
@@ -71,4 +72,7 @@ private:
     int32_t m_request = 0;  // the calculation this object waits for; 0 none
     bool m_waiting = false;
     class QEventLoop* m_loop = nullptr;
+    // False once this object is gone: a wait whose window released the wrapper meanwhile
+    // ends without touching it.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

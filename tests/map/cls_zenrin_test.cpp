@@ -164,6 +164,20 @@ TEST_F(ZenrinTest, ASecondCalculationWhileOneWaitsIsRefused) {
     EXPECT_NEAR(z.dblDistanceResult(), 111319.491, 0.01);  // the first calculation's own result
 }
 
+TEST_F(ZenrinTest, AWrapperReleasedWhileItWaitsEndsItsWait) {
+    auto* w = new cls_ZENRIN;
+    ASSERT_EQ(w->iBindControls(&map, &calc, &match), 0);
+    calc.setResponseDelay(200);
+    QTimer::singleShot(20, [&] { delete w; });
+    EXPECT_EQ(w->iDistance(0, 0, kDeg, 0), -1);
+    EXPECT_FALSE(calc.busy());
+    // The calculator serves the next wrapper.
+    calc.setResponseDelay(0);
+    map.deleteLayer(0);
+    bind();
+    EXPECT_EQ(z.iDistance(0, 0, kDeg, 0), 0);
+}
+
 TEST_F(ZenrinTest, AddressesAreMatchedAndTheMapMovedThere) {
     bind();
     QString address = QStringLiteral("東京都千代田区丸の内１丁目９−１ 丸の内北口");

@@ -10,6 +10,7 @@
 #include "map/cls_ZENRIN.h"
 #include "platform/map/distance.h"
 #include "platform/ui/msgbox.h"
+#include "runtime_error_of.h"
 #include "test_database.h"
 
 namespace {
@@ -183,6 +184,17 @@ TEST_F(RouteFeeTest, ALegThatCannotBeMeasuredEndsTheTotal) {
         EXPECT_EQ(script.shown()[0].prompt, QStringLiteral("計算処理でエラーが発生しました"));
         EXPECT_EQ(script.shown()[0].title, QStringLiteral("距離間距離計算エラー"));
         EXPECT_EQ(script.shown()[0].icon(), ui::vbCritical);
+    }
+}
+
+TEST_F(RouteFeeTest, AMissingOrNonNumericLastCalcFlagReachesTheCaller) {
+    for (const QStringList& ini : {QStringList{QStringLiteral("OTHER=1")},
+                                   QStringList{QStringLiteral("LAST_CALC_FLG=yes")}}) {
+        SCOPED_TRACE(ini.join(' ').toStdString());
+        db.programFolder()->writeMassageIni(ini);
+        ui::MsgBoxScript script;
+        EXPECT_EQ(testsupport::errorOf([&] { total({{B}}); }), 13);
+        EXPECT_EQ(measure.calls, 0);
     }
 }
 
