@@ -19,6 +19,7 @@
 #include "foundation/globals.h"
 #include "pelmark_fixture.h"
 #include "platform/db/ado.h"
+#include "platform/db/sqlite/tsql/catalog.h"
 #include "platform/db/sqlite/tsql/tsql.h"
 #include "platform/ui/msgbox.h"
 #include "test_database.h"
@@ -51,41 +52,6 @@ const char* const kHandWritten =
     " WHERE TR.nIDNo > 0 AND TR.iKyotenCd = 1 AND TR.iKyotenEb = 1 AND TR.iSejutsuKubun = 0"
     "  AND TR.iKaigoLv <> 1"
     " ORDER BY TR.iKyotenCd, TR.iKyotenEb, TR.nIDNo";
-
-// Declared types straight from the file, for the translator.
-class FileSchema final : public db::tsql::SchemaInfo {
-public:
-    explicit FileSchema(sqlite3* db) : db_(db) {}
-    std::optional<QString> columnType(const QString& table, const QString& column) const override {
-        const auto cols = info(table);
-        for (const auto& [name, type] : cols)
-            if (name.compare(column, Qt::CaseInsensitive) == 0) return type;
-        return std::nullopt;
-    }
-    QStringList columns(const QString& table) const override {
-        QStringList out;
-        for (const auto& c : info(table)) out << c.first;
-        return out;
-    }
-    bool hasTable(const QString& table) const override { return !info(table).empty(); }
-
-private:
-    std::vector<std::pair<QString, QString>> info(const QString& table) const {
-        std::vector<std::pair<QString, QString>> out;
-        sqlite3_stmt* st = nullptr;
-        const QByteArray q = ("PRAGMA table_info(\"" + table + "\")").toUtf8();
-        if (sqlite3_prepare_v2(db_, q.constData(), -1, &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                const char* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-                out.emplace_back(
-                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
-                    type ? QString::fromUtf8(type) : QString());
-            }
-        sqlite3_finalize(st);
-        return out;
-    }
-    sqlite3* db_;
-};
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -188,7 +154,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     db::tsql::registerFunctions(raw);
-    FileSchema schema(raw);
+    db::tsql::SqliteCatalog schema(raw);
     QElapsedTimer tt;
     tt.start();
     const db::tsql::Translation tr = db::tsql::translate(tsqlText, schema);

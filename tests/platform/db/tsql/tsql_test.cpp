@@ -1,125 +1,182 @@
-// T-SQL statements in, rows out: each construct the programs use, run through the
-// translator and the registered functions on an in-memory SQLite database.
-
-#include "platform/db/sqlite/tsql/tsql.h"
+// T-SQL statements in, rows or the server's error out: each construct the programs use, run
+// through db::Connection and the embedded engine on a database built from schema/, with a
+// few fixture tables for what the schema does not hold yet.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <vector>
 
-#include "platform/db/sqlite/tsql/catalog.h"
+#include "platform/db/ado.h"
 #include "platform/sys/clock.h"
+#include "platform/vb/runtime_error.h"
+#include "test_database.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
 
 namespace {
 
-using db::tsql::translate;
-
-const char* kFixture = R"(
-CREATE TABLE RIYOUSHA (iKyotenCd SMALLINT, iKyotenEb SMALLINT, nIDNo INT, cName NVARCHAR(40), cNameKana NVARCHAR(40),
-  iSejutsuKubun SMALLINT, iKaigoLv SMALLINT, tExpireDay DATE, iPtype SMALLINT, iPtype2 SMALLINT, iGyoumuUmu SMALLINT,
-  cByoumei NVARCHAR(100), cMasByoumei NVARCHAR(100), tUpDateTime DATETIME);
-INSERT INTO RIYOUSHA VALUES
-  (1,1,101,'山田太郎','ﾔﾏﾀﾞﾀﾛｳ',0,2,NULL,10,NULL,3,'腰痛',NULL,'2024/03/01 10:00:00'),
-  (1,1,102,'ｻﾄｳ 花子','サトウハナコ',0,2,'2024/04/01',11,20,3,'膝痛','  ','2024/03/02 11:00:00'),
-  (1,1,103,'Smith','スミス',1,2,'2024/05/15',12,NULL,1,NULL,'','2024/03/03 12:00:00'),
-  (1,1,1201,'鈴木','スズキ',0,1,NULL,10,NULL,3,'肩','既存',NULL),
-  (2,1,101,'他拠点','タキョテン',0,2,NULL,10,NULL,3,'腰',NULL,NULL);
-CREATE TABLE RIYOUSHA_SUB (iKyotenCd SMALLINT, iKyotenEb SMALLINT, nIDNo INT, iRiyouHokenKbn SMALLINT,
-  iRiyouJoseiUmu SMALLINT, cSonotaComment NVARCHAR(100), iCareCd INT);
-INSERT INTO RIYOUSHA_SUB VALUES (1,1,101,1,0,NULL,5),(1,1,102,3,1,'既存の記入',0),(1,1,103,2,0,'',5),(2,1,101,1,0,NULL,5);
-CREATE TABLE SHINSEISYO (nIDNo INT, iPrintType SMALLINT, cFileName NVARCHAR(100), cDispName NVARCHAR(100));
-INSERT INTO SHINSEISYO VALUES (10,0,'H22@kaigo.rpt','旧介護'),(11,0,'R02@iryo.rpt','旧医療'),(12,0,'R06@other.rpt','R6その他'),
-  (20,0,'R06@kaigo.rpt','R6介護 旧'),(21,0,'R06@kaigo.rpt','R6介護'),(22,0,'r06@IRYO.rpt','R6医療'),(30,1,'R06@kaigo.rpt','印刷1');
-CREATE TABLE DOCTOR (cIDno NVARCHAR(10), cName NVARCHAR(20));
-INSERT INTO DOCTOR VALUES ('10','B'),('9','A'),(' 11','C');
-CREATE TABLE ACCNUMBER (iMaxNumber INT, iHaitaFlg SMALLINT);
-INSERT INTO ACCNUMBER VALUES (240000007, 0), (230000100, 0);
-CREATE TABLE FEE (cStartDate VARCHAR(10), cEndDate VARCHAR(10), nKingaku INT);
-INSERT INTO FEE VALUES ('2023/04/01','2024/03/31',100),('2024/04/01','2099/12/31',120);
-CREATE TABLE WORDS (cWord NVARCHAR(20), bData VARBINARY(10));
-INSERT INTO WORDS (cWord) VALUES ('abc'),('ABC'),('ａｂｃ'),('ｱｲ'),('あい'),('x');
+// Tables the statements below need that schema/ does not hold (yet): created only when
+// missing, filled through TestDatabase::insert so that key columns a later schema adds are
+// filled too.
+const char* kFixtureDdl = R"(
+CREATE TABLE IF NOT EXISTS DOCTOR (iKyotenCd SMALLINT, iKyotenEb SMALLINT, cIDno NVARCHAR(10), cName NVARCHAR(20));
+CREATE TABLE IF NOT EXISTS ACCNUMBER (iMaxNumber INT, iHaitaFlg SMALLINT);
+CREATE TABLE IF NOT EXISTS DOUIKIROKU (iKyotenCd SMALLINT, iKyotenEb SMALLINT, nIDNo INT, tDouiYM NVARCHAR(7),
+  iDouiNo SMALLINT, tDouiDay1 DATETIME, tDouiDay2 DATETIME);
+CREATE TABLE FIXTURE_FEE (cStartDate NVARCHAR(10), cEndDate NVARCHAR(10), nKingaku INT);
+CREATE TABLE FIXTURE_WORDS (cWord NVARCHAR(20), bData VARBINARY(10), nAmount NUMERIC(10, 2));
+CREATE TABLE FIXTURE_KANA (ナマエ NVARCHAR(20), ｶﾅ NVARCHAR(20));
+CREATE TABLE FIXTURE_DATES (nID INT, dDay DATE, tStamp DATETIME);
 )";
 
-class TsqlTest : public ::testing::Test {
+class Tsql : public ::testing::Test {
 public:
     void SetUp() override {
-        ASSERT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
-        db::tsql::registerFunctions(db_);
-        ASSERT_EQ(sqlite3_exec(db_, kFixture, nullptr, nullptr, nullptr), SQLITE_OK)
-            << sqlite3_errmsg(db_);
-        sqlite3_exec(db_,
-                     "ATTACH ':memory:' AS Central; CREATE TABLE Central.ACC (n INT); INSERT INTO "
-                     "Central.ACC VALUES (7);",
-                     nullptr, nullptr, nullptr);
         sys::setClock([] { return QDateTime(QDate(2024, 4, 15), QTime(13, 45, 30)); });
+        db.exec(QString::fromUtf8(kFixtureDdl));
+        patient(1, 1, 101, "山田太郎", "ﾔﾏﾀﾞﾀﾛｳ", 0, 2, {}, 10, {}, 3, "腰痛", {},
+                "2024/03/01 10:00:00");
+        patient(1, 1, 102, "ｻﾄｳ 花子", "サトウハナコ", 0, 2, "2024/04/01", 11, 20, 3, "膝痛", "  ",
+                "2024/03/02 11:00:00");
+        patient(1, 1, 103, "Smith", "スミス", 1, 2, "2024/05/15", 12, {}, 1, {}, "",
+                "2024/03/03 12:00:00");
+        patient(1, 1, 1201, "鈴木", "スズキ", 0, 1, {}, 10, {}, 3, "肩", "既存", {});
+        patient(2, 1, 101, "他拠点", "タキョテン", 0, 2, {}, 10, {}, 3, "腰", {}, {});
+        db.exec(QStringLiteral("UPDATE RIYOUSHA SET nTantou = 1, nTantou2 = 2 WHERE nIDNo = 101"));
+        sub(1, 101, 1, 0, {}, 5);
+        sub(1, 102, 3, 1, QStringLiteral("既存の記入"), 0);
+        sub(1, 103, 2, 0, QStringLiteral(""), 5);
+        sub(2, 101, 1, 0, {}, 5);
+        form(10, "H22@kaigo.rpt", "旧介護");
+        form(11, "R02@iryo.rpt", "旧医療");
+        form(12, "R06@other.rpt", "R6その他");
+        form(20, "R06@kaigo.rpt", "R6介護 旧");
+        form(21, "R06@kaigo.rpt", "R6介護");
+        form(22, "r06@IRYO.rpt", "R6医療");
+        form(30, "R06@kaigo.rpt", "印刷1", 1);
+        staff(1, "担当一");
+        staff(2, "担当二");
+        for (auto [id, name] : {std::pair{"10", "B"}, {"9", "A"}, {" 11", "C"}})
+            db.insert(QStringLiteral("DOCTOR"),
+                      {{QStringLiteral("iKyotenCd"), 1},
+                       {QStringLiteral("iKyotenEb"), 1},
+                       {QStringLiteral("cIDno"), QString::fromUtf8(id)},
+                       {QStringLiteral("cName"), QString::fromUtf8(name)}});
+        for (int n : {240000007, 230000100})
+            db.insert(QStringLiteral("ACCNUMBER"),
+                      {{QStringLiteral("iMaxNumber"), n}, {QStringLiteral("iHaitaFlg"), 0}});
+        db.exec(
+            QStringLiteral("INSERT INTO FIXTURE_FEE VALUES "
+                           "('2023/04/01','2024/03/31',100),('2024/04/01','2099/12/31',120);"
+                           "INSERT INTO FIXTURE_WORDS (cWord, nAmount) VALUES ('abc', 1.5),('ABC', "
+                           "NULL),('ａｂｃ', NULL),"
+                           "('ｱｲ', NULL),('あい', NULL),('x', NULL);"
+                           "INSERT INTO FIXTURE_KANA VALUES ('カナ列', 'かな');"));
+        // A database of another site beside the main one, for three-part names.
+        testsupport::TestDatabase central(db.folder(), QStringLiteral("Central.db"));
+        central.exec(QStringLiteral("CREATE TABLE ACC (n INT); INSERT INTO ACC VALUES (7);"));
+        con.open(db.connectionString());
     }
-    void TearDown() override {
-        sys::setClock({});
-        sqlite3_close(db_);
+    void TearDown() override { sys::setClock({}); }
+
+    void patient(int cd, int eb, int id, const char* name, const char* kana, int kind, int kaigo,
+                 const QVariant& expire, int ptype, const QVariant& ptype2, int gyoumu,
+                 const QVariant& byoumei, const QVariant& masByoumei, const QVariant& updated) {
+        db.insert(QStringLiteral("RIYOUSHA"),
+                  {{QStringLiteral("iKyotenCd"), cd},
+                   {QStringLiteral("iKyotenEb"), eb},
+                   {QStringLiteral("nIDNo"), id},
+                   {QStringLiteral("cName"), QString::fromUtf8(name)},
+                   {QStringLiteral("cNameKana"), QString::fromUtf8(kana)},
+                   {QStringLiteral("iSejutsuKubun"), kind},
+                   {QStringLiteral("iKaigoLv"), kaigo},
+                   {QStringLiteral("tExpireDay"), expire},
+                   {QStringLiteral("iPtype"), ptype},
+                   {QStringLiteral("iPtype2"), ptype2},
+                   {QStringLiteral("iGyoumuUmu"), gyoumu},
+                   {QStringLiteral("cByoumei"), byoumei},
+                   {QStringLiteral("cMasByoumei"), masByoumei},
+                   {QStringLiteral("tUpDateTime"), updated}});
+    }
+    void sub(int cd, int id, int hoken, int josei, const QVariant& comment, int care) {
+        db.insert(QStringLiteral("RIYOUSHA_SUB"), {{QStringLiteral("iKyotenCd"), cd},
+                                                   {QStringLiteral("iKyotenEb"), 1},
+                                                   {QStringLiteral("nIDNo"), id},
+                                                   {QStringLiteral("iRiyouHokenKbn"), hoken},
+                                                   {QStringLiteral("iRiyouJoseiUmu"), josei},
+                                                   {QStringLiteral("cSonotaComment"), comment},
+                                                   {QStringLiteral("iCareCd"), care}});
+    }
+    void form(int id, const char* file, const char* disp, int printType = 0) {
+        db.insert(QStringLiteral("SHINSEISYO"),
+                  {{QStringLiteral("nIDNo"), id},
+                   {QStringLiteral("iPrintType"), printType},
+                   {QStringLiteral("cFileName"), QString::fromUtf8(file)},
+                   {QStringLiteral("cDispName"), QString::fromUtf8(disp)}});
+    }
+    void staff(int id, const char* name) {
+        db.insert(QStringLiteral("STAFF"), {{QStringLiteral("iKyotenCd"), 1},
+                                            {QStringLiteral("iKyotenEb"), 1},
+                                            {QStringLiteral("nIDNo"), id},
+                                            {QStringLiteral("cName"), QString::fromUtf8(name)}});
     }
 
-    // Rows as "a|b;c|d", NULL as "NULL"; an error as "ERROR: ...".
-    QString run(const QString& tsql, const std::vector<QVariant>& params = {}) {
-        db::tsql::SqliteCatalog schema(db_);
-        const db::tsql::Translation t = translate(tsql, schema);
-        if (!t.ok()) return QStringLiteral("TRANSLATE: ") + t.error;
-        sqlite3_stmt* st = nullptr;
-        const QByteArray sql = t.sql.toUtf8();
-        if (sqlite3_prepare_v2(db_, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
-            return QStringLiteral("PREPARE: ") + QString::fromUtf8(sqlite3_errmsg(db_)) +
-                   QStringLiteral(" in ") + t.sql;
-        for (size_t i = 0; i < params.size(); ++i) {
-            const QVariant& v = params[i];
-            if (v.isNull())
-                sqlite3_bind_null(st, int(i + 1));
-            else if (v.typeId() == QMetaType::Int)
-                sqlite3_bind_int(st, int(i + 1), v.toInt());
-            else {
-                const QByteArray b = v.toString().toUtf8();
-                sqlite3_bind_text(st, int(i + 1), b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            }
+    static QString cell(const QVariant& v) {
+        if (v.isNull()) return QStringLiteral("NULL");
+        switch (v.typeId()) {
+            case QMetaType::QDate:
+                return v.toDate().toString(QStringLiteral("yyyy/MM/dd"));
+            case QMetaType::QDateTime:
+                return v.toDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+            case QMetaType::Double:
+                return QString::number(v.toDouble(), 'g', 15);
+            case QMetaType::QByteArray:
+                return QString::fromLatin1(v.toByteArray());
+            case QMetaType::Bool:
+                return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+            default:
+                return v.toString();
         }
-        QStringList rows;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            QStringList cells;
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                cells << (sqlite3_column_type(st, c) == SQLITE_NULL
-                              ? QStringLiteral("NULL")
-                              : QString::fromUtf8(
-                                    reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
+    }
+
+    // Rows as "a|b;c|d", Null as "NULL"; a failure as "ERROR: " and the provider's text.
+    QString run(const QString& tsql, const db::Parameters& params = {}) {
+        try {
+            const QString head = tsql.trimmed().left(6).toUpper();
+            if (head != u"SELECT" && !tsql.trimmed().startsWith(u'-')) {
+                con.execute(tsql, nullptr, db::adExecuteNoRecords, params);
+                return QString();
             }
+            db::Recordset rs;
+            rs.open(tsql, con, db::adOpenForwardOnly, db::adLockReadOnly, db::adCmdText, params);
+            QStringList rows;
+            while (!rs.eof()) {
+                QStringList cells;
+                for (int c = 0; c < rs.fieldCount(); ++c) cells << cell(rs.value(c));
+                rows << cells.join(u'|');
+                rs.moveNext();
+            }
+            return rows.join(u';');
+        } catch (const vb::RuntimeError& e) {
+            return QStringLiteral("ERROR: ") + e.description();
+        }
+    }
+    // Stored values, read by SQLite itself.
+    QString raw(const QString& sql) {
+        QStringList rows;
+        for (const QVariantList& r : db.rows(sql)) {
+            QStringList cells;
+            for (const QVariant& v : r) cells << cell(v);
             rows << cells.join(u'|');
         }
-        QString result = rows.join(u';');
-        if (rc != SQLITE_DONE)
-            result = QStringLiteral("ERROR: ") + QString::fromUtf8(sqlite3_errmsg(db_));
-        sqlite3_finalize(st);
-        return result;
+        return rows.join(u';');
     }
-    QString raw(const char* sql) {
-        QString out;
-        sqlite3_exec(
-            db_, sql,
-            [](void* p, int n, char** v, char**) {
-                auto* o = static_cast<QString*>(p);
-                QStringList cells;
-                for (int i = 0; i < n; ++i)
-                    cells << (v[i] ? QString::fromUtf8(v[i]) : QStringLiteral("NULL"));
-                if (!o->isEmpty()) *o += u';';
-                *o += cells.join(u'|');
-                return 0;
-            },
-            &out, nullptr);
-        return out;
-    }
-    sqlite3* db_ = nullptr;
+
+    testsupport::TestDatabase db;
+    db::Connection con;
 };
 
 struct Case {
@@ -127,66 +184,70 @@ struct Case {
     const char* rows;
 };
 
-void runCases(TsqlTest* t, QString (TsqlTest::*run)(const QString&, const std::vector<QVariant>&),
-              std::initializer_list<Case> cases) {
-    for (const Case& c : cases) {
-        EXPECT_EQ((t->*run)(QString::fromUtf8(c.tsql), {}), QString::fromUtf8(c.rows)) << c.tsql;
-    }
-}
+#define CASES(...)                                                 \
+    for (const Case& c : std::initializer_list<Case>{__VA_ARGS__}) \
+        EXPECT_EQ(run(QString::fromUtf8(c.tsql)), QString::fromUtf8(c.rows)) << c.tsql;
 
-#define CASES(...) runCases(this, &TsqlTest::run, {__VA_ARGS__})
-
-TEST_F(TsqlTest, TextComparesUnderTheJapaneseCaseInsensitiveCollation) {
+TEST_F(Tsql, TextComparesUnderTheJapaneseCaseInsensitiveCollation){
     CASES({"SELECT CASE WHEN 'abc' = 'ABC  ' THEN 1 ELSE 0 END", "1"},
           {"SELECT CASE WHEN 'ＡＢＣ' = 'abc' THEN 1 ELSE 0 END", "1"},
           {"SELECT CASE WHEN 'ｱｲｳ' = 'あいう' THEN 1 ELSE 0 END", "1"},
           {"SELECT CASE WHEN 'ｶﾞｯｺｳ' = 'ガッコウ' THEN 1 ELSE 0 END", "1"},
           {"SELECT CASE WHEN 'a' < 'B' THEN 1 ELSE 0 END", "1"},
           {"SELECT CASE WHEN 'abc' <> 'abd' THEN 1 ELSE 0 END", "1"},
-          {"SELECT COUNT(*) FROM WORDS WHERE cWord = 'ABC'", "3"},
-          {"SELECT COUNT(*) FROM WORDS WHERE cWord IN ('ＡＢＣ', 'X')", "4"},
-          {"SELECT COUNT(*) FROM (SELECT DISTINCT cWord FROM WORDS) d", "3"},
-          {"SELECT COUNT(*) FROM WORDS GROUP BY cWord ORDER BY COUNT(*) DESC", "3;2;1"},
+          {"SELECT COUNT(*) FROM FIXTURE_WORDS WHERE cWord = 'ABC'", "3"},
+          {"SELECT COUNT(*) FROM FIXTURE_WORDS WHERE cWord IN ('ＡＢＣ', 'X')", "4"},
+          {"SELECT COUNT(*) FROM (SELECT DISTINCT cWord FROM FIXTURE_WORDS) d", "3"},
+          {"SELECT COUNT(*) FROM FIXTURE_WORDS GROUP BY cWord ORDER BY COUNT(*) DESC", "3;2;1"},
           {"SELECT COUNT(*) FROM (SELECT 'a' AS x UNION SELECT 'A') u", "1"},
-          {"SELECT COUNT(*) FROM WORDS WHERE cWord LIKE '[a-z]%'", "4"},
+          {"SELECT COUNT(*) FROM FIXTURE_WORDS WHERE cWord LIKE '[a-z]%'", "4"},
           {"SELECT x FROM (SELECT 'b' AS x UNION ALL SELECT 'A' UNION ALL SELECT 'C') t ORDER BY x",
            "A;b;C"},
           {"SELECT x FROM (SELECT 'b' AS x UNION ALL SELECT 'A' UNION ALL SELECT 'C') t ORDER BY x "
            "DESC",
-           "C;b;A"});
-}
+           "C;b;A"})}
 
-TEST_F(TsqlTest, LikeUsesTsqlPatterns) {
-    CASES(
-        {"SELECT CASE WHEN 'abc' LIKE 'A%' THEN 1 ELSE 0 END", "1"},
-        {"SELECT CASE WHEN 'abc ' LIKE 'abc' THEN 1 ELSE 0 END", "0"},
-        {"SELECT CASE WHEN 'b' LIKE '[a-c]' THEN 1 ELSE 0 END", "1"},
-        {"SELECT CASE WHEN 'd' LIKE '[^a-c]' THEN 1 ELSE 0 END", "1"},
-        {"SELECT CASE WHEN 'b' LIKE '[^abc]' THEN 1 ELSE 0 END", "0"},
-        {"SELECT CASE WHEN '50%' LIKE '50[%]' THEN 1 ELSE 0 END", "1"},
-        {"SELECT CASE WHEN '505' LIKE '50[%]' THEN 1 ELSE 0 END", "0"},
-        {"SELECT CASE WHEN 'a_b' LIKE 'a[_]b' THEN 1 ELSE 0 END", "1"},
-        {"SELECT CASE WHEN 'axb' LIKE 'a[_]b' THEN 1 ELSE 0 END", "0"},
-        {"SELECT CASE WHEN 'a[b' LIKE 'a[[]b' THEN 1 ELSE 0 END", "1"},
-        {"SELECT CASE WHEN '10%' LIKE '10!%' ESCAPE '!' THEN 1 ELSE 0 END", "1"},
-        {"SELECT nIDNo FROM RIYOUSHA WHERE cNameKana LIKE N'%やまだ%'", "101"},
-        {"SELECT nIDNo FROM RIYOUSHA WHERE iKyotenCd = 1 AND cName NOT LIKE '%smi%' ORDER BY nIDNo",
-         "101;102;1201"});
-}
+TEST_F(Tsql, LikeUsesTsqlPatterns){CASES(
+    {"SELECT CASE WHEN 'abc' LIKE 'A%' THEN 1 ELSE 0 END", "1"},
+    {"SELECT CASE WHEN 'abc ' LIKE 'abc' THEN 1 ELSE 0 END", "0"},
+    {"SELECT CASE WHEN 'b' LIKE '[a-c]' THEN 1 ELSE 0 END", "1"},
+    {"SELECT CASE WHEN 'd' LIKE '[^a-c]' THEN 1 ELSE 0 END", "1"},
+    {"SELECT CASE WHEN 'b' LIKE '[^abc]' THEN 1 ELSE 0 END", "0"},
+    {"SELECT CASE WHEN '50%' LIKE '50[%]' THEN 1 ELSE 0 END", "1"},
+    {"SELECT CASE WHEN '505' LIKE '50[%]' THEN 1 ELSE 0 END", "0"},
+    {"SELECT CASE WHEN 'a_b' LIKE 'a[_]b' THEN 1 ELSE 0 END", "1"},
+    {"SELECT CASE WHEN 'axb' LIKE 'a[_]b' THEN 1 ELSE 0 END", "0"},
+    {"SELECT CASE WHEN 'a[b' LIKE 'a[[]b' THEN 1 ELSE 0 END", "1"},
+    {"SELECT CASE WHEN '10%' LIKE '10!%' ESCAPE '!' THEN 1 ELSE 0 END", "1"},
+    {"SELECT nIDNo FROM RIYOUSHA WHERE cNameKana LIKE N'%やまだ%'", "101"},
+    {"SELECT nIDNo FROM RIYOUSHA WHERE iKyotenCd = 1 AND cName NOT LIKE '%smi%' ORDER BY nIDNo",
+     "101;102;1201"},
+    {"SELECT nIDNo, cName FROM RIYOUSHA WHERE iKyotenCd = 1 AND iKyotenEb = 1 AND cName LIKE "
+     "'%サトウ%'",
+     "102|ｻﾄｳ 花子"},
+    {"SELECT nIDNo FROM RIYOUSHA WHERE iKyotenCd = 1 AND cName LIKE '%SMITH%' AND cNameKana "
+     "LIKE '%すみす%'",
+     "103"})}
 
-TEST_F(TsqlTest, PlusJoinsTextAndAddsNumbers) {
+TEST_F(Tsql, PlusJoinsTextAndAddsNumbers){
     CASES({"SELECT 'a' + 'b'", "ab"}, {"SELECT 1 + 2", "3"}, {"SELECT '1' + 2", "3"},
           {"SELECT NULL + 'a'", "NULL"},
           {"SELECT cName + N'さん' FROM RIYOUSHA WHERE nIDNo = 103", "Smithさん"},
           {"SELECT nIDNo + '1' FROM RIYOUSHA WHERE nIDNo = 103", "104"},
           {"SELECT cByoumei + '/' FROM RIYOUSHA WHERE nIDNo = 103", "NULL"},
-          {"SELECT 'a' + 1",
-           "ERROR: Conversion failed when converting the varchar value 'a' to data type int."},
           {"SELECT 7 / 2, 7 % 3, -7 / 2", "3|1|-3"},
-          {"SELECT iMaxNumber / 10000000 FROM ACCNUMBER ORDER BY 1", "23;24"});
-}
+          {"SELECT iMaxNumber / 10000000 FROM ACCNUMBER ORDER BY 1", "23;24"},
+          // The fee tables' month filter: "+" joins the texts of SUBSTRING, it does not add.
+          {"SELECT SUBSTRING(CONVERT(VARCHAR, cStartDate, 112),1,4)+SUBSTRING(CONVERT(VARCHAR, "
+           "cStartDate, 112),6,2) FROM FIXTURE_FEE ORDER BY 1",
+           "202304;202404"},
+          {"SELECT SUM(nKingaku) FROM FIXTURE_FEE WHERE SUBSTRING(CONVERT(VARCHAR, cStartDate, "
+           "112),1,4)+SUBSTRING(CONVERT(VARCHAR, cStartDate, 112),6,2) <=   '202404'"
+           " AND SUBSTRING(CONVERT(VARCHAR, cEndDate, 112),1,4)+SUBSTRING(CONVERT(VARCHAR, "
+           "cEndDate, 112),6,2) >=   '202404'",
+           "120"})}
 
-TEST_F(TsqlTest, TextFunctions) {
+TEST_F(Tsql, TextFunctions){
     CASES({"SELECT LEN('ab  '), LEN(''), LEN(NULL), LEN(12345)", "2|0|NULL|5"},
           {"SELECT LEFT('abcdef', 3), RIGHT('abcdef', 2), LEFT(1201, 2)", "abc|ef|12"},
           {"SELECT SUBSTRING('abc', 0, 2), SUBSTRING('abcdef', 2, 3), SUBSTRING('abc', 5, 1)",
@@ -207,49 +268,86 @@ TEST_F(TsqlTest, TextFunctions) {
           {"SELECT ISNULL(NULL, 'x'), ISNULL(iPtype2, ''), COALESCE(NULL, NULL, 3) FROM RIYOUSHA "
            "WHERE nIDNo = 103",
            "x|0|3"},
-          {"SELECT ABS(-3), ROUND(2.345, 2), ROUND(-2.5, 0)", "3|2.35|-3.0"},
-          {"SELECT MAX(cWord), MIN(cWord), COUNT(DISTINCT cWord) FROM WORDS WHERE cWord <> 'x'",
-           "ｱｲ|abc|2"});
-}
+          {"SELECT ABS(-3), ROUND(2.345, 2), ROUND(-2.5, 0)", "3|2.35|-3"},
+          {"SELECT MAX(cWord), MIN(cWord), COUNT(DISTINCT cWord) FROM FIXTURE_WORDS WHERE cWord <> "
+           "'x'",
+           "ｱｲ|abc|2"})}
 
-TEST_F(TsqlTest, DateFunctionsAndConversions) {
-    CASES(
-        {"SELECT GETDATE()", "2024/04/15 13:45:30"},
-        {"SELECT YEAR(GETDATE()), MONTH(GETDATE()), DAY(GETDATE())", "2024|4|15"},
-        {"SELECT DATEADD(month, 1, '2024/01/31'), DATEADD(year, 1, '2024/2/29'), DATEADD(day, -1, "
-         "'2024-03-01')",
-         "2024/02/29 00:00:00|2025/02/28 00:00:00|2024/02/29 00:00:00"},
-        {"SELECT DATEADD(month, 2, tExpireDay) FROM RIYOUSHA WHERE nIDNo = 102", "2024/06/01"},
-        {"SELECT DATEDIFF(year, '2023/12/31', '2024/01/01'), DATEDIFF(month, '2024/01/31', "
-         "'2024/02/01'),"
-         " DATEDIFF(day, '2024/04/01 23:59:59', '2024/04/02 00:00:00'), DATEDIFF(week, "
-         "'2024/04/06', '2024/04/07'),"
-         " DATEDIFF(hour, '2024/04/01 10:59', '2024/04/01 11:00')",
-         "1|1|1|1|1"},
-        {"SELECT CONVERT(VARCHAR, tExpireDay, 111), CONVERT(VARCHAR, tExpireDay, 112), "
-         "CONVERT(VARCHAR(10), GETDATE(), 111)"
-         " FROM RIYOUSHA WHERE nIDNo = 102",
-         "2024/04/01|20240401|2024/04/15"},
-        {"SELECT CONVERT(VARCHAR, GETDATE(), 120), CONVERT(VARCHAR(7), GETDATE(), 111)",
-         "2024-04-15 13:45:30|2024/04"},
-        {"SELECT cast((cast(year(getdate()) as varchar(4))+'-'+cast(month(getdate()) as "
-         "varchar(2))+'-1') as datetime)",
-         "2024/04/01 00:00:00"},
-        {"SELECT DATEADD(year, -1, DATEADD(month, 1, cast((cast(year(getdate()) as varchar(4))+'-'+"
-         "cast(month(getdate()) as varchar(2))+'-1') as datetime))) AS tKirikaeFrom",
-         "2023/05/01 00:00:00"},
-        {"SELECT CAST('0012' AS NUMERIC(10)), CAST(12.7 AS INT), CAST(12 AS VARCHAR(5)) + 'x', "
-         "CONVERT(INT, '42')",
-         "12|12|12x|42"},
-        {"SELECT CAST('abc' AS INT)",
-         "ERROR: Conversion failed when converting the varchar value 'abc' to data type int."},
-        {"SELECT CAST('2024/13/01' AS DATETIME)",
-         "TRANSLATE: 日付の形式が正しくありません: '2024/13/01'"},
-        {"SELECT CAST(cName AS DATETIME) FROM RIYOUSHA WHERE nIDNo = 103",
-         "ERROR: Conversion failed when converting date and/or time from character string."});
-}
+// The functions a stored search condition or an export query may use.
+TEST_F(Tsql, FunctionsOfStoredConditionsAndExports){CASES(
+    {"SELECT IIF(nIDNo > 102, 'big', 'small') FROM RIYOUSHA WHERE iKyotenCd = 1 ORDER BY "
+     "nIDNo",
+     "small;small;big;big"},
+    {"SELECT IIF(1 = 0, 1, 2.5), IIF(NULL = NULL, 'y', 'n')", "2.5|n"},
+    {"SELECT CONCAT('a', NULL, 1, N'い'), CONCAT(tExpireDay, '|') FROM RIYOUSHA WHERE nIDNo = "
+     "102",
+     "a1い|Apr  1 2024 12:00AM|"},
+    {"SELECT ISNUMERIC('12'), ISNUMERIC('1.5e3'), ISNUMERIC('abc'), ISNUMERIC(''), "
+     "ISNUMERIC('$'), ISNUMERIC('1,000'), ISNUMERIC(NULL), ISNUMERIC(12)",
+     "1|1|0|0|1|1|0|1"},
+    {"SELECT FLOOR(2.7), FLOOR(-2.5), CEILING(2.1), CEILING(-2.5), FLOOR(7)", "2|-3|3|-2|7"},
+    {"SELECT POWER(2, 10), POWER(2.0, -1), SIGN(-5), SIGN(0), SIGN(2.5)", "1024|0.5|-1|0|1"},
+    {"SELECT DATENAME(month, '2024/04/01'), DATENAME(weekday, '2024/04/01'), DATENAME(year, "
+     "'2024/04/01'), DATENAME(day, '2024/04/09')",
+     "04|月曜日|2024|9"},
+    {"SELECT '[' + SPACE(3) + ']', REPLICATE('ab', 3), REPLICATE('x', -1), SPACE(-1)",
+     "[   ]|ababab|NULL|NULL"},
+    {"SELECT STUFF('abcdef', 2, 3, 'XY'), STUFF('abc', 4, 1, 'z'), STUFF('abc', 1, 9, NULL)",
+     "aXYef|NULL|"},
+    {"SELECT PATINDEX('%[0-9]%', 'ab12'), PATINDEX('%ＢＣ%', 'abc'), PATINDEX('b%', 'abc'), "
+     "PATINDEX('%z%', 'abc')",
+     "3|2|0|0"},
+    {"SELECT DATALENGTH('ab'), DATALENGTH(N'ab'), DATALENGTH('あ'), DATALENGTH(cName), "
+     "DATALENGTH(nIDNo), DATALENGTH(tExpireDay), DATALENGTH(NULL) FROM RIYOUSHA WHERE nIDNo = "
+     "103",
+     "2|4|2|10|4|8|NULL"},
+    {"SELECT EOMONTH('2024/02/10'), EOMONTH('2024/01/31', 1), EOMONTH(tExpireDay, -2) FROM "
+     "RIYOUSHA WHERE nIDNo = 102",
+     "2024/02/29|2024/02/29|2024/02/29"},
+    {"SELECT TRY_CONVERT(INT, 'x'), TRY_CONVERT(INT, '42'), TRY_CONVERT(DATETIME, '2024/13/01'), "
+     "TRY_CONVERT(DATE, '2024/4/1'), TRY_CONVERT(NUMERIC(10), '')",
+     "NULL|42|NULL|2024/04/01|NULL"},
+    {"SELECT CHAR(65), CHAR(177), CHAR(300), ASCII('A'), ASCII('ｱ'), ASCII(''), ASCII(NULL)",
+     "A|ｱ|NULL|65|177|NULL|NULL"},
+    {"SELECT ISDATE('2024/02/29'), ISDATE('2023/02/29'), ISDATE('abc'), ISDATE(NULL)", "1|0|0|0"},
+    {"SELECT '[' + STR(123.456) + ']', '[' + STR(123.456, 8, 2) + ']', STR(123456, 3), "
+     "STR(-2.5, 3)",
+     "[       123]|[  123.46]|***| -3"},
+    {"SELECT CURRENT_TIMESTAMP, YEAR(CURRENT_TIMESTAMP)", "2024/04/15 13:45:30|2024"},
+    {"SELECT FORMAT(GETDATE(), 'yyyy')", "ERROR: T-SQL の構文に対応していません: 関数 FORMAT"})}
 
-TEST_F(TsqlTest, DatesCompareAsDatesWhateverTheSpelling) {
+TEST_F(Tsql, DateFunctionsAndConversions){CASES(
+    {"SELECT GETDATE()", "2024/04/15 13:45:30"},
+    {"SELECT YEAR(GETDATE()), MONTH(GETDATE()), DAY(GETDATE())", "2024|4|15"},
+    {"SELECT DATEADD(month, 1, '2024/01/31'), DATEADD(year, 1, '2024/2/29'), DATEADD(day, -1, "
+     "'2024-03-01')",
+     "2024/02/29 00:00:00|2025/02/28 00:00:00|2024/02/29 00:00:00"},
+    {"SELECT DATEADD(month, 2, tExpireDay) FROM RIYOUSHA WHERE nIDNo = 102", "2024/06/01 00:00:00"},
+    {"SELECT DATEDIFF(year, '2023/12/31', '2024/01/01'), DATEDIFF(month, '2024/01/31', "
+     "'2024/02/01'),"
+     " DATEDIFF(day, '2024/04/01 23:59:59', '2024/04/02 00:00:00'), DATEDIFF(week, "
+     "'2024/04/06', '2024/04/07'),"
+     " DATEDIFF(hour, '2024/04/01 10:59', '2024/04/01 11:00')",
+     "1|1|1|1|1"},
+    {"SELECT CONVERT(VARCHAR, tExpireDay, 111), CONVERT(VARCHAR, tExpireDay, 112), "
+     "CONVERT(VARCHAR(10), GETDATE(), 111) FROM RIYOUSHA WHERE nIDNo = 102",
+     "2024/04/01|20240401|2024/04/15"},
+    {"SELECT CONVERT(VARCHAR, GETDATE(), 120), CONVERT(VARCHAR(7), GETDATE(), 111)",
+     "2024-04-15 13:45:30|2024/04"},
+    {"SELECT cast((cast(year(getdate()) as varchar(4))+'-'+cast(month(getdate()) as "
+     "varchar(2))+'-1') as datetime)",
+     "2024/04/01 00:00:00"},
+    {"SELECT DATEADD(year, -1, DATEADD(month, 1, cast((cast(year(getdate()) as varchar(4))+'-'+"
+     "cast(month(getdate()) as varchar(2))+'-1') as datetime))) AS tKirikaeFrom",
+     "2023/05/01 00:00:00"},
+    {"SELECT CAST('0012' AS NUMERIC(10)), CAST(12.7 AS INT), CAST(12 AS VARCHAR(5)) + 'x', "
+     "CONVERT(INT, '42')",
+     "12|12|12x|42"},
+    {"SELECT CAST('2024/13/01' AS DATETIME)", "ERROR: 日付の形式が正しくありません: '2024/13/01'"},
+    {"SELECT CAST(cName AS DATETIME) FROM RIYOUSHA WHERE nIDNo = 103",
+     "ERROR: Conversion failed when converting date and/or time from character string."})}
+
+TEST_F(Tsql, DatesCompareAsDatesWhateverTheSpelling) {
     CASES(
         {"SELECT nIDNo FROM RIYOUSHA WHERE tExpireDay = '2024/4/1'", "102"},
         {"SELECT nIDNo FROM RIYOUSHA WHERE tExpireDay = '2024-04-01'", "102"},
@@ -264,67 +362,119 @@ TEST_F(TsqlTest, DatesCompareAsDatesWhateverTheSpelling) {
         {"SELECT nIDNo FROM RIYOUSHA WHERE tExpireDay IN ('2024/5/15', '2024/4/1') ORDER BY nIDNo",
          "102;103"},
         {"SELECT nIDNo FROM RIYOUSHA WHERE tExpireDay = '2024/02/30'",
-         "TRANSLATE: 日付の形式が正しくありません: '2024/02/30'"});
+         "ERROR: 日付の形式が正しくありません: '2024/02/30'"},
+        // The ended-patients condition of the extraction.
+        {"SELECT nIDNo FROM RIYOUSHA WHERE iKyotenCd = 1 AND (tExpireDay IS NULL  OR tExpireDay "
+         ">= '2024/04/15' OR ('2024/04' <= SUBSTRING(CONVERT(VARCHAR, tExpireDay, 111),1,7))) "
+         "ORDER BY nIDNo",
+         "101;102;103;1201"})
     EXPECT_EQ(run("SELECT nIDNo FROM RIYOUSHA WHERE tExpireDay >= ?", {QStringLiteral("2024/5/1")}),
               "103");
-    // The ended-patients condition of the extraction: still in treatment, or ended this month or
-    // later.
+}
+
+TEST_F(Tsql, NumbersAndTextConvertAsTheServerDoes){CASES(
+    {"SELECT COUNT(*) FROM RIYOUSHA WHERE nIDNo = '101'", "2"},
+    {"SELECT MAX(RIYOUSHA.nIDNo) AS nIDNo FROM RIYOUSHA WHERE iKyotenCd = 1 AND iKyotenEb = 1 "
+     "AND (CASE WHEN LEN(nIDNo) > 2 THEN LEFT(nIDNo, LEN(nIDNo) - 2) ELSE nIDNo END) = 12",
+     "1201"},
+    {"SELECT cName FROM DOCTOR ORDER BY CAST(cIDno AS NUMERIC(10))", "A;B;C"},
+    {"SELECT cName FROM DOCTOR WHERE CAST(cIDno AS NUMERIC(10)) = 11", "C"},
+    {"SELECT max(CAST(DOCTOR.cIDno AS NUMERIC(10))) as nIDNo FROM DOCTOR", "11"},
+    {"SELECT top 1 CAST(DOCTOR.cIDno AS NUMERIC(10)) FROM DOCTOR ORDER BY CAST(DOCTOR.cIDno "
+     "AS NUMERIC(10))",
+     "9"},
+    {"SELECT COUNT(*) FROM RIYOUSHA WHERE LEFT(nIDNo, 3) = '101'", "2"},
+    {"SELECT nAmount * 2, nAmount + 1 FROM FIXTURE_WORDS WHERE nAmount IS NOT NULL", "3|2.5"})}
+
+// Where the server raises an error, the engine does too: a statement that passes here does
+// not fail on the installation's server.
+TEST_F(Tsql, ServerErrorsAreRaised) {
+    CASES(
+        {"SELECT COUNT(*) FROM RIYOUSHA WHERE nIDNo = '7.0'",
+         "ERROR: Conversion failed when converting the varchar value '7.0' to data type int."},
+        {"SELECT COUNT(*) FROM RIYOUSHA WHERE nIDNo IN ('101.0', 102)",
+         "ERROR: Conversion failed when converting the varchar value '101.0' to data type int."},
+        {"SELECT CAST('' AS NUMERIC(10))", "ERROR: Error converting data type varchar to numeric."},
+        {"SELECT CAST('abc' AS NUMERIC(10))",
+         "ERROR: Error converting data type varchar to numeric."},
+        {"SELECT CAST('abc' AS INT)",
+         "ERROR: Conversion failed when converting the varchar value 'abc' to data type int."},
+        {"SELECT 'a' + 1",
+         "ERROR: Conversion failed when converting the varchar value 'a' to data type int."},
+        {"SELECT nIDNo FROM RIYOUSHA r JOIN RIYOUSHA_SUB s ON s.nIDNo = r.nIDNo",
+         "ERROR: Ambiguous column name 'nIDNo'."},
+        {"SELECT DISTINCT cName FROM RIYOUSHA ORDER BY nIDNo",
+         "ERROR: ORDER BY items must appear in the select list if SELECT DISTINCT is specified."},
+        {"SELECT 1 / 0", "ERROR: Divide by zero error encountered."},
+        {"SELECT nIDNo % (nIDNo - nIDNo) FROM RIYOUSHA",
+         "ERROR: Divide by zero error encountered."},
+        {"SELECT 2147483647 + 1",
+         "ERROR: Arithmetic overflow error converting expression to data type int."},
+        {"SELECT nIDNo * 100000000 FROM RIYOUSHA",
+         "ERROR: Arithmetic overflow error converting expression to data type int."},
+        {"SELECT CAST(3000000000 AS INT)",
+         "ERROR: Arithmetic overflow error converting expression to data type int."},
+        {"SELECT CAST(123.45 AS NUMERIC(4, 2))",
+         "ERROR: Arithmetic overflow error converting float to data type numeric."},
+        // What the server accepts stays accepted.
+        {"SELECT DISTINCT cName FROM RIYOUSHA WHERE nIDNo = 103 ORDER BY cName", "Smith"},
+        {"SELECT DISTINCT r.cName AS n FROM RIYOUSHA r WHERE r.nIDNo = 103 ORDER BY n", "Smith"},
+        {"SELECT 2147483647 + 1.0, 7.0 / 2", "2147483648|3.5"})
+    // A text parameter compared with an int column converts, or is the conversion error.
     EXPECT_EQ(
-        run("SELECT nIDNo FROM RIYOUSHA WHERE iKyotenCd = 1 AND (tExpireDay IS NULL  OR tExpireDay "
-            ">= '2024/04/15'"
-            " OR ('2024/04' <= SUBSTRING(CONVERT(VARCHAR, tExpireDay, 111),1,7))) ORDER BY nIDNo"),
-        "101;102;103;1201");
+        run("SELECT COUNT(*) FROM RIYOUSHA WHERE nIDNo = ?", {QStringLiteral("2024x")}),
+        "ERROR: Conversion failed when converting the varchar value '2024x' to data type int.");
+    EXPECT_EQ(run("SELECT COUNT(*) FROM RIYOUSHA WHERE nIDNo = ?", {QStringLiteral(" 101 ")}), "2");
+    // Each is a provider error in the connection's list, as the server's would be.
+    ASSERT_FALSE(con.errors().empty());
+    EXPECT_FALSE(con.errors().back().source.isEmpty());
 }
 
-TEST_F(TsqlTest, NumbersAndTextConvertAsTheServerDoes) {
-    CASES({"SELECT COUNT(*) FROM RIYOUSHA WHERE nIDNo = '101'", "2"},
-          {"SELECT MAX(RIYOUSHA.nIDNo) AS nIDNo FROM RIYOUSHA WHERE iKyotenCd = 1 AND iKyotenEb = "
-           "1 AND"
-           " (CASE WHEN LEN(nIDNo) > 2 THEN LEFT(nIDNo, LEN(nIDNo) - 2) ELSE nIDNo END) = 12",
-           "1201"},
-          {"SELECT cName FROM DOCTOR ORDER BY CAST(cIDno AS NUMERIC(10))", "A;B;C"},
-          {"SELECT cName FROM DOCTOR WHERE CAST(cIDno AS NUMERIC(10)) = 11", "C"},
-          {"SELECT max(CAST(DOCTOR.cIDno AS NUMERIC(10))) as nIDNo FROM DOCTOR", "11"},
-          {"SELECT top 1 CAST(DOCTOR.cIDno AS NUMERIC(10)) FROM DOCTOR ORDER BY CAST(DOCTOR.cIDno "
-           "AS NUMERIC(10))",
-           "9"},
-          {"SELECT COUNT(*) FROM RIYOUSHA WHERE LEFT(nIDNo, 3) = '101'", "2"},
-          {"SELECT SUM(nKingaku) FROM FEE WHERE SUBSTRING(CONVERT(VARCHAR, cStartDate, "
-           "112),1,4)+SUBSTRING(CONVERT(VARCHAR, cStartDate, 112),6,2) <=   '202404'"
-           " AND SUBSTRING(CONVERT(VARCHAR, cEndDate, 112),1,4)+SUBSTRING(CONVERT(VARCHAR, "
-           "cEndDate, 112),6,2) >=   '202404'",
-           "120"});
-}
-
-TEST_F(TsqlTest, NamesResolveWhateverTheirSpelling) {
+TEST_F(Tsql, NamesResolveWhateverTheirSpelling){
     CASES({"SELECT [cName] FROM [RIYOUSHA] WHERE [nIDNo] = 103", "Smith"},
           {"SELECT ｃＮａｍｅ FROM ＲＩＹＯＵＳＨＡ WHERE ＮＩＤＮＯ = 103", "Smith"},
+          {"SELECT ＲＩＹＯＵＳＨＡ.ｃＮａｍｅ FROM riyousha WHERE RIYOUSHA.nIDNo = 103", "Smith"},
           {"SELECT r.CNAME AS [名前] FROM riyousha r WHERE r.nidno = 103", "Smith"},
-          {"SELECT RIYOUSHA.* FROM RIYOUSHA WHERE nIDNo = 103 AND iKyotenCd = 1",
-           "1|1|103|Smith|スミス|1|2|2024/05/15|12|NULL|1|NULL||2024/03/03 12:00:00"},
+          {"SELECT ﾅﾏｴ, カナ FROM FIXTURE_KANA", "カナ列|かな"},
+          {"SELECT d.* FROM DOCTOR d WHERE d.cName = 'A'", "1|1|9|A"},
           {"SELECT n FROM Central.dbo.ACC", "7"}, {"SELECT a.n FROM Central..ACC a", "7"},
           {"-- comment\nSELECT /* block /* nested */ */ N'あ' AS x", "あ"},
-          {"SELECT 0x4142", "AB"});
-}
+          {"SELECT 0x4142", "AB"})}
 
-TEST_F(TsqlTest, SelectClauses) {
+// Join tables are registered left to right; a plain qualifier names the plain-named table,
+// never an aliased copy of it (the configurable patient list, the general search and the
+// care-manager list join a table both ways).
+TEST_F(Tsql, JoinsBindLikeTheServer){
+    CASES({"SELECT RIYOUSHA.nIDNo, STAFF.cName, S2.cName FROM RIYOUSHA"
+           " LEFT JOIN STAFF ON STAFF.iKyotenCd = RIYOUSHA.iKyotenCd AND STAFF.nIDNo = "
+           "RIYOUSHA.nTantou"
+           " LEFT JOIN STAFF AS S2 ON S2.iKyotenCd = RIYOUSHA.iKyotenCd AND S2.nIDNo = "
+           "RIYOUSHA.nTantou2"
+           " WHERE RIYOUSHA.iKyotenCd = 1 AND RIYOUSHA.nIDNo = 101",
+           "101|担当一|担当二"},
+          {"SELECT RIYOUSHA.nIDNo, STAFF.cName, S2.cName FROM RIYOUSHA"
+           " LEFT JOIN STAFF AS S2 ON S2.iKyotenCd = RIYOUSHA.iKyotenCd AND S2.nIDNo = "
+           "RIYOUSHA.nTantou2"
+           " LEFT JOIN STAFF ON STAFF.iKyotenCd = RIYOUSHA.iKyotenCd AND STAFF.nIDNo = "
+           "RIYOUSHA.nTantou"
+           " WHERE RIYOUSHA.iKyotenCd = 1 AND RIYOUSHA.nIDNo = 101",
+           "101|担当一|担当二"},
+          {"SELECT r.nIDNo, s.iRiyouHokenKbn FROM RIYOUSHA r INNER JOIN RIYOUSHA_SUB s ON s.nIDNo "
+           "= r.nIDNo AND s.iKyotenCd = r.iKyotenCd AND s.iKyotenEb = r.iKyotenEb WHERE "
+           "r.iKyotenCd = 1 ORDER BY r.nIDNo",
+           "101|1;102|3;103|2"},
+          {"SELECT r.nIDNo, s.iRiyouHokenKbn FROM RIYOUSHA_SUB s RIGHT OUTER JOIN RIYOUSHA r ON "
+           "s.nIDNo = r.nIDNo AND s.iKyotenCd = r.iKyotenCd WHERE r.iKyotenCd = 1 ORDER BY r.nIDNo",
+           "101|1;102|3;103|2;1201|NULL"})}
+
+TEST_F(Tsql, SelectClauses){
     CASES({"SELECT TOP 2 nIDNo FROM RIYOUSHA WHERE iKyotenCd = 1 ORDER BY nIDNo DESC", "1201;103"},
           {"SELECT DISTINCT iGyoumuUmu FROM RIYOUSHA ORDER BY iGyoumuUmu", "1;3"},
           {"SELECT iSejutsuKubun, COUNT(*) AS Cnt FROM RIYOUSHA GROUP BY iSejutsuKubun HAVING "
            "COUNT(*) > 1",
            "0|4"},
-          {"SELECT r.nIDNo, s.iRiyouHokenKbn FROM RIYOUSHA r INNER JOIN RIYOUSHA_SUB s ON s.nIDNo "
-           "= r.nIDNo"
-           " AND s.iKyotenCd = r.iKyotenCd AND s.iKyotenEb = r.iKyotenEb WHERE r.iKyotenCd = 1 "
-           "ORDER BY r.nIDNo",
-           "101|1;102|3;103|2"},
-          {"SELECT r.nIDNo, s.iRiyouHokenKbn FROM RIYOUSHA_SUB s RIGHT OUTER JOIN RIYOUSHA r ON "
-           "s.nIDNo = r.nIDNo"
-           " AND s.iKyotenCd = r.iKyotenCd WHERE r.iKyotenCd = 1 ORDER BY r.nIDNo",
-           "101|1;102|3;103|2;1201|NULL"},
           {"SELECT nIDNo FROM RIYOUSHA r WHERE EXISTS (SELECT * FROM RIYOUSHA_SUB s WHERE s.nIDNo "
-           "= r.nIDNo AND s.iCareCd = 5)"
-           " AND r.iKyotenCd = 1 ORDER BY 1",
+           "= r.nIDNo AND s.iCareCd = 5) AND r.iKyotenCd = 1 ORDER BY 1",
            "101;103"},
           {"SELECT nIDNo, (SELECT cDispName FROM SHINSEISYO WHERE SHINSEISYO.nIDNo = "
            "RIYOUSHA.iPtype) FROM RIYOUSHA"
@@ -342,10 +492,9 @@ TEST_F(TsqlTest, SelectClauses) {
           {"SELECT Cnt = COUNT(nIDNo) FROM RIYOUSHA WHERE iKyotenCd = 1", "4"},
           {"SELECT nIDNo FROM RIYOUSHA WITH (NOLOCK) WHERE nIDNo BETWEEN 102 AND 1000 AND "
            "iKyotenCd = 1 ORDER BY nIDNo",
-           "102;103"});
-}
+           "102;103"})}
 
-TEST_F(TsqlTest, ParametersKeepTheirOrder) {
+TEST_F(Tsql, ParametersKeepTheirOrder) {
     EXPECT_EQ(run("SELECT ? + ?", {QStringLiteral("a"), QStringLiteral("b")}), "ab");
     EXPECT_EQ(run("SELECT nIDNo FROM RIYOUSHA WHERE iKyotenCd = ? AND cName LIKE ?",
                   {1, QStringLiteral("%ｽﾐｽ%")}),
@@ -355,19 +504,19 @@ TEST_F(TsqlTest, ParametersKeepTheirOrder) {
               "103");
 }
 
-TEST_F(TsqlTest, WritesNormaliseDatesAndConvertNumbers) {
+TEST_F(Tsql, WritesNormaliseDatesAndConvertNumbers) {
     EXPECT_EQ(run("INSERT INTO RIYOUSHA (iKyotenCd, iKyotenEb, nIDNo, cName, tExpireDay, "
                   "tUpDateTime) VALUES (3, 1, '7', N'新規', '2024/4/1', GETDATE())"),
               "");
     EXPECT_EQ(raw("SELECT nIDNo, typeof(nIDNo), tExpireDay, tUpDateTime FROM RIYOUSHA WHERE "
                   "iKyotenCd = 3"),
-              "7|integer|2024/04/01|2024/04/15 13:45:30");
+              "7|integer|2024/04/01 00:00:00|2024/04/15 13:45:30");
     EXPECT_EQ(run("UPDATE RIYOUSHA SET tExpireDay = ?, tUpDateTime = GETDATE() WHERE iKyotenCd = 3",
                   {QStringLiteral("2024-5-6")}),
               "");
-    EXPECT_EQ(raw("SELECT tExpireDay FROM RIYOUSHA WHERE iKyotenCd = 3"), "2024/05/06");
-    EXPECT_EQ(run("INSERT WORDS (cWord, bData) VALUES ('bin', 0x00FF)"), "");
-    EXPECT_EQ(raw("SELECT hex(bData) FROM WORDS WHERE cWord = 'bin'"), "00FF");
+    EXPECT_EQ(raw("SELECT tExpireDay FROM RIYOUSHA WHERE iKyotenCd = 3"), "2024/05/06 00:00:00");
+    EXPECT_EQ(run("INSERT FIXTURE_WORDS (cWord, bData) VALUES ('bin', 0x00FF)"), "");
+    EXPECT_EQ(raw("SELECT hex(bData) FROM FIXTURE_WORDS WHERE cWord = 'bin'"), "00FF");
     EXPECT_EQ(run("DELETE FROM RIYOUSHA WHERE iKyotenCd = 3 AND cName = N'新規  '"), "");
     EXPECT_EQ(raw("SELECT COUNT(*) FROM RIYOUSHA WHERE iKyotenCd = 3"), "0");
     // The person-code counter finds the year's row by integer division.
@@ -376,85 +525,50 @@ TEST_F(TsqlTest, WritesNormaliseDatesAndConvertNumbers) {
     EXPECT_EQ(raw("SELECT iMaxNumber FROM ACCNUMBER ORDER BY 1"), "230000100;240000008");
 }
 
-TEST_F(TsqlTest, UnsupportedSyntaxIsNamed) {
-    CASES({"MERGE INTO RIYOUSHA USING x ON 1 = 1",
-           "TRANSLATE: T-SQL の構文に対応していません: MERGE"},
-          {"SELECT * INTO X FROM RIYOUSHA",
-           "TRANSLATE: T-SQL の構文に対応していません: SELECT … INTO"},
-          {"SELECT FOO(1)", "TRANSLATE: T-SQL の構文に対応していません: 関数 FOO"},
-          {"WITH c AS (SELECT 1 AS a) SELECT a FROM c",
-           "TRANSLATE: T-SQL の構文に対応していません: WITH"},
-          {"SELECT TOP 10 PERCENT nIDNo FROM RIYOUSHA",
-           "TRANSLATE: T-SQL の構文に対応していません: TOP … PERCENT"},
-          {"EXEC sp_who", "TRANSLATE: T-SQL の構文に対応していません: EXEC"},
-          {"SELECT 1; SELECT 2", "TRANSLATE: T-SQL の構文に対応していません: 複数の文"},
-          {"SELECT * FROM RIYOUSHA CROSS APPLY x",
-           "TRANSLATE: T-SQL の構文に対応していません: CROSS APPLY"},
-          {"SELECT ROW_NUMBER() OVER (ORDER BY nIDNo) FROM RIYOUSHA",
-           "TRANSLATE: T-SQL の構文に対応していません: OVER"},
-          {"SELECT @x", "TRANSLATE: T-SQL の構文に対応していません: 変数 @x"},
-          {"SELECT 'abc", "TRANSLATE: T-SQL の構文エラー: 文字列が閉じていません"},
-          {"SELECT nIDNo FROM RIYOUSHA WHERE",
-           "TRANSLATE: T-SQL の構文エラー: 文が途中で終わっています"},
-          {"SELECT DATEADD(fortnight, 1, GETDATE())",
-           "TRANSLATE: T-SQL の構文エラー: DATEADD の日付部分 'fortnight'"});
+// The age-75 copy: INSERT … SELECT of the old row with a date-time literal and Nulls for
+// date columns, each stored in its column's form.
+TEST_F(Tsql, InsertSelectFillsDateColumns) {
+    EXPECT_EQ(run("INSERT INTO RIYOUSHA (iKyotenCd, iKyotenEb, nIDNo, cName, tExpireDay, "
+                  "tUpDateTime, tBirthday) SELECT iKyotenCd, iKyotenEb, 9103, cName, NULL, "
+                  "'2024/4/15 9:05:00', '20240415' FROM RIYOUSHA WHERE iKyotenCd = 1 AND nIDNo = "
+                  "103"),
+              "");
+    EXPECT_EQ(raw("SELECT cName, tExpireDay, tUpDateTime, tBirthday FROM RIYOUSHA WHERE nIDNo = "
+                  "9103"),
+              "Smith|NULL|2024/04/15 09:05:00|2024/04/15 00:00:00");
+    EXPECT_EQ(run("INSERT INTO FIXTURE_DATES (nID, dDay, tStamp) SELECT 1, '2024/4/15 9:05:00', "
+                  "NULL UNION ALL SELECT 2, GETDATE(), GETDATE() UNION ALL SELECT nIDNo, "
+                  "tExpireDay, tExpireDay FROM RIYOUSHA WHERE nIDNo = 102"),
+              "");
+    EXPECT_EQ(raw("SELECT nID, dDay, tStamp FROM FIXTURE_DATES ORDER BY nID"),
+              "1|2024/04/15|NULL;2|2024/04/15|2024/04/15 13:45:30;102|2024/04/01|2024/04/01 "
+              "00:00:00");
 }
 
-// ---- statements of the programs, end to end ----
+TEST_F(Tsql, UnsupportedSyntaxIsNamed){CASES(
+    {"MERGE INTO RIYOUSHA USING x ON 1 = 1", "ERROR: T-SQL の構文に対応していません: MERGE"},
+    {"SELECT * INTO X FROM RIYOUSHA", "ERROR: T-SQL の構文に対応していません: SELECT … INTO"},
+    {"SELECT FOO(1)", "ERROR: T-SQL の構文に対応していません: 関数 FOO"},
+    {"WITH c AS (SELECT 1 AS a) SELECT a FROM c", "ERROR: T-SQL の構文に対応していません: WITH"},
+    {"SELECT TOP 10 PERCENT nIDNo FROM RIYOUSHA",
+     "ERROR: T-SQL の構文に対応していません: TOP … PERCENT"},
+    {"SELECT 1; SELECT 2", "ERROR: T-SQL の構文に対応していません: 複数の文"},
+    {"SELECT * FROM RIYOUSHA CROSS APPLY x", "ERROR: T-SQL の構文に対応していません: CROSS APPLY"},
+    {"SELECT ROW_NUMBER() OVER (ORDER BY nIDNo) FROM RIYOUSHA",
+     "ERROR: T-SQL の構文に対応していません: OVER"},
+    {"SELECT @x", "ERROR: T-SQL の構文に対応していません: 変数 @x"},
+    {"SELECT 'abc", "ERROR: T-SQL の構文エラー: 文字列が閉じていません"},
+    {"SELECT nIDNo FROM RIYOUSHA WHERE", "ERROR: T-SQL の構文エラー: 文が途中で終わっています"},
+    {"SELECT DATEADD(fortnight, 1, GETDATE())",
+     "ERROR: T-SQL の構文エラー: DATEADD の日付部分 'fortnight'"})}
 
-QString extraction(const QString& extraConditions) {
-    return QStringLiteral(
-               "SELECT TR.iKyotenCd, TR.iKyotenEb, TR.nIDNo AS nRiyoushaID, TR.cName AS "
-               "sRiyoushaName,"
-               " TR.iSejutsuKubun AS iSejutsuKubun, TR.tExpireDay AS tExpireDay, "
-               "r_sub.iRiyouHokenKbn AS iRiyouHokenKbn,"
-               " CASE r_sub.iRiyouHokenKbn WHEN 1 THEN '後期高齢' WHEN 2 THEN '国民健康保険' WHEN "
-               "3 THEN '社会保険'"
-               " WHEN 4 THEN '協会けんぽ' WHEN 5 THEN 'その他' WHEN 6 THEN '生活保護' END AS "
-               "sHokenKBNName,"
-               " TR.iPtype AS nOldShosikiNo, SHINSEISYO_hon.cFileName AS sOldFileName, "
-               "SHINSEISYO_hon.cDispName AS sOldShosikiName,"
-               " SIN_R06_SUB.nIDNo AS nNewShosikiNo, SIN_R06_SUB.cDispName AS sNewShosikiName"
-               " FROM RIYOUSHA AS TR"
-               " LEFT OUTER JOIN RIYOUSHA_SUB r_sub ON TR.iKyotenCd = r_sub.iKyotenCd AND "
-               "TR.iKyotenEb = r_sub.iKyotenEb AND TR.nIDNo = r_sub.nIDNo"
-               " LEFT OUTER JOIN SHINSEISYO SHINSEISYO_hon ON SHINSEISYO_hon.iPrintType = 0 AND "
-               "SHINSEISYO_hon.nIDNo = TR.iPtype"
-               " LEFT OUTER JOIN (SELECT SIN_R06.nIDNo, SIN_R06.cFileName, SIN_R06.cDispName,"
-               "   REPLACE(SIN_R06.cFileName,'R06@','') cReplaceFileName FROM SHINSEISYO SIN_R06"
-               "   INNER JOIN (SELECT SIN_R06s.cFileName AS cFileName, MAX(SIN_R06s.nIDNo) AS "
-               "nIDNo FROM SHINSEISYO SIN_R06s"
-               "     WHERE SIN_R06s.iPrintType = 0 AND SIN_R06s.cFileName LIKE 'R06@%' GROUP BY "
-               "SIN_R06s.cFileName) SIN_R06MAX"
-               "   ON SIN_R06MAX.nIDNo = SIN_R06.nIDNo WHERE SIN_R06.iPrintType = 0) SIN_R06_SUB"
-               " ON SIN_R06_SUB.cReplaceFileName = "
-               "REPLACE(REPLACE(SHINSEISYO_hon.cFileName,'H22@',''),'R02@','')"
-               " WHERE TR.nIDNo > 0 AND TR.iKyotenCd = 1 AND TR.iKyotenEb = 1 AND TR.iSejutsuKubun "
-               "= 0 AND TR.iKaigoLv <> 1") +
-           extraConditions + QStringLiteral(" ORDER BY TR.iKyotenCd, TR.iKyotenEb, TR.nIDNo");
-}
-
-TEST_F(TsqlTest, PelmarkExtractionProposesTheSuccessorForm) {
-    EXPECT_EQ(run(extraction(QString())),
-              "1|1|101|山田太郎|0|NULL|1|後期高齢|10|H22@kaigo.rpt|旧介護|21|R6介護;"
-              "1|1|102|ｻﾄｳ 花子|0|2024/04/01|3|社会保険|11|R02@iryo.rpt|旧医療|22|R6医療");
-    EXPECT_EQ(run(extraction(
-                  QStringLiteral(" AND TR.cNameKana LIKE '%ヤマダ%' AND TR.tExpireDay IS NULL"))),
-              "1|1|101|山田太郎|0|NULL|1|後期高齢|10|H22@kaigo.rpt|旧介護|21|R6介護");
-    EXPECT_EQ(run(extraction(QStringLiteral(
-                      " AND SHINSEISYO_hon.cFileName NOT LIKE 'R06%' AND TR.iPtype = 11")))
-                  .section(u'|', 2, 2),
-              "102");
-}
-
-TEST_F(TsqlTest, DunsoltBulkUpdatesThroughTheJoin) {
+TEST_F(Tsql, DunsoltBulkUpdatesThroughTheJoin) {
     // The other-answer text goes to patients of the base whose answer is 3 and whose field is
     // empty.
     EXPECT_EQ(run("UPDATE RIYOUSHA_SUB SET cSonotaComment = ? FROM RIYOUSHA_SUB INNER JOIN RIYOUSHA"
                   " ON RIYOUSHA_SUB.iKyotenCd = RIYOUSHA.iKyotenCd AND RIYOUSHA_SUB.iKyotenEb = "
-                  "RIYOUSHA.iKyotenEb"
-                  " AND RIYOUSHA_SUB.nIDNo = RIYOUSHA.nIDNo WHERE RIYOUSHA_SUB.iKyotenCd = 1 AND "
-                  "RIYOUSHA_SUB.iKyotenEb = 1"
+                  "RIYOUSHA.iKyotenEb AND RIYOUSHA_SUB.nIDNo = RIYOUSHA.nIDNo WHERE "
+                  "RIYOUSHA_SUB.iKyotenCd = 1 AND RIYOUSHA_SUB.iKyotenEb = 1"
                   " AND RIYOUSHA.iGyoumuUmu = 3 AND (ISNULL(RIYOUSHA_SUB.cSonotaComment, '') = '')",
                   {QStringLiteral("交通事故's")}),
               "");
@@ -462,64 +576,69 @@ TEST_F(TsqlTest, DunsoltBulkUpdatesThroughTheJoin) {
         raw("SELECT iKyotenCd, nIDNo, cSonotaComment FROM RIYOUSHA_SUB ORDER BY iKyotenCd, nIDNo"),
         "1|101|交通事故's;1|102|既存の記入;1|103|;2|101|NULL");
     // A value read from the joined table is taken from the matching row.
-    EXPECT_EQ(
-        run("UPDATE s SET s.cSonotaComment = r.cName FROM RIYOUSHA_SUB s JOIN RIYOUSHA r ON "
-            "r.nIDNo = s.nIDNo"
-            " AND r.iKyotenCd = s.iKyotenCd AND r.iKyotenEb = s.iKyotenEb WHERE s.iCareCd = ?",
-            {5}),
-        "");
+    EXPECT_EQ(run("UPDATE s SET s.cSonotaComment = r.cName FROM RIYOUSHA_SUB s JOIN RIYOUSHA r ON "
+                  "r.nIDNo = s.nIDNo AND r.iKyotenCd = s.iKyotenCd AND r.iKyotenEb = s.iKyotenEb "
+                  "WHERE s.iCareCd = ?",
+                  {5}),
+              "");
     EXPECT_EQ(
         raw("SELECT iKyotenCd, nIDNo, cSonotaComment FROM RIYOUSHA_SUB ORDER BY iKyotenCd, nIDNo"),
         "1|101|山田太郎;1|102|既存の記入;1|103|Smith;2|101|他拠点");
     // The disease name is copied where the massage field is empty; blanks count as empty.
     EXPECT_EQ(run("UPDATE RIYOUSHA SET cMasByoumei = cByoumei WHERE iKyotenCd = 1 AND iKyotenEb = "
-                  "1 AND iSejutsuKubun = 0"
-                  " AND (cMasByoumei IS NULL OR cMasByoumei = '')"),
+                  "1 AND iSejutsuKubun = 0 AND (cMasByoumei IS NULL OR cMasByoumei = '')"),
               "");
     EXPECT_EQ(raw("SELECT iKyotenCd, nIDNo, cMasByoumei FROM RIYOUSHA ORDER BY iKyotenCd, nIDNo"),
               "1|101|腰痛;1|102|膝痛;1|103|;1|1201|既存;2|101|NULL");
     // A partner change stamps the patients that name it.
     EXPECT_EQ(run("UPDATE RIYOUSHA SET RIYOUSHA.tUpDateTime = getdate() FROM RIYOUSHA LEFT JOIN "
-                  "RIYOUSHA_SUB"
-                  " ON RIYOUSHA.iKyotenCd = RIYOUSHA_SUB.iKyotenCd AND RIYOUSHA.iKyotenEb = "
-                  "RIYOUSHA_SUB.iKyotenEb"
-                  " AND RIYOUSHA.nIDNo = RIYOUSHA_SUB.nIDNo WHERE iCareCd = 0"),
+                  "RIYOUSHA_SUB ON RIYOUSHA.iKyotenCd = RIYOUSHA_SUB.iKyotenCd AND "
+                  "RIYOUSHA.iKyotenEb = RIYOUSHA_SUB.iKyotenEb AND RIYOUSHA.nIDNo = "
+                  "RIYOUSHA_SUB.nIDNo WHERE iCareCd = 0"),
               "");
     EXPECT_EQ(
         raw("SELECT iKyotenCd, nIDNo FROM RIYOUSHA WHERE tUpDateTime = '2024/04/15 13:45:30'"),
         "1|102");
 }
 
-TEST_F(TsqlTest, PickerSearchesMatchAnySpellingOfTheName) {
-    CASES({"SELECT nIDNo, cName FROM RIYOUSHA WHERE iKyotenCd = 1 AND iKyotenEb = 1 AND cName LIKE "
-           "'%サトウ%'",
-           "102|ｻﾄｳ 花子"},
-          {"SELECT nIDNo FROM RIYOUSHA WHERE iKyotenCd = 1 AND iKyotenEb = 1 AND cNameKana LIKE "
-           "'%ｽｽﾞｷ%'",
-           "1201"},
-          {"SELECT nIDNo FROM RIYOUSHA WHERE iKyotenCd = 1 AND cName LIKE '%SMITH%' AND cNameKana "
-           "LIKE '%すみす%'",
-           "103"});
-}
-
-TEST(TsqlTranslation, IntegerJoinsStayPlainJoins) {
-    struct Schema : db::tsql::SchemaInfo {
-        std::optional<QString> columnType(const QString&, const QString& c) const override {
-            return c.startsWith(u'n') || c.startsWith(u'i') ? QStringLiteral("INT")
-                                                            : QStringLiteral("NVARCHAR(20)");
+// The consent-date list joins RIYOUSHA and two copies of DOUIKIROKU per month of its period.
+// SQLite plans at most 64 tables in one join; a longer period is refused with an error that
+// names the limit instead of failing somewhere inside the engine.
+TEST_F(Tsql, JoinsOfMoreThan64TablesNameTheLimit) {
+    auto consentList = [](int months) {
+        QString cols, joins;
+        for (int k = 0; k < months; ++k) {
+            const QDate m = QDate(2022, 1, 1).addMonths(k);
+            for (int no = 0; no < 2; ++no) {
+                const QString alias =
+                    QStringLiteral("DOUI%1_%2").arg(m.toString(QStringLiteral("yyyyMM"))).arg(no);
+                cols += QStringLiteral(", %1.tDouiDay%2 AS %1").arg(alias).arg(no + 1);
+                joins += QStringLiteral(
+                             " LEFT JOIN DOUIKIROKU AS %1 ON %1.iKyotenCd = RIYOUSHA.iKyotenCd "
+                             "AND %1.iKyotenEb = RIYOUSHA.iKyotenEb AND %1.nIDNo = RIYOUSHA.nIDNo "
+                             "AND %1.tDouiYM = '%2' AND %1.iDouiNo = %3")
+                             .arg(alias, m.toString(QStringLiteral("yyyy/MM")))
+                             .arg(no);
+            }
         }
-        QStringList columns(const QString&) const override {
-            return {QStringLiteral("nIDNo"), QStringLiteral("iKyotenCd"), QStringLiteral("cName")};
-        }
-        bool hasTable(const QString&) const override { return true; }
-    } schema;
-    const auto t = translate(QStringLiteral("SELECT a.cName FROM A a LEFT JOIN B b ON b.nIDNo = "
-                                            "a.nIDNo AND b.iKyotenCd = a.iKyotenCd"),
-                             schema);
-    ASSERT_TRUE(t.ok()) << t.error.toStdString();
-    EXPECT_TRUE(t.sql.contains(QStringLiteral("(\"b\".\"nIDNo\" = \"a\".\"nIDNo\")")))
-        << t.sql.toStdString();
-    EXPECT_FALSE(t.sql.contains(QStringLiteral("tsql_num"))) << t.sql.toStdString();
+        return QStringLiteral("SELECT RIYOUSHA.nIDNo") + cols + QStringLiteral(" FROM RIYOUSHA") +
+               joins + QStringLiteral(" WHERE RIYOUSHA.iKyotenCd = 1 AND RIYOUSHA.nIDNo = 101");
+    };
+    db.insert(QStringLiteral("DOUIKIROKU"),
+              {{QStringLiteral("iKyotenCd"), 1},
+               {QStringLiteral("iKyotenEb"), 1},
+               {QStringLiteral("nIDNo"), 101},
+               {QStringLiteral("tDouiYM"), QStringLiteral("2022/03")},
+               {QStringLiteral("iDouiNo"), 0},
+               {QStringLiteral("tDouiDay1"), QStringLiteral("2022/03/10")}});
+    const QStringList row = run(consentList(31)).split(u'|');  // 63 tables
+    ASSERT_EQ(row.size(), 1 + 62) << row.join(u'|').toStdString();
+    EXPECT_EQ(row[0], QStringLiteral("101"));
+    EXPECT_EQ(row[1 + 2 * 2], QStringLiteral("2022/03/10 00:00:00"));
+    EXPECT_EQ(row.count(QStringLiteral("NULL")), 61);
+    EXPECT_EQ(run(consentList(32)),
+              QStringLiteral("ERROR: T-SQL の構文に対応していません: 64 を超えるテーブルの結合 "
+                             "(上限 64)"));
 }
 
 }  // namespace

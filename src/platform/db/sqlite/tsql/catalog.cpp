@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "platform/text/name_fold.h"
+#include "platform/db/sqlite/tsql/resolver.h"
 
 namespace db::tsql {
 
@@ -24,13 +24,13 @@ void SqliteCatalog::clear() {
 }
 
 const SqliteCatalog::Table& SqliteCatalog::table(const QString& name) const {
-    const QString key = text::foldName(name);
+    const QString key = detail::nameKey(name);
     auto it = tables_.find(key);
     if (it != tables_.end()) return *it;
     const qsizetype dot = name.indexOf(u'.');
     const QString schema = dot > 0 ? name.left(dot) : QStringLiteral("main");
     const QString bare = dot > 0 ? name.mid(dot + 1) : name;
-    const QString skey = text::foldName(schema);
+    const QString skey = detail::nameKey(schema);
     if (!spellings_.contains(skey)) {
         QHash<QString, QString> names;
         sqlite3_stmt* st = nullptr;
@@ -40,13 +40,13 @@ const SqliteCatalog::Table& SqliteCatalog::table(const QString& name) const {
         if (sqlite3_prepare_v2(db_, q.constData(), -1, &st, nullptr) == SQLITE_OK)
             while (sqlite3_step(st) == SQLITE_ROW) {
                 const QString n = textAt(st, 0);
-                names.insert(text::foldName(n), n);
+                names.insert(detail::nameKey(n), n);
             }
         sqlite3_finalize(st);
         spellings_.insert(skey, names);
     }
     Table t;
-    t.stored = spellings_.value(skey).value(text::foldName(bare));
+    t.stored = spellings_.value(skey).value(detail::nameKey(bare));
     if (!t.stored.isEmpty()) {
         sqlite3_stmt* st = nullptr;
         const QByteArray q = (QStringLiteral("PRAGMA ") + quoted(schema) +
@@ -54,7 +54,7 @@ const SqliteCatalog::Table& SqliteCatalog::table(const QString& name) const {
                                  .toUtf8();
         if (sqlite3_prepare_v2(db_, q.constData(), -1, &st, nullptr) == SQLITE_OK)
             while (sqlite3_step(st) == SQLITE_ROW) {
-                t.index.insert(text::foldName(textAt(st, 1)), int(t.names.size()));
+                t.index.insert(detail::nameKey(textAt(st, 1)), int(t.names.size()));
                 t.names << textAt(st, 1);
                 t.types << textAt(st, 2);
             }
@@ -66,7 +66,7 @@ const SqliteCatalog::Table& SqliteCatalog::table(const QString& name) const {
 std::optional<QString> SqliteCatalog::columnType(const QString& tableName,
                                                  const QString& column) const {
     const Table& t = table(tableName);
-    const int i = t.index.value(text::foldName(column), -1);
+    const int i = t.index.value(detail::nameKey(column), -1);
     if (i < 0) return std::nullopt;
     return t.types[i];
 }

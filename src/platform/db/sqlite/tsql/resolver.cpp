@@ -1,5 +1,7 @@
 #include "platform/db/sqlite/tsql/resolver.h"
 
+#include <QMutex>
+
 #include "platform/db/sqlite/tsql/errors.h"
 #include "platform/text/name_fold.h"
 
@@ -16,14 +18,47 @@ Resolver::TableName Resolver::tableName(const QStringList& parts) {
     return {db.isEmpty() ? quoteId(stored) : quoteId(db) + u'.' + quoteId(stored), lookup, stored};
 }
 
+QString nameKey(const QString& name) {
+    for (QChar c : name)
+        if (c.unicode() >= 0x80) return text::foldName(name);
+    return name.toLower();
+}
+
+namespace {
+// Folded indexes of the tables statements named, by look-up name: a statement of a table
+// that was translated before folds nothing but its own names. An entry is used only while
+// the schema returns the same column list.
+QMutex indexMutex;
+QHash<QString, std::shared_ptr<const ColumnIndex>>& indexes() {
+    static QHash<QString, std::shared_ptr<const ColumnIndex>> cache;
+    return cache;
+}
+
+std::shared_ptr<const ColumnIndex> indexOf(const QString& lookup, const QStringList& names) {
+    {
+        QMutexLocker lock(&indexMutex);
+        const auto it = indexes().constFind(lookup);
+        if (it != indexes().constEnd() && (*it)->names == names) return *it;
+    }
+    auto c = std::make_shared<ColumnIndex>();
+    c->names = names;
+    c->index.reserve(names.size());
+    for (int i = 0; i < names.size(); ++i) c->index.insert(nameKey(names[i]), i);
+    QMutexLocker lock(&indexMutex);
+    if (indexes().size() > 1000) indexes().clear();  // bounded: a schema has far fewer tables
+    indexes().insert(lookup, c);
+    return c;
+}
+}  // namespace
+
 ColumnsP Resolver::columnsOf(const QString& lookup) {
     auto it = tables_.find(lookup);
     if (it != tables_.end()) return *it;
     auto c = std::make_shared<Columns>();
     c->lookup = lookup;
-    c->names = schema_.columns(lookup);
-    c->index.reserve(c->names.size());
-    for (int i = 0; i < c->names.size(); ++i) c->index.insert(text::foldName(c->names[i]), i);
+    c->columns = indexOf(lookup, schema_.columns(lookup));
+    c->kinds.assign(size_t(c->names().size()), Kind::Unknown);
+    c->kindKnown.assign(size_t(c->names().size()), 0);
     tables_.insert(lookup, c);
     return c;
 }
@@ -36,10 +71,10 @@ Source Resolver::tableSource(const QStringList& parts, const QString& alias) {
     s.columns = columnsOf(name.lookup);
     if (alias.isEmpty()) {
         s.qualifier = name.stored;  // as the FROM clause writes it
-        s.key = text::foldName(parts.last().trimmed());
+        s.key = nameKey(parts.last().trimmed());
     } else {
         s.qualifier = alias;
-        s.key = text::foldName(alias);
+        s.key = nameKey(alias);
     }
     return s;
 }
@@ -48,36 +83,47 @@ Source Resolver::derivedSource(const QString& alias,
                                const std::vector<std::pair<QString, Kind>>& columns) {
     Source s;
     s.qualifier = alias;
-    s.key = text::foldName(alias);
+    s.key = nameKey(alias);
+    auto index = std::make_shared<ColumnIndex>();
     auto c = std::make_shared<Columns>();
     for (const auto& [n, k] : columns) {
-        c->index.insert(text::foldName(n), int(c->names.size()));
-        c->names << n;
+        index->index.insert(nameKey(n), int(index->names.size()));
+        index->names << n;
         c->kinds.push_back(k);
     }
-    c->kindsKnown = true;
+    c->columns = index;
+    c->kindKnown.assign(c->kinds.size(), 1);
     s.columns = c;
     return s;
 }
 
 int Resolver::find(const Source& s, const QString& folded) const {
-    return s.columns->index.value(folded, -1);
+    return s.columns->columns->index.value(folded, -1);
 }
 
 Kind Resolver::kindAt(const Source& s, int i) {
     Columns& c = *s.columns;
-    if (!c.kindsKnown) {
-        const QStringList types = schema_.columnTypes(c.lookup);
-        c.kinds.reserve(size_t(c.names.size()));
-        for (int j = 0; j < c.names.size(); ++j)
-            c.kinds.push_back(j < types.size() ? kindOfType(types[j]) : Kind::Unknown);
-        c.kindsKnown = true;
+    if (i < 0 || size_t(i) >= c.kinds.size()) return Kind::Unknown;
+    if (c.kindKnown[size_t(i)]) return c.kinds[size_t(i)];
+    // A few columns are asked one by one; a statement that names many of the table's
+    // columns (a whole-row write) takes the declared types at once.
+    if (++c.kindLookups <= 8) {
+        c.kinds[size_t(i)] =
+            kindOfType(schema_.columnType(c.lookup, c.names()[i]).value_or(QString()));
+        c.kindKnown[size_t(i)] = 1;
+        return c.kinds[size_t(i)];
     }
-    return i >= 0 && size_t(i) < c.kinds.size() ? c.kinds[size_t(i)] : Kind::Unknown;
+    const QStringList types = schema_.columnTypes(c.lookup);
+    for (size_t j = 0; j < c.kinds.size(); ++j) {
+        if (c.kindKnown[j]) continue;
+        c.kinds[j] = qsizetype(j) < types.size() ? kindOfType(types[qsizetype(j)]) : Kind::Unknown;
+        c.kindKnown[j] = 1;
+    }
+    return c.kinds[size_t(i)];
 }
 
 Source* Resolver::qualified(const QString& qualifier, Scope& scope) {
-    const QString key = text::foldName(qualifier.trimmed());
+    const QString key = nameKey(qualifier.trimmed());
     for (Scope* s = &scope; s; s = s->parent)
         for (Source& src : s->sources)
             if (src.key == key) return &src;
@@ -88,13 +134,13 @@ Value Resolver::column(const Expr& e, Scope& scope) {
     QStringList parts = e.parts;
     if (parts.size() > 2) parts = parts.mid(parts.size() - 2);  // Db.dbo.T.col → T.col
     const QString col = parts.last().trimmed();
-    const QString key = text::foldName(col);
+    const QString key = nameKey(col);
     if (parts.size() == 2) {
         if (Source* src = qualified(parts[0], scope)) {
             src->used = true;
             const int i = find(*src, key);
             if (i >= 0)
-                return Value{quoteId(src->qualifier) + u'.' + quoteId(src->columns->names[i]),
+                return Value{quoteId(src->qualifier) + u'.' + quoteId(src->columns->names()[i]),
                              kindAt(*src, i), true};
             // A source without the column (or one the schema does not know): SQLite
             // reports the name.
@@ -114,7 +160,7 @@ Value Resolver::column(const Expr& e, Scope& scope) {
         }
         if (hit) {
             hit->used = true;
-            return Value{quoteId(hit->qualifier) + u'.' + quoteId(hit->columns->names[at]),
+            return Value{quoteId(hit->qualifier) + u'.' + quoteId(hit->columns->names()[at]),
                          kindAt(*hit, at), true};
         }
     }

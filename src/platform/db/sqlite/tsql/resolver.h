@@ -16,15 +16,25 @@
 
 namespace db::tsql::detail {
 
-// The columns of one table (or derived table) as a statement sees them.
-struct Columns {
-    QString lookup;             // name to ask the schema with; empty for a derived table
+// The columns of one table (or derived table) as a statement sees them. The folded index
+// of a table is shared by the statements that name it (see Resolver::columnsOf).
+struct ColumnIndex {
     QStringList names;          // declared spelling and order
     QHash<QString, int> index;  // folded name -> position
-    std::vector<Kind> kinds;    // filled on first use for a table
-    bool kindsKnown = false;
+};
+struct Columns {
+    QString lookup;  // name to ask the schema with; empty for a derived table
+    std::shared_ptr<const ColumnIndex> columns;
+    std::vector<Kind> kinds;  // by position, read on first use
+    std::vector<char> kindKnown;
+    int kindLookups = 0;
+    const QStringList& names() const { return columns->names; }
 };
 using ColumnsP = std::shared_ptr<Columns>;
+
+// A name's comparison key: text::foldName, with ASCII names (nearly all of them) lower-cased
+// directly, which is the same result without the normalisation pass.
+QString nameKey(const QString& name);
 
 struct Source {
     QString qualifier;  // how the SQLite text names it: the alias, or the stored table name

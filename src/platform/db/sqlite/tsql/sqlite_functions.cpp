@@ -104,7 +104,7 @@ static std::optional<QDateTime> dateOf(sqlite3_value* v) {
     if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
         const double days = sqlite3_value_double(v);
         const double whole = std::floor(days);
-        QDateTime dt(QDate(1900, 1, 1).addDays(qint64(whole)), QTime(0, 0));
+        QDateTime dt(QDate(1900, 1, 1).addDays(qint64(whole)), QTime(0, 0), Qt::UTC);
         return dt.addMSecs(qint64(std::llround((days - whole) * 86400000.0)));
     }
     return parseDateTime(text(v));

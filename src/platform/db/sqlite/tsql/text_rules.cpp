@@ -136,13 +136,47 @@ std::optional<QDateTime> parseDateTime(const QString& text) {
         time = QTime(hh, mi, ss, ms);
         if (!time.isValid()) return std::nullopt;
     }
-    return QDateTime(date, time);
+    // Kept in UTC: these are wall-clock values without a zone, and UTC needs no look-up of
+    // the local zone's rules for each value.
+    return QDateTime(date, time, Qt::UTC);
 }
 
-QString formatDate(const QDate& d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
+namespace {
+void putDigits(char16_t*& p, int value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        p[i] = char16_t(u'0' + value % 10);
+        value /= 10;
+    }
+    p += width;
+}
+}  // namespace
+
+QString formatDate(const QDate& d) {
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+        return d.toString(QStringLiteral("yyyy/MM/dd"));
+    QString out(10, Qt::Uninitialized);
+    char16_t* p = reinterpret_cast<char16_t*>(out.data());
+    putDigits(p, d.year(), 4);
+    *p++ = u'/';
+    putDigits(p, d.month(), 2);
+    *p++ = u'/';
+    putDigits(p, d.day(), 2);
+    return out;
+}
 
 QString formatDateTime(const QDateTime& dt) {
-    return dt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    const QTime t = dt.time();
+    QString out = formatDate(dt.date());
+    if (out.size() != 10) return dt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    out.resize(19);
+    char16_t* p = reinterpret_cast<char16_t*>(out.data()) + 10;
+    *p++ = u' ';
+    putDigits(p, t.hour(), 2);
+    *p++ = u':';
+    putDigits(p, t.minute(), 2);
+    *p++ = u':';
+    putDigits(p, t.second(), 2);
+    return out;
 }
 
 QString canonicalDatePart(const QString& part) {

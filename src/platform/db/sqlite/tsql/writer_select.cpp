@@ -2,8 +2,8 @@
 // and TOP.
 
 #include "platform/db/sqlite/tsql/errors.h"
+#include "platform/db/sqlite/tsql/resolver.h"
 #include "platform/db/sqlite/tsql/writer.h"
-#include "platform/text/name_fold.h"
 
 namespace db::tsql::detail {
 
@@ -69,7 +69,7 @@ QString Writer::select(const Select& s, Scope* outer, ResultColumns* columns,
             firstItems = lastItems_;
             for (const SelectItem& it : s.cores[0].items)
                 firstHasStar = firstHasStar || it.e->kind == Expr::Star;
-            for (auto& [n, k] : cols) firstScope.aliases.insert(text::foldName(n), {n, k});
+            for (auto& [n, k] : cols) firstScope.aliases.insert(nameKey(n), {n, k});
         }
         cores << (i > 0 ? s.ops[i - 1] + u' ' + sql : sql);
     }
@@ -84,14 +84,14 @@ QString Writer::select(const Select& s, Scope* outer, ResultColumns* columns,
                 // A compound statement orders by its result columns.
                 if (o.e->kind != Expr::ColumnRef)
                     unsupported(QStringLiteral("UNION の ORDER BY に式"));
-                const auto it = firstScope.aliases.find(text::foldName(o.e->parts.last()));
+                const auto it = firstScope.aliases.find(nameKey(o.e->parts.last()));
                 if (it == firstScope.aliases.end())
                     syntaxError(QStringLiteral("ORDER BY の列 ") + o.e->parts.last());
                 term = quoteId(it->first) +
                        (textish(it->second) ? QStringLiteral(" COLLATE TSQL_CI") : QString());
             } else {
                 const bool alias = o.e->kind == Expr::ColumnRef && o.e->parts.size() == 1 &&
-                                   firstScope.aliases.contains(text::foldName(o.e->parts[0]));
+                                   firstScope.aliases.contains(nameKey(o.e->parts[0]));
                 Value v = orderTerm(o.e, firstScope);
                 if (s.cores[0].distinct && !alias && !firstHasStar && !firstItems.contains(v.sql))
                     serverError(
@@ -113,7 +113,7 @@ QString Writer::select(const Select& s, Scope* outer, ResultColumns* columns,
 // ORDER BY takes a select-list alias before a column of the same name.
 Value Writer::orderTerm(const ExprP& e, Scope& scope) {
     if (e->kind == Expr::ColumnRef && e->parts.size() == 1) {
-        const auto it = scope.aliases.find(text::foldName(e->parts[0]));
+        const auto it = scope.aliases.find(nameKey(e->parts[0]));
         if (it != scope.aliases.end()) return Value{quoteId(it->first), it->second};
     }
     return expr(e, scope);
@@ -132,8 +132,8 @@ QString Writer::core(const SelectCore& c, Scope& scope, bool dedupe, ResultColum
                 it.e->parts.isEmpty() ? nullptr : names.qualified(it.e->parts.last(), scope);
             for (const Source& s : scope.sources) {
                 if (!it.e->parts.isEmpty() && &s != only) continue;
-                for (int i = 0; i < s.columns->names.size(); ++i)
-                    cols->emplace_back(s.columns->names[i], names.kindAt(s, i));
+                for (int i = 0; i < s.columns->names().size(); ++i)
+                    cols->emplace_back(s.columns->names()[i], names.kindAt(s, i));
             }
             continue;
         }

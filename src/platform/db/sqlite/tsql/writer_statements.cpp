@@ -1,8 +1,8 @@
 // INSERT, UPDATE and DELETE, with the server's UPDATE … FROM and DELETE … FROM.
 
 #include "platform/db/sqlite/tsql/errors.h"
+#include "platform/db/sqlite/tsql/resolver.h"
 #include "platform/db/sqlite/tsql/writer.h"
-#include "platform/text/name_fold.h"
 
 namespace db::tsql::detail {
 
@@ -27,12 +27,12 @@ QString Writer::insert(const InsertStatement& s) {
     std::vector<Kind> kinds;
     if (!s.columns.isEmpty()) {
         for (const QString& n : s.columns) {
-            const int i = names.find(target, text::foldName(n));
-            columns << (i >= 0 ? target.columns->names[i] : n);
+            const int i = names.find(target, nameKey(n));
+            columns << (i >= 0 ? target.columns->names()[i] : n);
             kinds.push_back(i >= 0 ? names.kindAt(target, i) : Kind::Unknown);
         }
     } else {
-        columns = target.columns->names;
+        columns = target.columns->names();
         for (int i = 0; i < columns.size(); ++i) kinds.push_back(names.kindAt(target, i));
     }
     QString sql = QStringLiteral("INSERT INTO ") + tableText;
@@ -60,18 +60,18 @@ namespace {
 // The target column of a SET, in its declared spelling, and its kind.
 QString targetColumn(Resolver& names, const Source& s, const Assignment& a, Kind& k) {
     const QString n = a.target.last().trimmed();
-    const int i = names.find(s, text::foldName(n));
+    const int i = names.find(s, nameKey(n));
     k = i >= 0 ? names.kindAt(s, i) : Kind::Unknown;
-    return i >= 0 ? s.columns->names[i] : n;
+    return i >= 0 ? s.columns->names()[i] : n;
 }
 
 // The source of FROM that a statement's target names: its alias, else its table.
 const Source* targetSource(const Scope& scope, const QString& written) {
-    const QString key = text::foldName(written.trimmed());
+    const QString key = nameKey(written.trimmed());
     for (const Source& s : scope.sources)
         if (s.key == key) return &s;
     for (const Source& s : scope.sources)
-        if (!s.table.isEmpty() && text::foldName(s.table.section(u'.', -1)) == key) return &s;
+        if (!s.table.isEmpty() && nameKey(s.table.section(u'.', -1)) == key) return &s;
     return nullptr;
 }
 }  // namespace

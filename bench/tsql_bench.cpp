@@ -1,0 +1,119 @@
+// Translation speed of the T-SQL layer on the statements that cost most: one UPDATE of every
+// non-key RIYOUSHA column with its values written in (as the patient writes build it), and
+// a thousand single-row UPDATEs with literal values, each a new text for the statement
+// cache. Prints the figures with their goals; asserts nothing.
+//
+//   tsql_bench [repetitions]
+
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "platform/db/ado.h"
+#include "platform/db/sqlite/tsql/catalog.h"
+#include "platform/db/sqlite/tsql/tsql.h"
+#include "test_database.h"
+
+namespace {
+
+// A literal of the column's declared type, as the table classes write values.
+QString literalFor(const QString& type, int i) {
+    const QString t = type.toUpper();
+    if (t.contains(u"DATE")) return QStringLiteral("'2024/4/%1'").arg(1 + i % 28);
+    if (t.contains(u"INT") || t.contains(u"NUMERIC") || t.contains(u"DECIMAL") ||
+        t.contains(u"FLOAT") || t.contains(u"MONEY") || t == u"BIT" || t.contains(u"REAL"))
+        return QString::number(i % 2);
+    return QStringLiteral("N'値%1'").arg(i);
+}
+
+double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+
+    testsupport::TestDatabase fixture;
+    const QStringList keys = {QStringLiteral("iKyotenCd"), QStringLiteral("iKyotenEb"),
+                              QStringLiteral("nIDNo")};
+    QStringList sets;
+    int i = 0;
+    const QList<QVariantList> info =
+        fixture.rows(QStringLiteral("SELECT name, type FROM pragma_table_info('RIYOUSHA')"));
+    for (const QVariantList& col : info) {
+        const QString name = col[0].toString();
+        if (keys.contains(name)) continue;
+        sets << name + QStringLiteral(" = ") + literalFor(col[1].toString(), i++);
+    }
+    const QString wide = QStringLiteral("UPDATE RIYOUSHA SET ") + sets.join(QStringLiteral(", ")) +
+                         QStringLiteral(" WHERE iKyotenCd = 1 AND iKyotenEb = 1 AND nIDNo = 101");
+
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(fixture.path().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+
+    // 1. The wide UPDATE, translated alone (the schema read once, as a connection keeps it).
+    std::vector<double> times;
+    {
+        db::tsql::SqliteCatalog catalog(raw);
+        const db::tsql::Translation first = db::tsql::translate(wide, catalog);
+        if (!first.ok()) {
+            std::printf("wide UPDATE does not translate: %s\n", qPrintable(first.error));
+            return 1;
+        }
+        for (int r = 0; r < reps; ++r) {
+            QElapsedTimer t;
+            t.start();
+            const db::tsql::Translation tr = db::tsql::translate(wide, catalog);
+            times.push_back(msSince(t));
+        }
+    }
+    std::sort(times.begin(), times.end());
+    std::printf(
+        "UPDATE of the %lld non-key RIYOUSHA columns, literal values, translated: median "
+        "%.3f ms, best %.3f ms (goal < 0.5 ms)\n",
+        static_cast<long long>(sets.size()), times[times.size() / 2], times.front());
+
+    // 2. 1,000 literal-valued single-row UPDATEs: translation alone, and through the data
+    // layer (translate, prepare, run) on a connection.
+    for (int id = 1; id <= 1000; ++id)
+        fixture.insert(QStringLiteral("RIYOUSHA"), {{QStringLiteral("iKyotenCd"), 1},
+                                                    {QStringLiteral("iKyotenEb"), 1},
+                                                    {QStringLiteral("nIDNo"), id}});
+    QStringList updates;
+    for (int id = 1; id <= 1000; ++id)
+        updates << QStringLiteral(
+                       "UPDATE RIYOUSHA SET cName = N'名前%1', cNameKana = N'ﾅﾏｴ', "
+                       "tExpireDay = '2024/4/%2', iKaigoLv = %3, tUpDateTime = GETDATE() "
+                       "WHERE iKyotenCd = 1 AND iKyotenEb = 1 AND nIDNo = %1")
+                       .arg(id)
+                       .arg(1 + id % 28)
+                       .arg(id % 5);
+    {
+        db::tsql::SqliteCatalog catalog(raw);
+        QElapsedTimer t;
+        t.start();
+        for (const QString& u : updates) db::tsql::translate(u, catalog);
+        std::printf("1,000 literal-valued single-row UPDATEs, translated: %.1f ms in total\n",
+                    msSince(t));
+    }
+    sqlite3_close(raw);
+    {
+        db::Connection con;
+        con.open(fixture.connectionString());
+        QElapsedTimer t;
+        t.start();
+        con.beginTrans();
+        for (const QString& u : updates) con.execute(u);
+        con.commitTrans();
+        std::printf(
+            "1,000 literal-valued single-row UPDATEs through the connection (translate, "
+            "prepare, run, one transaction): %.1f ms in total (goal < 1 s)\n",
+            msSince(t));
+    }
+    return 0;
+}
