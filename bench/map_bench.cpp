@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "foundation_state.h"
 #include "map/cls_ZENRIN.h"
 #include "map/modOuryohi.h"
 #include "map/route_fee.h"
@@ -124,6 +125,7 @@ void gazetteerMatch() {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    testsupport::registerFoundationState();  // a temporary program folder is gSysPath too
     routeFee();
     gifPicture();
     gazetteerMatch();
