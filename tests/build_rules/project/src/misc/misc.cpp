@@ -1,0 +1,1 @@
+int misc() { return 3; }

@@ -1,0 +1,3 @@
+#include "../../foundation/uses_base.h"
+
+int climbing() { return usesBase(); }

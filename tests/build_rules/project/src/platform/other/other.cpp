@@ -1,0 +1,3 @@
+#include "platform/other/other.h"
+
+int other() { return 2; }
