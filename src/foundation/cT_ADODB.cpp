@@ -1,8 +1,7 @@
 #include "foundation/cT_ADODB.h"
 
-#include <exception>
-
 #include "foundation/clsZeqIniFile.h"
+#include "foundation/error_trap.h"
 #include "foundation/modSysIni.h"
 #include "platform/db/sql_quote.h"
 #include "platform/sys/program.h"
@@ -10,7 +9,6 @@
 namespace {
 
 const QChar CR = QLatin1Char('\r');
-const QString CRLF = QStringLiteral("\r\n");
 
 // Str(): a blank in front of a number of 0 or more, the minus sign otherwise.
 QString strNumber(int64_t n) {
@@ -21,24 +19,6 @@ QString strNumber(int64_t n) {
 QString cutSql(const QString& sql) {
     if (sql.size() <= 80) return sql;
     return sql.left(80) + QStringLiteral("・・・");
-}
-
-struct Failure {
-    int32_t number;
-    QString description;
-};
-
-// Every failure that reaches a status operation, as its number and description.
-template <typename F>
-std::optional<Failure> trap(F&& body) {
-    try {
-        body();
-        return std::nullopt;
-    } catch (const vb::RuntimeError& e) {
-        return Failure{e.number(), e.description()};
-    } catch (const std::exception& e) {
-        return Failure{vb::err::InvalidCall, QString::fromLocal8Bit(e.what())};
-    }
 }
 
 QString rtrimBlanks(QString s) {
@@ -61,12 +41,22 @@ db::Connection& cT_ADODB::connection() {
     return *m_con;
 }
 
+int16_t cT_ADODB::failed(const errtrap::Failure& f, ErrForm form, const QString& prefix,
+                         const QString& detail, const QString& tail) {
+    m_sErrMsg = form == ErrForm::Plain ? prefix + errtrap::errorForm(f)
+                                       : prefix + QLatin1Char('(') + strNumber(f.number) +
+                                             QLatin1Char(')') + f.description;
+    m_sErrMsg += detail;
+    vAddAdoErrorLog(m_sErrMsg);
+    m_sErrMsg += tail;
+    return -1;
+}
+
 QString cT_ADODB::sDbName() { return connection().defaultDatabase(); }
 
 int16_t cT_ADODB::iInit(const QString& sConnectionString) {
-    const auto f = trap([&] { m_connectionString = sConnectionString; });
-    if (f) {
-        m_sErrMsg = QString::number(f->number) + CRLF + f->description;
+    if (const auto f = errtrap::trap([&] { m_connectionString = sConnectionString; })) {
+        m_sErrMsg = errtrap::errorForm(*f);
         return -1;
     }
     return 0;
@@ -103,7 +93,7 @@ void cT_ADODB::vAddAdoErrorLog(QString& csDstErrString) {
 
 int16_t cT_ADODB::iConnect() {
     bool providerFailure = false;
-    const auto f = trap([&] {
+    const auto f = errtrap::trap([&] {
         db::Connection& con = connection();
         if (con.state() == db::adStateClosed) {
             con.open(m_connectionString, QString(), QString(), -1);
@@ -118,106 +108,71 @@ int16_t cT_ADODB::iConnect() {
         vAddAdoErrorLog(m_sErrMsg);
         return -1;
     }
-    if (f) {
-        m_sErrMsg = QLatin1Char('(') + strNumber(f->number) + QLatin1Char(')') + f->description;
-        vAddAdoErrorLog(m_sErrMsg);
-        return -1;
-    }
+    if (f) return failed(*f, ErrForm::Parenthesised);
     return 0;
 }
 
 int16_t cT_ADODB::iDisConnect() {
-    const auto f = trap([&] {
+    const auto f = errtrap::trap([&] {
         connection().close();
         m_con.reset();
     });
-    if (f) {
-        m_sErrMsg = QLatin1Char('(') + strNumber(f->number) + QLatin1Char(')') + f->description;
-        vAddAdoErrorLog(m_sErrMsg);
-        return -1;
-    }
+    if (f) return failed(*f, ErrForm::Parenthesised);
     return 0;
 }
 
 int16_t cT_ADODB::iOpenRecSet(db::Recordset& tbSrc, const QString& csSql, int32_t enmCursorType,
                               int32_t enmLockType, int32_t enmCommandType,
                               const db::Parameters& parameters) {
-    const auto f = trap([&] {
+    const auto f = errtrap::trap([&] {
         tbSrc.open(csSql, connection(), static_cast<db::CursorType>(enmCursorType),
                    static_cast<db::LockType>(enmLockType), enmCommandType, parameters);
     });
-    if (f) {
-        m_sErrMsg = QLatin1Char('(') + strNumber(f->number) + QLatin1Char(')') + f->description +
-                    CR + QStringLiteral("SQL=") +
-                    cutSql(db::statementWithValues(csSql, parameters));
-        vAddAdoErrorLog(m_sErrMsg);
-        return -1;
-    }
+    if (f)
+        return failed(
+            *f, ErrForm::Parenthesised, {},
+            CR + QStringLiteral("SQL=") + cutSql(db::statementWithValues(csSql, parameters)));
     return 0;
 }
 
 int16_t cT_ADODB::iCloseRecSet(db::Recordset& rsData) {
-    const auto f = trap([&] { rsData.close(); });
-    if (f) {
-        m_sErrMsg = QString::number(f->number) + CRLF + f->description;
-        vAddAdoErrorLog(m_sErrMsg);
-        return -1;
-    }
+    if (const auto f = errtrap::trap([&] { rsData.close(); })) return failed(*f, ErrForm::Plain);
     return 0;
 }
 
 int16_t cT_ADODB::iExecSql(const QString& csSql, int32_t* nKousinRecSuu,
                            const db::Parameters& parameters) {
-    const auto f = trap([&] {
+    const auto f = errtrap::trap([&] {
         int32_t affected = 0;
         connection().execute(csSql, &affected, db::adExecuteNoRecords, parameters);
         if (nKousinRecSuu) *nKousinRecSuu = affected;
     });
-    if (f) {
-        m_sErrMsg = QStringLiteral("ERR:iExecSQL (") + strNumber(f->number) + QLatin1Char(')') +
-                    f->description;
-        vAddAdoErrorLog(m_sErrMsg);
-        m_sErrMsg += CR + QStringLiteral("SQL=") + db::statementWithValues(csSql, parameters);
-        return -1;
-    }
+    if (f)
+        return failed(*f, ErrForm::Parenthesised, QStringLiteral("ERR:iExecSQL "), {},
+                      CR + QStringLiteral("SQL=") + db::statementWithValues(csSql, parameters));
     return 0;
 }
 
 int16_t cT_ADODB::iBeginTrans() {
-    const auto f = trap([&] { connection().beginTrans(); });
-    if (f) {
-        m_sErrMsg = QStringLiteral("ERR:BeginTrans (") + strNumber(f->number) + QLatin1Char(')') +
-                    f->description;
-        vAddAdoErrorLog(m_sErrMsg);
-        return -1;
-    }
+    if (const auto f = errtrap::trap([&] { connection().beginTrans(); }))
+        return failed(*f, ErrForm::Parenthesised, QStringLiteral("ERR:BeginTrans "));
     return 0;
 }
 
 int16_t cT_ADODB::iCommitTrans() {
-    const auto f = trap([&] { connection().commitTrans(); });
-    if (f) {
-        m_sErrMsg = QStringLiteral("ERR:CommitTrans (") + strNumber(f->number) + QLatin1Char(')') +
-                    f->description;
-        vAddAdoErrorLog(m_sErrMsg);
-        return -1;
-    }
+    if (const auto f = errtrap::trap([&] { connection().commitTrans(); }))
+        return failed(*f, ErrForm::Parenthesised, QStringLiteral("ERR:CommitTrans "));
     return 0;
 }
 
 int16_t cT_ADODB::iRollback() {
     bool providerErrors = false;
-    const auto f = trap([&] {
+    const auto f = errtrap::trap([&] {
         db::Connection& con = connection();
         con.rollbackTrans();
         providerErrors = !con.errors().empty();
     });
-    if (f) {
-        m_sErrMsg = QStringLiteral("ERR:Rollback (") + strNumber(f->number) + QLatin1Char(')') +
-                    f->description;
-        vAddAdoErrorLog(m_sErrMsg);
-        return -1;
-    }
+    if (f) return failed(*f, ErrForm::Parenthesised, QStringLiteral("ERR:Rollback "));
     if (providerErrors) {
         vAddAdoErrorLog(m_sErrMsg);
         return -1;
@@ -227,13 +182,8 @@ int16_t cT_ADODB::iRollback() {
 
 int16_t cT_ADODB::iSetTimeout(int16_t iTime) {
     if (iTime <= 0) return 0;
-    const auto f = trap([&] { connection().setCommandTimeout(iTime); });
-    if (f) {
-        m_sErrMsg = QStringLiteral("ERR:iSetTimeout (") + strNumber(f->number) + QLatin1Char(')') +
-                    f->description;
-        vAddAdoErrorLog(m_sErrMsg);
-        return -1;
-    }
+    if (const auto f = errtrap::trap([&] { connection().setCommandTimeout(iTime); }))
+        return failed(*f, ErrForm::Parenthesised, QStringLiteral("ERR:iSetTimeout "));
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/error_trap.h"
 #include "platform/db/ado.h"
 
 class cT_ADODB {
@@ -39,6 +40,13 @@ public:
     db::Connection& connection();
 
 private:
+    // The error text of a trapped failure: `prefix`, the number (alone before a line break,
+    // or as "(", Str(number), ")" directly before the description), the description,
+    // `detail`, the provider-error list and `tail`. Returns -1.
+    enum class ErrForm { Plain, Parenthesised };
+    int16_t failed(const errtrap::Failure& f, ErrForm form, const QString& prefix = {},
+                   const QString& detail = {}, const QString& tail = {});
+
     std::unique_ptr<db::Connection> m_con;
     QString m_connectionString;
     QString m_sErrMsg;

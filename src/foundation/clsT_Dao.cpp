@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "foundation/error_trap.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/odbc/odbc_engine.h"
 #include "platform/sys/program.h"
@@ -262,8 +263,6 @@ std::shared_ptr<Workspace> DBEngine::createWorkspace(const QString& name, const 
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
-
 [[noreturn]] void raiseNotSet() { vb::raise(vb::err::ObjectNotSet); }
 
 }  // namespace
@@ -280,15 +279,13 @@ clsT_Dao::~clsT_Dao() {
 
 template <typename F>
 int16_t clsT_Dao::trapped(F&& body) {
-    try {
-        body();
-        return 0;
-    } catch (const vb::RuntimeError& e) {
-        m_sErrMsg = QString::number(e.number()) + CRLF + db::maskPasswords(e.description());
-    } catch (const std::exception& e) {
-        m_sErrMsg = QString::number(vb::err::InvalidCall) + CRLF + QString::fromLocal8Bit(e.what());
+    if (auto f = errtrap::trap(body)) {
+        // A connection string in a provider's text keeps its password out of the error text.
+        f->description = db::maskPasswords(f->description);
+        m_sErrMsg = errtrap::errorForm(*f);
+        return -1;
     }
-    return -1;
+    return 0;
 }
 
 int16_t clsT_Dao::iInit(QString sDbName, int16_t i排他, QString sName, QString sUser,

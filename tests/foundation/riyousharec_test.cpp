@@ -118,6 +118,19 @@ TEST_F(PatientRecordLoader, NoRowLeavesTheRecordAsItWas) {
     EXPECT_TRUE(boxes.shown().empty());
 }
 
+TEST_F(PatientRecordLoader, AColumnTheRowLacksIsAnErrorNotASkippedMember) {
+    db.insert("RIYOUSHA",
+              {{"iKyotenCd", 3}, {"iKyotenEb", 1}, {"nIDNo", 12}, {"cAdress2", "2-chome"}});
+    db.exec("ALTER TABLE RIYOUSHA RENAME COLUMN cAdress2 TO cAddress2");
+    ui::MsgBoxScript boxes;
+    typRiyousha rec;
+    rec.cName = QStringLiteral("caller's");
+    EXPECT_FALSE(modDB::bGetRiyoushaRec(12, rec));
+    EXPECT_EQ(rec.cName, QStringLiteral("caller's"));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].prompt.startsWith(QStringLiteral("Read Error:")));
+}
+
 TEST_F(PatientRecordLoader, NoConnectionIsFalseWithoutAMessage) {
     db.insert("RIYOUSHA", {{"iKyotenCd", 3}, {"iKyotenEb", 1}, {"nIDNo", 1}, {"cName", "x"}});
     ui::MsgBoxScript boxes;

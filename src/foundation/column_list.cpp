@@ -1,0 +1,167 @@
+#include "foundation/column_list.h"
+
+#include <QDate>
+#include <stdexcept>
+
+#include "foundation/globals.h"
+#include "foundation/modSysIni.h"
+#include "platform/vb/convert.h"
+#include "platform/vb/runtime_error.h"
+#include "platform/vb/strings.h"
+
+namespace cols {
+
+namespace {
+
+bool isNull(const QVariant& v) { return modSysIni::isNullValue(v); }
+
+QString fixedWidth(const QString& s, int n) {
+    return s.size() >= n ? s.left(n) : s.leftJustified(n, u' ');
+}
+
+// A date value, or a text that spells one; raises 13 for anything else.
+QDateTime toDate(const QVariant& v) {
+    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime();
+    if (v.metaType().id() == QMetaType::QDate) return v.toDate().startOfDay();
+    const QString s = v.toString().trimmed();
+    for (const char* f :
+         {"yyyy/M/d H:m:s", "yyyy/M/d", "yyyy-M-d H:m:s", "yyyy-M-d", "yyyy-M-dTH:m:s"}) {
+        const QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(f));
+        if (dt.isValid()) return dt;
+    }
+    vb::raise(vb::err::TypeMismatch);
+}
+
+QString readText(const Column& c, const QVariant& raw) {
+    // sNullToStr: Null, or a value that does not become text, is the empty text.
+    QString s;
+    if (!isNull(raw)) {
+        try {
+            s = modSysIni::valueText(raw);
+        } catch (const vb::RuntimeError&) {
+            s.clear();
+        }
+    }
+    if (c.kind == Kind::FixedText) return fixedWidth(s, c.width());
+    if (c.has(AsIs)) return s;
+    if (c.has(RTrimOnly)) return vb::RTrim(s);
+    return vb::Trim(s);
+}
+
+}  // namespace
+
+QVariant readValue(const Column& c, const QVariant& raw, Numbers numbers) {
+    const bool lenient = numbers == Numbers::Lenient;
+    switch (c.kind) {
+        case Kind::Text:
+        case Kind::FixedText:
+        case Kind::DateText:
+            return readText(c, raw);
+        case Kind::Int32:
+            // nNullToLng: Null, and a value that does not convert, read as 0.
+            return modSysIni::nNullToLng(raw);
+        case Kind::Int16:
+            if (isNull(raw)) return 0;
+            if (lenient) {
+                try {
+                    return static_cast<int>(vb::CInt(raw));
+                } catch (const vb::RuntimeError&) {
+                    return 0;
+                }
+            }
+            // The 32-bit value narrowed: what does not fit 16 bits is an overflow.
+            return static_cast<int>(vb::CInt(QVariant(modSysIni::nNullToLng(raw))));
+        case Kind::Currency:
+            if (isNull(raw)) return QVariant::fromValue(vb::Currency());
+            try {
+                return QVariant::fromValue(vb::Currency::fromVariant(raw));
+            } catch (const vb::RuntimeError&) {
+                if (!lenient) throw;
+                return QVariant::fromValue(vb::Currency());
+            }
+        case Kind::DateTime:
+            if (isNull(raw)) return QVariant();
+            try {
+                return toDate(raw);
+            } catch (const vb::RuntimeError&) {
+                if (!lenient) throw;
+                return QVariant();
+            }
+        case Kind::Binary:
+            return isNull(raw) ? QByteArray() : raw.toByteArray();
+    }
+    return QVariant();
+}
+
+QVariant baseKeyValue(const Column& c) {
+    return QVariant(static_cast<int>(
+        c.name.compare(QLatin1String("iKyotenEb"), Qt::CaseInsensitive) == 0 ? gKyotenEb
+                                                                             : gKyotenCd));
+}
+
+QVariant writtenValue(const Column& c, QVariant held) {
+    // A date held as text goes in as a date, and as NULL when the text is empty.
+    if (c.kind == Kind::DateText && held.toString().isEmpty()) return QVariant();
+    if (c.kind == Kind::Currency) return held.value<vb::Currency>().toDouble();
+    return held;
+}
+
+// ---- ColumnList -----------------------------------------------------------------------------
+
+ColumnList::ColumnList(QString table, Scope scope, Numbers numbers, std::vector<Column> columns)
+    : table_(std::move(table)), scope_(scope), numbers_(numbers), columns_(std::move(columns)) {}
+
+bool ColumnList::recordHasBaseKeys() const {
+    for (const Column& c : columns_)
+        if (c.has(BaseKey)) return true;
+    return false;
+}
+
+Selection ColumnList::all() const {
+    Selection s;
+    for (int i = 0; i < int(columns_.size()); ++i)
+        if (!columns_[i].has(NoColumn)) s.push_back(i);
+    return s;
+}
+
+int ColumnList::indexOf(const QString& property) const {
+    for (int i = 0; i < int(columns_.size()); ++i)
+        if (columns_[i].property == property) return i;
+    throw std::logic_error((table_ + QStringLiteral(": no property ") + property).toStdString());
+}
+
+Selection ColumnList::only(const QStringList& names) const {
+    std::vector<bool> wanted(columns_.size(), false);
+    for (const QString& n : names) wanted[indexOf(n)] = true;
+    Selection s;
+    for (int i : all())
+        if (wanted[i]) s.push_back(i);
+    return s;
+}
+
+Selection ColumnList::allBut(const QStringList& names) const {
+    std::vector<bool> dropped(columns_.size(), false);
+    for (const QString& n : names) dropped[indexOf(n)] = true;
+    Selection s;
+    for (int i : all())
+        if (!dropped[i]) s.push_back(i);
+    return s;
+}
+
+QString ColumnList::selectList(const Selection& selection) const {
+    QStringList parts;
+    for (int i : selection)
+        parts << table_ + QLatin1Char('.') + columns_[i].name + QStringLiteral(" AS ") +
+                     columns_[i].name;
+    return parts.join(QStringLiteral(", "));
+}
+
+QStringList ColumnList::insertColumns() const {
+    QStringList names;
+    if (scope_ == BaseScoped && !recordHasBaseKeys())
+        names << QStringLiteral("iKyotenCd") << QStringLiteral("iKyotenEb");
+    for (int i : all()) names << columns_[i].name;
+    return names;
+}
+
+}  // namespace cols

@@ -1,0 +1,67 @@
+#pragma once
+// Trapping a routine's run-time errors at its own boundary. Every status routine of the
+// system that "traps its errors" catches them here and turns them into its error text:
+//
+//   return errtrap::iTrapped(m_sErrMsg, [&] { ... });   // 0, or -1 with "6\r\nオーバーフロー…"
+//
+// or, where a routine words its text in its own way:
+//
+//   if (const auto f = errtrap::trap([&] { ... })) { m_sErrMsg = prefix + f->description; ... }
+//
+// A vb::RuntimeError keeps its number and description; any other exception that reaches the
+// boundary becomes error 5 with the exception's text.
+
+#include <QString>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <type_traits>
+
+#include "platform/vb/runtime_error.h"
+
+namespace errtrap {
+
+// A trapped run-time error.
+struct Failure {
+    int32_t number = 0;
+    QString description;
+};
+
+// Runs `body`; the failure it raised, or nothing.
+template <typename F>
+std::optional<Failure> trap(F&& body) {
+    try {
+        body();
+        return std::nullopt;
+    } catch (const vb::RuntimeError& e) {
+        return Failure{e.number(), e.description()};
+    } catch (const std::exception& e) {
+        return Failure{vb::err::InvalidCall, QString::fromLocal8Bit(e.what())};
+    }
+}
+
+// The error form of the system's routines: the number in decimal, a line break (CR LF) and
+// the description.
+inline QString errorForm(const Failure& f) {
+    return QString::number(f.number) + QStringLiteral("\r\n") + f.description;
+}
+
+// Runs `body` and gives its status: 0 (or what `body` returns when it returns a status) when
+// it ran through, -1 with `errText` set to the error form when it raised.
+template <typename F>
+int16_t iTrapped(QString& errText, F&& body) {
+    int16_t status = 0;
+    const auto f = trap([&] {
+        if constexpr (std::is_void_v<std::invoke_result_t<F&>>)
+            body();
+        else
+            status = static_cast<int16_t>(body());
+    });
+    if (f) {
+        errText = errorForm(*f);
+        return -1;
+    }
+    return status;
+}
+
+}  // namespace errtrap

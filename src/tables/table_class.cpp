@@ -1,0 +1,195 @@
+#include "tables/table_class.h"
+
+#include "foundation/globals.h"
+#include "foundation/modSysIni.h"
+#include "platform/db/sql_quote.h"
+#include "platform/sys/program.h"
+#include "platform/vb/convert.h"
+
+namespace tables {
+
+// ---- Conditions -----------------------------------------------------------------------------
+
+Conditions& Conditions::equals(const QString& column, int64_t value, const QString& op) {
+    parts_ << column + QLatin1Char(' ') + op + QLatin1Char(' ') + QString::number(value);
+    return *this;
+}
+
+Conditions& Conditions::equalsText(const QString& column, const QString& value) {
+    return add(column + QStringLiteral(" = ?"), {value});
+}
+
+Conditions& Conditions::contains(const QString& column, const QString& text) {
+    return add(column + QStringLiteral(" LIKE ?"),
+               {QStringLiteral("%") + db::likeContains(text) + QStringLiteral("%")});
+}
+
+Conditions& Conditions::base() {
+    equals(QStringLiteral("iKyotenCd"), gKyotenCd);
+    return equals(QStringLiteral("iKyotenEb"), gKyotenEb);
+}
+
+Conditions& Conditions::add(const QString& sql, const db::Parameters& parameters) {
+    parts_ << sql;
+    parameters_.insert(parameters_.end(), parameters.begin(), parameters.end());
+    return *this;
+}
+
+cols::Statement Conditions::where() const {
+    if (parts_.isEmpty()) return {QString(), {}};
+    return {QStringLiteral(" WHERE ") + parts_.join(QStringLiteral(" AND ")), parameters_};
+}
+
+// ---- computer name ---------------------------------------------------------------------------
+
+namespace {
+ComputerNameSource& nameSource() {
+    static ComputerNameSource source;
+    return source;
+}
+}  // namespace
+
+ScopedComputerName::ScopedComputerName(ComputerNameSource source)
+    : previous_(std::exchange(nameSource(), std::move(source))) {}
+ScopedComputerName::~ScopedComputerName() { nameSource() = std::move(previous_); }
+
+QString currentComputerName() { return nameSource() ? nameSource()() : sys::computerName(); }
+
+// ---- TableCore ------------------------------------------------------------------------------
+
+int16_t TableCore::iGetComputerName(QString& sName) {
+    QString name;
+    const int16_t status = errtrap::iTrapped(m_sErrMsg, [&] {
+        // The name up to its first NUL, as the system's buffer holds it.
+        name = modSysIni::csCutAtNull(currentComputerName());
+    });
+    if (status != 0) {
+        sName.clear();
+        return -1;
+    }
+    sName = name;
+    return name.isEmpty() ? int16_t(-1) : int16_t(0);
+}
+
+cT_ADODB& TableCore::ado() const {
+    if (!m_cADO) vb::raise(vb::err::ObjectNotSet);
+    return *m_cADO;
+}
+
+QString TableCore::sNullToStr(const QVariant& v) {
+    if (modSysIni::isNullValue(v)) return QString();
+    try {
+        return modSysIni::valueText(v);
+    } catch (const vb::RuntimeError&) {
+        return QString();
+    }
+}
+
+int32_t TableCore::nNullToLng(const QVariant& v) { return modSysIni::nNullToLng(v); }
+
+int16_t TableCore::iNullToInt(const QVariant& v) {
+    if (modSysIni::isNullValue(v)) return 0;
+    try {
+        return vb::CInt(v);
+    } catch (const vb::RuntimeError&) {
+        return 0;
+    }
+}
+
+vb::Currency TableCore::mNullToCur(const QVariant& v) {
+    if (modSysIni::isNullValue(v)) return vb::Currency();
+    try {
+        return vb::Currency::fromVariant(v);
+    } catch (const vb::RuntimeError&) {
+        return vb::Currency();
+    }
+}
+
+int16_t TableCore::openRead(db::Recordset& rs, const cols::Statement& sql) {
+    cT_ADODB* con = nullptr;
+    if (const auto f = errtrap::trap([&] { con = &ado(); })) {
+        m_sErrMsg = errtrap::errorForm(*f);
+        return -1;
+    }
+    if (con->iOpenRecSet(rs, sql.sql, db::adOpenForwardOnly, db::adLockReadOnly, db::adCmdText,
+                         sql.parameters) != 0) {
+        m_sErrMsg = con->sErrMsg();
+        return -1;
+    }
+    return 0;
+}
+
+int16_t TableCore::maxIdOfBase(int32_t& nMaxNo) {
+    Conditions w;
+    w.base();
+    cols::Statement sql = w.where();
+    sql.sql = QStringLiteral("SELECT MAX(nIDNo) AS nIDNo FROM ") + m_table + sql.sql;
+    db::Recordset rs;
+    if (openRead(rs, sql) != 0) return -1;
+    int32_t value = 0;
+    const auto f = errtrap::trap([&] {
+        if (!rs.eof()) value = nNullToLng(rs.value(QStringLiteral("nIDNo")));
+    });
+    if (rs.state() == db::adStateOpen) (void)errtrap::trap([&] { rs.close(); });
+    if (f) {
+        m_sErrMsg = errtrap::errorForm(*f);
+        return -1;
+    }
+    nMaxNo = value;
+    return 0;
+}
+
+int16_t TableCore::writeFrame(bool present, bool needsName, bool ownTransaction,
+                              const std::function<cols::Statement(const QString&)>& build,
+                              const std::function<int16_t()>& after) {
+    if (!present) {
+        m_sErrMsg = invalidText();
+        return -1;
+    }
+    QString pcName;
+    if (needsName && iGetComputerName(pcName) != 0) {
+        m_sErrMsg = QStringLiteral("コンピューター名の取得に失敗しました。");
+        return -1;
+    }
+    cT_ADODB* con = nullptr;
+    cols::Statement statement;
+    if (const auto f = errtrap::trap([&] {
+            con = &ado();
+            statement = build(pcName);
+        })) {
+        m_sErrMsg = errtrap::errorForm(*f);
+        return -1;
+    }
+
+    if (ownTransaction && con->iBeginTrans() != 0) {
+        m_sErrMsg = con->sErrMsg();
+        return -1;
+    }
+    const auto rollBack = [&] {
+        if (ownTransaction) (void)con->iRollback();
+        return int16_t(-1);
+    };
+    int16_t status = 0;
+    if (const auto f = errtrap::trap([&] {
+            if (con->iExecSql(statement.sql, nullptr, statement.parameters) != 0) {
+                m_sErrMsg = con->sErrMsg();
+                status = -1;
+                return;
+            }
+            if (after && after() != 0) {
+                status = -1;
+                return;
+            }
+            if (ownTransaction && con->iCommitTrans() != 0) {
+                m_sErrMsg = con->sErrMsg();
+                status = -1;
+            }
+        })) {
+        m_sErrMsg = errtrap::errorForm(*f);
+        return rollBack();
+    }
+    if (status != 0) return rollBack();
+    return 0;
+}
+
+}  // namespace tables

@@ -1,0 +1,252 @@
+#pragma once
+// What every table class shares: the error text, the caller's connection, the held records
+// and their count, the row getter, the computer name, the read pipeline, the write frame
+// with its own or the caller's transaction, and the Null converters.
+//
+// A table class derives from TableClass<its record>, whose record declares its columns
+// (foundation/column_list.h), and adds only its reads' conditions and its departures:
+//
+//   int16_t cT_PARKING::iDataRead(const cD_PARKING* cData) {
+//       return readRows(cData, Example::Tested, readColumns(), [&](Conditions& w) {
+//           if (cData->nIDNo() >= 0) w.equals("nIDNo", cData->nIDNo());
+//           w.base();
+//       });
+//   }
+//
+// Records are handed out as shared references: a caller that keeps one keeps it valid after
+// the next read or after the table object is gone.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "foundation/cT_ADODB.h"
+#include "foundation/column_list.h"
+#include "foundation/error_trap.h"
+#include "platform/db/ado.h"
+#include "platform/vb/currency.h"
+
+namespace tables {
+
+// The conditions of one statement, joined as the reads join them: the first after WHERE,
+// each further one after AND. Numbers are written as decimal text; texts from a record or a
+// user enter as parameters.
+class Conditions {
+public:
+    // "column = n"; with `op` another comparison ("<>").
+    Conditions& equals(const QString& column, int64_t value,
+                       const QString& op = QStringLiteral("="));
+    // "column = ?" with a text value.
+    Conditions& equalsText(const QString& column, const QString& value);
+    // "column LIKE ?" with the text between two "%" signs; "%", "_" and "[" in the text
+    // match themselves.
+    Conditions& contains(const QString& column, const QString& text);
+    // "iKyotenCd = <gKyotenCd> AND iKyotenEb = <gKyotenEb>": the current base.
+    Conditions& base();
+    // Any other condition, written as given, with its parameters.
+    Conditions& add(const QString& sql, const db::Parameters& parameters = {});
+
+    bool empty() const { return parts_.isEmpty(); }
+    // " WHERE a AND b", or the empty text.
+    cols::Statement where() const;
+
+private:
+    QStringList parts_;
+    db::Parameters parameters_;
+};
+
+// Where a table class takes this computer's name from; tests replace it.
+using ComputerNameSource = std::function<QString()>;
+// Replaces the source for the lifetime of the object (an empty name is a failure).
+class ScopedComputerName {
+public:
+    explicit ScopedComputerName(ComputerNameSource source);
+    ~ScopedComputerName();
+    ScopedComputerName(const ScopedComputerName&) = delete;
+    ScopedComputerName& operator=(const ScopedComputerName&) = delete;
+
+private:
+    ComputerNameSource previous_;
+};
+QString currentComputerName();
+
+// The parts of a table class that do not depend on its record type.
+class TableCore {
+public:
+    QString sErrMsg() const { return m_sErrMsg; }
+    int32_t nデータ数() const { return m_nCount; }
+
+    // This computer's name into `sName`: 0, or -1 with `sName` empty when there is none.
+    int16_t iGetComputerName(QString& sName);
+
+protected:
+    explicit TableCore(QString table) : m_table(std::move(table)) {}
+    ~TableCore() = default;
+
+    // The text of an absent record: "<TABLE>が無効です。".
+    QString invalidText() const { return m_table + QStringLiteral("が無効です。"); }
+    // The wrapper given to iInit; raises 91 when there is none.
+    cT_ADODB& ado() const;
+
+    // Null converters (Part of every table class): Null, or a value that does not convert,
+    // gives the empty text / 0.
+    static QString sNullToStr(const QVariant& v);
+    static int32_t nNullToLng(const QVariant& v);
+    static int16_t iNullToInt(const QVariant& v);
+    static vb::Currency mNullToCur(const QVariant& v);
+
+    // Opens `sql` forward-only and read-only; -1 with the wrapper's text when it fails.
+    int16_t openRead(db::Recordset& rs, const cols::Statement& sql);
+    // The highest nIDNo of the current base into `nMaxNo` (0 when the base has no row).
+    int16_t maxIdOfBase(int32_t& nMaxNo);
+
+    // The write frame: the computer name (when `needsName`), the statement built by `build`,
+    // executed in a transaction of its own when `ownTransaction`, then `after` (a table's
+    // after-step, 0 or -1 with its own text), then the commit. Any failure rolls back the
+    // own transaction and gives -1 with its text.
+    int16_t writeFrame(bool present, bool needsName, bool ownTransaction,
+                       const std::function<cols::Statement(const QString& pcName)>& build,
+                       const std::function<int16_t()>& after = {});
+
+    QString m_table;
+    QString m_sErrMsg;
+    std::shared_ptr<cT_ADODB> m_cADO;
+    int32_t m_nCount = 0;
+};
+
+// How a read treats its example record.
+enum class Example {
+    None,      // the read takes no example
+    Tested,    // an absent example: "<TABLE>が無効です。", -1, nothing read
+    Untested,  // an absent example fails inside the read: the error form, -1
+};
+
+template <class Rec>
+class TableClass : public TableCore {
+public:
+    using Record = Rec;
+    using Columns = cols::RecordColumns<Rec>;
+
+    // Keeps the caller's wrapper (shared, never connected or closed here) and drops the
+    // held records.
+    int16_t iInit(std::shared_ptr<cT_ADODB> cADO) {
+        return errtrap::iTrapped(m_sErrMsg, [&] {
+            m_cADO = std::move(cADO);
+            clearRows();
+        });
+    }
+
+protected:
+    explicit TableClass(const Columns& columns = Rec::columns())
+        : TableCore(columns.table()), m_columns(columns) {}
+    ~TableClass() { clearRows(); }
+
+    const Columns& columns() const { return m_columns; }
+
+    // Record `nIdx` of the last read, itself (not a copy). An index outside 0 to
+    // nデータ数 − 1 raises run-time error 9.
+    std::shared_ptr<Rec> row(int32_t nIdx) const {
+        if (nIdx < 0 || nIdx >= m_nCount || nIdx >= int32_t(m_rows.size()))
+            throw vb::RuntimeError(9, QStringLiteral("インデックスが有効範囲にありません。"));
+        return m_rows[size_t(nIdx)];
+    }
+
+    // The read pipeline: SELECT the chosen columns FROM the table WHERE the conditions that
+    // `conditions` adds, ORDER BY `orderBy` (none when empty); on success the held records
+    // are replaced by the rows read. A failed open keeps the held records; a failure while
+    // reading keeps the records completed before it, counted.
+    int16_t readRows(const Rec* example, Example use, const cols::Selection& selection,
+                     const std::function<void(Conditions&)>& conditions,
+                     const QString& orderBy = QStringLiteral("nIDNo")) {
+        if (use == Example::Tested && !example) {
+            m_sErrMsg = invalidText();
+            return -1;
+        }
+        cols::Statement sql;
+        if (const auto f = errtrap::trap([&] {
+                if (use != Example::None && !example) vb::raise(vb::err::ObjectNotSet);
+                Conditions w;
+                if (conditions) conditions(w);
+                sql = w.where();
+                sql.sql = QStringLiteral("SELECT ") + m_columns.selectList(selection) +
+                          QStringLiteral(" FROM ") + m_table + sql.sql;
+                if (!orderBy.isEmpty()) sql.sql += QStringLiteral(" ORDER BY ") + orderBy;
+                (void)ado();
+            })) {
+            m_sErrMsg = errtrap::errorForm(*f);
+            return -1;
+        }
+        db::Recordset rs;
+        if (openRead(rs, sql) != 0) return -1;
+        const auto f = errtrap::trap([&] {
+            clearRows();
+            while (!rs.eof()) {
+                auto rec = std::make_shared<Rec>();
+                m_columns.fill(*rec, rs, selection);
+                m_rows.push_back(std::move(rec));
+                ++m_nCount;
+                rs.moveNext();
+            }
+        });
+        if (rs.state() == db::adStateOpen) (void)errtrap::trap([&] { rs.close(); });
+        if (f) {
+            m_sErrMsg = errtrap::errorForm(*f);
+            return -1;
+        }
+        return 0;
+    }
+
+    // INSERT of the record as its column list gives it.
+    int16_t insertRecord(const Rec* cData, bool bTransactionFlg,
+                         const std::function<int16_t()>& after = {}) {
+        return writeFrame(
+            cData != nullptr, true, bTransactionFlg,
+            [&](const QString& pcName) { return m_columns.insert(*cData, pcName); }, after);
+    }
+    // UPDATE of the record's columns WHERE `where` (by default nIDNo and the current base).
+    int16_t updateRecord(const Rec* cData, bool bTransactionFlg,
+                         const std::function<void(Conditions&)>& where = {},
+                         const std::function<int16_t()>& after = {}) {
+        return writeFrame(
+            cData != nullptr, true, bTransactionFlg,
+            [&](const QString& pcName) {
+                return m_columns.update(*cData, pcName, keyOf(*cData, where));
+            },
+            after);
+    }
+    // DELETE FROM the table WHERE `where` (by default nIDNo and the current base).
+    int16_t deleteRecord(const Rec* cData, bool bTransactionFlg,
+                         const std::function<void(Conditions&)>& where = {}) {
+        return writeFrame(cData != nullptr, false, bTransactionFlg, [&](const QString&) {
+            cols::Statement s = keyOf(*cData, where);
+            s.sql = QStringLiteral("DELETE FROM ") + m_table + s.sql;
+            return s;
+        });
+    }
+
+private:
+    cols::Statement keyOf(const Rec& r, const std::function<void(Conditions&)>& where) const {
+        Conditions w;
+        if (where) {
+            where(w);
+        } else {
+            w.equals(QStringLiteral("nIDNo"), m_columns.value(r, QStringLiteral("nIDNo")).toInt())
+                .base();
+        }
+        return w.where();
+    }
+    void clearRows() {
+        m_nCount = 0;
+        m_rows.clear();
+    }
+
+    const Columns& m_columns;
+    std::vector<std::shared_ptr<Rec>> m_rows;
+};
+
+}  // namespace tables

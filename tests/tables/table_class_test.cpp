@@ -1,0 +1,363 @@
+// The table-class base, on a small table of the test's own: the read pipeline and its
+// failure paths, the row getter, the write frame with its own or the caller's transaction,
+// the computer name and the highest id. Each table's tests then cover only its own rules.
+#include "tables/table_class.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include "foundation/globals.h"
+#include "platform/db/engine.h"
+#include "platform/sys/clock.h"
+#include "test_database.h"
+
+namespace {
+
+#define SAMPLE_COLUMNS(C)              \
+    C(Int32, nIDNo, -1)                \
+    C(Text, cName, {})                 \
+    C(Int16, iSmall, 0)                \
+    C(Int32, nCount, -1)               \
+    C(DateText, tWhen, {})             \
+    C(Text, cPcName, {}, cols::PcName) \
+    C(DateText, tUpDateTime, {}, cols::Stamp)
+
+class cD_SAMPLE {
+public:
+    PK_RECORD_PROPERTIES(SAMPLE_COLUMNS)
+    static const cols::RecordColumns<cD_SAMPLE>& columns();
+
+private:
+    PK_RECORD_FIELDS(SAMPLE_COLUMNS)
+};
+PK_DEFINE_RECORD_COLUMNS(cD_SAMPLE, "SAMPLE", cols::BaseScoped, cols::Numbers::Strict16,
+                         SAMPLE_COLUMNS)
+
+class cT_SAMPLE : public tables::TableClass<cD_SAMPLE> {
+public:
+    std::shared_ptr<cD_SAMPLE> clsSAMPLE(int32_t nIdx) const { return row(nIdx); }
+    int16_t iGetMaxIDNo(int32_t& nMaxNo) { return maxIdOfBase(nMaxNo); }
+    int16_t iDataRead(const cD_SAMPLE* cData) {
+        return readRows(cData, tables::Example::Tested, columns().all(),
+                        [&](tables::Conditions& w) {
+                            if (cData->nIDNo() >= 0) w.equals("nIDNo", cData->nIDNo());
+                            w.base();
+                        });
+    }
+    int16_t iDataReadName(const cD_SAMPLE* cData) {
+        return readRows(cData, tables::Example::Untested, columns().all(),
+                        [&](tables::Conditions& w) {
+                            w.base();
+                            if (!cData->cName().isEmpty()) w.contains("cName", cData->cName());
+                        });
+    }
+    int16_t iDataInsert(const cD_SAMPLE* cData, int32_t, bool bTransactionFlg = true,
+                        std::function<int16_t()> after = {}) {
+        return insertRecord(cData, bTransactionFlg, after);
+    }
+    int16_t iDataUpdate(const cD_SAMPLE* cData, int32_t, bool bTransactionFlg = true) {
+        return updateRecord(cData, bTransactionFlg);
+    }
+    int16_t iData削除(const cD_SAMPLE* cData, int32_t, bool bTransactionFlg = true) {
+        return deleteRecord(cData, bTransactionFlg);
+    }
+    using TableCore::sNullToStr, TableCore::nNullToLng, TableCore::iNullToInt,
+        TableCore::mNullToCur;
+};
+
+const QString kOverflow = QStringLiteral("6\r\nオーバーフローしました。");
+
+class TableClassTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db.exec(
+            "CREATE TABLE SAMPLE (iKyotenCd SMALLINT NOT NULL, iKyotenEb SMALLINT NOT NULL, "
+            "nIDNo INT NOT NULL, cName NVARCHAR(20), iSmall INT, nCount INT, tWhen DATETIME, "
+            "cPcName NVARCHAR(50), tUpDateTime DATETIME)");
+        gKyotenCd = 1;
+        gKyotenEb = 2;
+        ado = std::make_shared<cT_ADODB>();
+        ASSERT_EQ(ado->iInit(db.connectionString()), 0);
+        ASSERT_EQ(ado->iConnect(), 0) << ado->sErrMsg().toStdString();
+        ASSERT_EQ(t.iInit(ado), 0);
+    }
+
+    void row(int cd, int eb, int id, const QVariant& name, const QVariant& small = {},
+             const QVariant& when = {}) {
+        db.insert("SAMPLE", {{"iKyotenCd", cd},
+                             {"iKyotenEb", eb},
+                             {"nIDNo", id},
+                             {"cName", name},
+                             {"iSmall", small},
+                             {"tWhen", when}});
+    }
+    QList<int> ids() const {
+        QList<int> out;
+        for (int i = 0; i < t.nデータ数(); ++i) out << t.clsSAMPLE(i)->nIDNo();
+        return out;
+    }
+    // The rows of a query as text, Null as "NULL".
+    QStringList texts(const QString& sql) {
+        QStringList out;
+        for (const QVariantList& r : db.rows(sql)) {
+            QStringList cells;
+            for (const QVariant& v : r)
+                cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    bool inTransaction() { return ado->connection().engine()->inTransaction(); }
+
+    testsupport::TestDatabase db;
+    std::shared_ptr<cT_ADODB> ado;
+    cT_SAMPLE t;
+    tables::ScopedComputerName pc{[] { return QStringLiteral("PC-7"); }};
+};
+
+TEST_F(TableClassTest, ReadsTheCurrentBaseInIdOrderTrimmedAndConverted) {
+    row(1, 2, 5, QStringLiteral("  五  "), 7, QDate(2024, 4, 1));
+    row(1, 2, 3, QVariant(), QVariant(), QDateTime(QDate(2024, 4, 1), QTime(9, 30, 0)));
+    row(1, 1, 4, "other branch");
+    row(2, 2, 6, "other base");
+
+    cD_SAMPLE example;  // nIDNo -1: every row of the base
+    ASSERT_EQ(t.iDataRead(&example), 0);
+    EXPECT_EQ(ids(), (QList<int>{3, 5}));
+    const auto three = t.clsSAMPLE(0), five = t.clsSAMPLE(1);
+    EXPECT_EQ(five->cName(), QStringLiteral("五"));
+    EXPECT_EQ(five->iSmall(), 7);
+    EXPECT_EQ(five->tWhen(), QStringLiteral("2024/04/01"));
+    EXPECT_EQ(three->cName(), QString());  // Null
+    EXPECT_EQ(three->iSmall(), 0);
+    EXPECT_EQ(three->nCount(), 0);  // Null reads as 0, not the record's -1
+    EXPECT_EQ(three->tWhen(), QStringLiteral("2024/04/01 9:30:00"));
+
+    // The getter hands out the held record itself; a kept one outlives the next read.
+    t.clsSAMPLE(1)->cName(QStringLiteral("changed"));
+    EXPECT_EQ(t.clsSAMPLE(1)->cName(), QStringLiteral("changed"));
+    example.nIDNo(5);
+    ASSERT_EQ(t.iDataRead(&example), 0);
+    EXPECT_EQ(ids(), (QList<int>{5}));
+    EXPECT_EQ(three->nIDNo(), 3);
+
+    // No row: 0 records, and index 0 is out of range like any index outside the count.
+    example.nIDNo(4);
+    ASSERT_EQ(t.iDataRead(&example), 0);
+    EXPECT_EQ(t.nデータ数(), 0);
+    for (int32_t bad : {0, -1, 1}) {
+        try {
+            (void)t.clsSAMPLE(bad);
+            ADD_FAILURE() << bad;
+        } catch (const vb::RuntimeError& e) {
+            EXPECT_EQ(e.number(), 9);
+        }
+    }
+}
+
+TEST_F(TableClassTest, FailedReadsSayWhyAndKeepWhatTheyShould) {
+    row(1, 2, 1, "a");
+    row(1, 2, 2, "b");
+    cD_SAMPLE all;
+    struct Case {
+        const char* what;
+        std::function<int16_t()> read;
+        std::function<bool(const QString&)> text;
+        QList<int> heldAfter;
+    };
+    const Case cases[] = {
+        {"absent example",
+         [&] { return t.iDataRead(nullptr); },
+         [](const QString& s) { return s == QStringLiteral("SAMPLEが無効です。"); },
+         {1}},
+        {"absent example of an untested read",
+         [&] { return t.iDataReadName(nullptr); },
+         [](const QString& s) { return s.startsWith(QStringLiteral("91\r\n")); },
+         {1}},
+        {"statement that cannot be opened",
+         [&] {
+             db.exec("ALTER TABLE SAMPLE RENAME COLUMN nCount TO nCount2");
+             const int16_t r = t.iDataRead(&all);
+             db.exec("ALTER TABLE SAMPLE RENAME COLUMN nCount2 TO nCount");
+             return r;
+         },
+         [](const QString& s) { return s.contains(QStringLiteral("SQL=SELECT")); },
+         {1}},
+        {"value that overflows mid-way keeps the rows before it",
+         [&] {
+             row(1, 2, 3, "big", 40000);
+             row(1, 2, 4, "after");
+             return t.iDataRead(&all);
+         },
+         [](const QString& s) { return s == kOverflow; },
+         {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Before each case the table holds record 1 alone.
+        db.exec("DELETE FROM SAMPLE WHERE nIDNo > 2");
+        cD_SAMPLE one;
+        one.nIDNo(1);
+        ASSERT_EQ(t.iDataRead(&one), 0);
+        EXPECT_EQ(c.read(), -1);
+        EXPECT_TRUE(c.text(t.sErrMsg())) << t.sErrMsg().toStdString();
+        EXPECT_EQ(ids(), c.heldAfter);
+    }
+
+    // A success leaves the last failure's text in place.
+    const QString failure = t.sErrMsg();
+    EXPECT_EQ(t.iDataRead(&all), -1);  // row 3 still overflows
+    db.exec("DELETE FROM SAMPLE WHERE nIDNo > 2");
+    EXPECT_EQ(t.iDataRead(&all), 0);
+    EXPECT_EQ(t.sErrMsg(), failure);
+
+    // Before iInit nothing reaches a database.
+    cT_SAMPLE fresh;
+    EXPECT_EQ(fresh.iDataRead(&all), -1);
+    EXPECT_TRUE(fresh.sErrMsg().startsWith(QStringLiteral("91\r\n")));
+    int32_t max = 77;
+    EXPECT_EQ(fresh.iGetMaxIDNo(max), -1);
+    EXPECT_EQ(max, 77);
+}
+
+TEST_F(TableClassTest, PartialMatchesTakeTheUsersTextLiterally) {
+    row(1, 2, 1, "50%off");
+    row(1, 2, 2, "500 yen");
+    row(1, 2, 3, "a_b");
+    row(1, 2, 4, "axb");
+    row(1, 2, 5, "[x] it's");
+    row(1, 2, 6, "x");
+    struct Case {
+        const char* text;
+        QList<int> found;
+    } const cases[] = {
+        {"50%", {1}}, {"a_b", {3}}, {"[x]", {5}}, {"'s", {5}}, {"", {1, 2, 3, 4, 5, 6}}};
+    for (const Case& c : cases) {
+        cD_SAMPLE example;
+        example.cName(QString::fromUtf8(c.text));
+        ASSERT_EQ(t.iDataReadName(&example), 0) << t.sErrMsg().toStdString();
+        EXPECT_EQ(ids(), c.found) << c.text;
+    }
+}
+
+TEST_F(TableClassTest, WritesStoreTheRecordAndStampTheRowForTheCurrentBase) {
+    cD_SAMPLE fresh;  // inserted unchanged: its -1 defaults are stored
+    fresh.cPcName(QStringLiteral("ignored"));
+    fresh.tUpDateTime(QStringLiteral("1999/01/01"));
+    ASSERT_EQ(t.iDataInsert(&fresh, 0), 0) << t.sErrMsg().toStdString();
+    EXPECT_EQ(texts("SELECT iKyotenCd, iKyotenEb, nIDNo, cName, iSmall, nCount, tWhen, "
+                    "cPcName FROM SAMPLE"),
+              QStringList{"1|2|-1||0|-1|NULL|PC-7"});
+    // The server's clock, not the record's time.
+    const QDateTime stamp = QDateTime::fromString(
+        db.queryValue("SELECT tUpDateTime FROM SAMPLE").toString(), "yyyy/MM/dd hh:mm:ss");
+    EXPECT_LE(qAbs(stamp.secsTo(sys::now())), 60);
+
+    cD_SAMPLE r;
+    r.nIDNo(8);
+    r.cName(QStringLiteral(" O'Brien "));  // stored exactly as held
+    r.tWhen(QStringLiteral("2024/4/1"));
+    ASSERT_EQ(t.iDataInsert(&r, 0), 0);
+    EXPECT_EQ(texts("SELECT cName, tWhen FROM SAMPLE WHERE nIDNo = 8"),
+              QStringList{" O'Brien |2024/04/01 00:00:00"});
+    row(1, 1, 8, "other branch");
+    row(9, 2, 8, "other base");
+
+    r.cName(QStringLiteral("renamed"));
+    r.tWhen(QString());
+    ASSERT_EQ(t.iDataUpdate(&r, 0), 0);
+    EXPECT_EQ(texts("SELECT iKyotenCd, iKyotenEb, cName, tWhen FROM SAMPLE WHERE nIDNo = 8 "
+                    "ORDER BY iKyotenCd, iKyotenEb"),
+              (QStringList{"1|1|other branch|NULL", "1|2|renamed|NULL", "9|2|other base|NULL"}));
+
+    // A missing row is no failure; a delete removes the current base's row only.
+    cD_SAMPLE missing;
+    missing.nIDNo(99);
+    EXPECT_EQ(t.iDataUpdate(&missing, 0), 0);
+    EXPECT_EQ(t.iData削除(&missing, 0), 0);
+    ASSERT_EQ(t.iData削除(&r, 0), 0);
+    EXPECT_EQ(db.queryValue("SELECT COUNT(*) FROM SAMPLE WHERE nIDNo = 8").toInt(), 2);
+
+    // Absent record; no computer name (the delete does not ask for one).
+    EXPECT_EQ(t.iDataInsert(nullptr, 0), -1);
+    EXPECT_EQ(t.sErrMsg(), QStringLiteral("SAMPLEが無効です。"));
+    tables::ScopedComputerName none([] { return QString(); });
+    r.nIDNo(10);
+    EXPECT_EQ(t.iDataInsert(&r, 0), -1);
+    EXPECT_EQ(t.sErrMsg(), QStringLiteral("コンピューター名の取得に失敗しました。"));
+    EXPECT_EQ(t.iDataUpdate(&r, 0), -1);
+    EXPECT_EQ(db.queryValue("SELECT COUNT(*) FROM SAMPLE WHERE nIDNo = 10").toInt(), 0);
+    fresh.nIDNo(-1);
+    EXPECT_EQ(t.iData削除(&fresh, 0), 0);
+    EXPECT_EQ(
+        db.queryValue("SELECT COUNT(*) FROM SAMPLE WHERE iKyotenCd = 1 AND iKyotenEb = 2").toInt(),
+        0);
+
+    int32_t max = -5;
+    ASSERT_EQ(t.iGetMaxIDNo(max), 0);
+    EXPECT_EQ(max, 0);
+    row(1, 2, 12, "x");
+    row(1, 1, 40, "other branch");
+    ASSERT_EQ(t.iGetMaxIDNo(max), 0);
+    EXPECT_EQ(max, 12);
+}
+
+TEST_F(TableClassTest, TransactionsOfTheWritesWithAStatementMadeToFail) {
+    db.exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON SAMPLE WHEN NEW.cName = 'refused' "
+        "BEGIN SELECT RAISE(ABORT, 'row refused'); END");
+    cD_SAMPLE good, bad;
+    good.nIDNo(1);
+    bad.nIDNo(2);
+    bad.cName(QStringLiteral("refused"));
+    const auto count = [&] { return db.queryValue("SELECT COUNT(*) FROM SAMPLE").toInt(); };
+
+    // Own transaction: the failing statement is rolled back and its text kept.
+    EXPECT_EQ(t.iDataInsert(&bad, 0), -1);
+    EXPECT_TRUE(t.sErrMsg().startsWith(QStringLiteral("ERR:iExecSQL")))
+        << t.sErrMsg().toStdString();
+    EXPECT_TRUE(t.sErrMsg().contains(QStringLiteral("row refused")));
+    EXPECT_FALSE(inTransaction());
+    EXPECT_EQ(count(), 0);
+
+    // A failing after-step undoes the statement that ran before it.
+    EXPECT_EQ(t.iDataInsert(&good, 0, true, [] { return int16_t(-1); }), -1);
+    EXPECT_FALSE(inTransaction());
+    EXPECT_EQ(count(), 0);
+
+    // The caller's transaction: the write neither commits nor rolls back.
+    ASSERT_EQ(ado->iBeginTrans(), 0);
+    EXPECT_EQ(t.iDataInsert(&good, 0, false), 0);
+    EXPECT_EQ(t.iDataInsert(&bad, 0, false), -1);
+    EXPECT_TRUE(inTransaction());
+    ASSERT_EQ(ado->iRollback(), 0);
+    EXPECT_EQ(count(), 0);
+
+    // A transaction that cannot begin: nothing runs.
+    ASSERT_EQ(ado->iBeginTrans(), 0);
+    EXPECT_EQ(t.iDataInsert(&good, 0), -1);
+    EXPECT_TRUE(t.sErrMsg().startsWith(QStringLiteral("ERR:BeginTrans")))
+        << t.sErrMsg().toStdString();
+    ASSERT_EQ(ado->iCommitTrans(), 0);
+    EXPECT_EQ(count(), 0);
+
+    // Without a transaction of anyone's, each statement stands alone.
+    EXPECT_EQ(t.iDataInsert(&good, 0, false), 0);
+    EXPECT_EQ(t.iDataInsert(&bad, 0, false), -1);
+    EXPECT_EQ(count(), 1);
+}
+
+TEST(TableNullConverters, NullAndWhatDoesNotConvertGiveTheEmptyValue) {
+    EXPECT_EQ(cT_SAMPLE::sNullToStr(QVariant()), QString());
+    EXPECT_EQ(cT_SAMPLE::sNullToStr(QVariant(12)), QStringLiteral("12"));
+    EXPECT_EQ(cT_SAMPLE::nNullToLng(QVariant()), 0);
+    EXPECT_EQ(cT_SAMPLE::nNullToLng(QStringLiteral("abc")), 0);
+    EXPECT_EQ(cT_SAMPLE::nNullToLng(QStringLiteral("2.5")), 2);
+    EXPECT_EQ(cT_SAMPLE::iNullToInt(QVariant(40000)), 0);
+    EXPECT_EQ(cT_SAMPLE::iNullToInt(QVariant(-7)), -7);
+    EXPECT_EQ(cT_SAMPLE::mNullToCur(QStringLiteral("x")).toDouble(), 0.0);
+    EXPECT_EQ(cT_SAMPLE::mNullToCur(QVariant(1.25)).toDouble(), 1.25);
+}
+
+}  // namespace
