@@ -1,12 +1,18 @@
 #include "tables/column_lists.h"
 
 #include "foundation/typRiyousha.h"
+#include "tables/cD_CORP.h"
+#include "tables/cD_CORP_SUB.h"
+#include "tables/cD_PARKING.h"
 
 namespace tables {
 
 std::vector<const cols::ColumnList*> allColumnLists() {
     return {
         &typRiyousha::columns(),
+        &cD_CORP::columns(),
+        &cD_CORP_SUB::columns(),
+        &cD_PARKING::columns(),
     };
 }
 

@@ -40,6 +40,12 @@ cols::Statement Conditions::where() const {
     return {QStringLiteral(" WHERE ") + parts_.join(QStringLiteral(" AND ")), parameters_};
 }
 
+QString codeLabel(int32_t code, std::initializer_list<std::pair<int32_t, const char16_t*>> labels) {
+    for (const auto& [c, text] : labels)
+        if (c == code) return QString::fromUtf16(text);
+    return QString();
+}
+
 // ---- computer name ---------------------------------------------------------------------------
 
 namespace {
@@ -141,7 +147,8 @@ int16_t TableCore::maxIdOfBase(int32_t& nMaxNo) {
 
 int16_t TableCore::writeFrame(bool present, bool needsName, bool ownTransaction,
                               const std::function<cols::Statement(const QString&)>& build,
-                              const std::function<int16_t()>& after) {
+                              const std::function<int16_t()>& after,
+                              const std::function<void()>& succeeded) {
     if (!present) {
         m_sErrMsg = invalidText();
         return -1;
@@ -189,6 +196,7 @@ int16_t TableCore::writeFrame(bool present, bool needsName, bool ownTransaction,
         return rollBack();
     }
     if (status != 0) return rollBack();
+    if (succeeded) succeeded();
     return 0;
 }
 

@@ -21,6 +21,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -59,6 +60,9 @@ private:
     QStringList parts_;
     db::Parameters parameters_;
 };
+
+// The label of a code from a fixed table; the empty text for a code the table lacks.
+QString codeLabel(int32_t code, std::initializer_list<std::pair<int32_t, const char16_t*>> labels);
 
 // Where a table class takes this computer's name from; tests replace it.
 using ComputerNameSource = std::function<QString()>;
@@ -108,10 +112,12 @@ protected:
     // The write frame: the computer name (when `needsName`), the statement built by `build`,
     // executed in a transaction of its own when `ownTransaction`, then `after` (a table's
     // after-step, 0 or -1 with its own text), then the commit. Any failure rolls back the
-    // own transaction and gives -1 with its text.
+    // own transaction and gives -1 with its text. `succeeded` runs once the write has
+    // succeeded (after the commit, when the write had its own transaction).
     int16_t writeFrame(bool present, bool needsName, bool ownTransaction,
                        const std::function<cols::Statement(const QString& pcName)>& build,
-                       const std::function<int16_t()>& after = {});
+                       const std::function<int16_t()>& after = {},
+                       const std::function<void()>& succeeded = {});
 
     QString m_table;
     QString m_sErrMsg;
@@ -203,21 +209,24 @@ protected:
 
     // INSERT of the record as its column list gives it.
     int16_t insertRecord(const Rec* cData, bool bTransactionFlg,
-                         const std::function<int16_t()>& after = {}) {
+                         const std::function<int16_t()>& after = {},
+                         const std::function<void()>& succeeded = {}) {
         return writeFrame(
             cData != nullptr, true, bTransactionFlg,
-            [&](const QString& pcName) { return m_columns.insert(*cData, pcName); }, after);
+            [&](const QString& pcName) { return m_columns.insert(*cData, pcName); }, after,
+            succeeded);
     }
     // UPDATE of the record's columns WHERE `where` (by default nIDNo and the current base).
     int16_t updateRecord(const Rec* cData, bool bTransactionFlg,
                          const std::function<void(Conditions&)>& where = {},
-                         const std::function<int16_t()>& after = {}) {
+                         const std::function<int16_t()>& after = {},
+                         const std::function<void()>& succeeded = {}) {
         return writeFrame(
             cData != nullptr, true, bTransactionFlg,
             [&](const QString& pcName) {
                 return m_columns.update(*cData, pcName, keyOf(*cData, where));
             },
-            after);
+            after, succeeded);
     }
     // DELETE FROM the table WHERE `where` (by default nIDNo and the current base).
     int16_t deleteRecord(const Rec* cData, bool bTransactionFlg,
