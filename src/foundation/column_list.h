@@ -166,6 +166,8 @@ public:
     QVariant value(const R& r, const QString& property) const {
         return value(r, indexOf(property));
     }
+    // Sets a column's member from a value of the member's kind.
+    void set(R& r, int index, const QVariant& v) const { access_[index].set(r, v); }
 
     // Fills the selected columns of `r` from the current row of `rs`, each from the field
     // of its name. A field the row lacks raises (run-time error 3265), as does a strict
