@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "platform/db/ado.h"
@@ -31,6 +32,13 @@ QString literalFor(const QString& type, int i) {
 }
 
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// CPU time of this thread in ms: the machine may be shared, and translating never waits.
+double cpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 }  // namespace
 
@@ -57,7 +65,7 @@ int main(int argc, char** argv) {
     sqlite3_open_v2(fixture.path().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
 
     // 1. The wide UPDATE, translated alone (the schema read once, as a connection keeps it).
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     {
         db::tsql::SqliteCatalog catalog(raw);
         const db::tsql::Translation first = db::tsql::translate(wide, catalog);
@@ -68,15 +76,19 @@ int main(int argc, char** argv) {
         for (int r = 0; r < reps; ++r) {
             QElapsedTimer t;
             t.start();
+            const double c0 = cpuMs();
             const db::tsql::Translation tr = db::tsql::translate(wide, catalog);
+            cpu.push_back(cpuMs() - c0);
             times.push_back(msSince(t));
         }
     }
     std::sort(times.begin(), times.end());
+    std::sort(cpu.begin(), cpu.end());
     std::printf(
         "UPDATE of the %lld non-key RIYOUSHA columns, literal values, translated: median "
-        "%.3f ms, best %.3f ms (goal < 0.5 ms)\n",
-        static_cast<long long>(sets.size()), times[times.size() / 2], times.front());
+        "%.3f ms CPU (%.3f ms elapsed), best %.3f ms (goal < 0.5 ms)\n",
+        static_cast<long long>(sets.size()), cpu[cpu.size() / 2], times[times.size() / 2],
+        times.front());
 
     // 2. 1,000 literal-valued single-row UPDATEs: translation alone, and through the data
     // layer (translate, prepare, run) on a connection.
@@ -114,6 +126,20 @@ int main(int argc, char** argv) {
             "1,000 literal-valued single-row UPDATEs through the connection (translate, "
             "prepare, run, one transaction): %.1f ms in total (goal < 1 s)\n",
             msSince(t));
+        // The wide UPDATE through the connection, a new text each time (translate, prepare,
+        // run): here the engine's schema answers the column types.
+        QElapsedTimer w;
+        w.start();
+        const int wideRuns = 20;
+        for (int r = 0; r < wideRuns; ++r) {
+            QString text = wide;
+            con.execute(text.replace(QStringLiteral("nIDNo = 101"),
+                                     QStringLiteral("nIDNo = %1").arg(r + 1)));
+        }
+        std::printf(
+            "the wide UPDATE through the connection (translate, prepare, run): %.2f ms "
+            "each\n",
+            msSince(w) / wideRuns);
     }
     return 0;
 }

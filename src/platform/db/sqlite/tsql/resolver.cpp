@@ -114,10 +114,19 @@ Kind Resolver::kindAt(const Source& s, int i) {
         return c.kinds[size_t(i)];
     }
     const QStringList types = schema_.columnTypes(c.lookup);
-    for (size_t j = 0; j < c.kinds.size(); ++j) {
-        if (c.kindKnown[j]) continue;
-        c.kinds[j] = qsizetype(j) < types.size() ? kindOfType(types[qsizetype(j)]) : Kind::Unknown;
-        c.kindKnown[j] = 1;
+    {
+        QMutexLocker lock(&indexMutex);
+        const ColumnIndex& shared = *c.columns;
+        if (shared.types != types) {
+            shared.kinds.clear();
+            for (const QString& t : types) shared.kinds.push_back(kindOfType(t));
+            shared.types = types;
+        }
+        for (size_t j = 0; j < c.kinds.size(); ++j) {
+            if (c.kindKnown[j]) continue;
+            c.kinds[j] = j < shared.kinds.size() ? shared.kinds[j] : Kind::Unknown;
+            c.kindKnown[j] = 1;
+        }
     }
     return c.kinds[size_t(i)];
 }

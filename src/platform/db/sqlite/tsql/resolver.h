@@ -21,6 +21,10 @@ namespace db::tsql::detail {
 struct ColumnIndex {
     QStringList names;          // declared spelling and order
     QHash<QString, int> index;  // folded name -> position
+    // The kinds of the declared types, kept with the types they came from (guarded by the
+    // resolver's lock): a whole-row write classifies each type once, not once per statement.
+    mutable QStringList types;
+    mutable std::vector<Kind> kinds;
 };
 struct Columns {
     QString lookup;  // name to ask the schema with; empty for a derived table

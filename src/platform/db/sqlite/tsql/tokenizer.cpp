@@ -174,7 +174,7 @@ std::vector<Token> tokenize(const QString& s) {
                                       QStringLiteral("!<"), QStringLiteral("!>")};
         bool matched = false;
         for (const QString& op : two) {
-            if (s.mid(i, 2) == op) {
+            if (QStringView(s).mid(i, 2) == op) {
                 out.push_back({TokenType::Op, op});
                 i += 2;
                 matched = true;
