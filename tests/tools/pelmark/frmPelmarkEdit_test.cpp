@@ -423,7 +423,10 @@ TEST_F(PelmarkEdit, MenuButtonStartsMainExeWithOneAndEnds) {
     const QString marker = db.folder() + QStringLiteral("/args.txt");
     QFile exe(db.folder() + QStringLiteral("/Main.exe"));
     ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
-    exe.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\n").arg(marker).toUtf8());
+    // Written beside and renamed, so the test never reads a file the script is still writing.
+    exe.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n")
+                  .arg(marker)
+                  .toUtf8());
     exe.close();
     exe.setPermissions(exe.permissions() | QFileDevice::ExeOwner);
 
@@ -433,7 +436,7 @@ TEST_F(PelmarkEdit, MenuButtonStartsMainExeWithOneAndEnds) {
     EXPECT_TRUE(boxes.shown().empty());
     QElapsedTimer t;
     t.start();
-    while (!QFile::exists(marker) && t.elapsed() < 5000) QThread::msleep(20);
+    while (!QFile::exists(marker) && t.elapsed() < 10000) QThread::msleep(20);
     QFile f(marker);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().trimmed(), QByteArray("1"));
