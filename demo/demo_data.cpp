@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "demo_fees.h"
+#include "demo_offices.h"
 
 namespace demo {
 
@@ -561,6 +562,7 @@ bool fillSampleData(sqlite3* db, QString* error) {
             }
         }
         fillFeeTables(db);
+        fillOfficeTables(db);
         w.exec("COMMIT");
     } catch (const std::exception& e) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include "platform/text/ansi.h"
+#include "test_database.h"
 
 namespace {
 
@@ -153,18 +154,18 @@ TEST_F(DemoFolder, DatabaseHasEveryTableWithTheDeclaredColumns) {
     ASSERT_TRUE(result_->ok);
     Db db(file("demo.db"));
     ASSERT_TRUE(db.ok());
-    struct Table {
-        const char* name;
-        int columns;
-    };
-    const Table tables[] = {{"RIYOUSHA", 259}, {"RIYOUSHA_SUB", 41}, {"SHINSEISYO", 19},
-                            {"STAFF", 55},     {"SOUDAN_TANTOU", 4}, {"郵便番号", 4},
-                            {"HOKEN", 2},      {"CODE", 3},          {"KYOTEN", 5}};
-    for (const Table& t : tables)
-        EXPECT_EQ(
-            db.count(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('%1')").arg(t.name)),
-            t.columns)
-            << t.name;
+    // Every table of the schema folder, with the columns it declares in their order.
+    QTemporaryDir schemaDir;
+    const QString schemaDb = schemaDir.filePath("schema.db");
+    testsupport::TestDatabase::createSchema(schemaDb);
+    Db schema(schemaDb);
+    const auto tables = schema.rows("SELECT name FROM sqlite_master WHERE type = 'table'");
+    EXPECT_FALSE(tables.isEmpty());
+    for (const QStringList& t : tables) {
+        const QString columns =
+            QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(t[0]);
+        EXPECT_EQ(db.rows(columns), schema.rows(columns)) << t[0].toStdString();
+    }
     // Types that decide how the fields read back.
     const auto types = db.rows(
         "SELECT name, type FROM pragma_table_info('RIYOUSHA') "

@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "platform/sys/program.h"
@@ -15,13 +17,46 @@
 
 using testsupport::TestDatabase;
 
+namespace {
+
+// The tables of the schema files and the column names each CREATE TABLE declares.
+QHash<QString, QStringList> declaredTables() {
+    QHash<QString, QStringList> out;
+    const QRegularExpression create(QStringLiteral(R"(CREATE TABLE\s+(\S+)\s*\((.*?)\n\);)"),
+                                    QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression constraint(
+        QStringLiteral("^(PRIMARY|UNIQUE|CONSTRAINT|FOREIGN|CHECK)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QDir dir(TestDatabase::schemaDir());
+    for (const QString& f : dir.entryList({"*.sql"}, QDir::Files)) {
+        QFile file(dir.filePath(f));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << f.toStdString();
+        QString text = QString::fromUtf8(file.readAll());
+        text.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
+        for (auto m = create.globalMatch(text); m.hasNext();) {
+            const auto match = m.next();
+            QStringList names;
+            for (const QString& line : match.captured(2).split('\n')) {
+                const QString item = line.trimmed();
+                if (item.isEmpty() || constraint.match(item).hasMatch()) continue;
+                names << item.section(' ', 0, 0);
+            }
+            out.insert(match.captured(1), names);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 TEST(TestDatabase, BuildsEveryTableOfTheSchemaAndPointsAdodbIniAtIt) {
     TestDatabase db;
-    EXPECT_EQ(db.columns("RIYOUSHA").size(), 259);
-    EXPECT_EQ(db.columns("RIYOUSHA_SUB").size(), 41);
-    EXPECT_EQ(db.columns("SHINSEISYO").size(), 19);
-    EXPECT_EQ(db.columns("STAFF").size(), 55);
-    EXPECT_EQ(db.columns("SOUDAN_TANTOU").size(), 4);
+    // Each CREATE TABLE of the schema files, read as text: the table has exactly the
+    // columns that its statement declares, in their order.
+    const QHash<QString, QStringList> declared = declaredTables();
+    EXPECT_TRUE(declared.contains("RIYOUSHA"));
+    for (auto it = declared.begin(); it != declared.end(); ++it)
+        EXPECT_EQ(db.columns(it.key()), it.value()) << it.key().toStdString();
     EXPECT_EQ(db.columns("郵便番号"), (QStringList{"ID", "YuubinNo", "名称", "かな"}));
 
     // The program folder is the temporary folder, and its adodb.ini names the file relatively.

@@ -1,0 +1,77 @@
+#include "demo_offices.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace demo {
+
+namespace {
+
+void run(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        const std::string text = message ? message : "unknown error";
+        sqlite3_free(message);
+        throw std::runtime_error(text + " in: " + sql);
+    }
+}
+
+}  // namespace
+
+void fillOfficeTables(sqlite3* db) {
+    // Offices (invented): each base has its head office (iType 0, the start of the visit
+    // routes, placed on the map in milliseconds of arc); the first base also a receiving
+    // agent with a bank account and a group-claim office.
+    run(db,
+        "INSERT INTO CORP (iKyotenCd, iKyotenEb, nIDNo, iType, cShamei1, cShamei2, "
+        "cShameiKana1, cDaihyo, cDaihyoKana, cYubinNo, cAddress1, cAddress2, cTelNo, cFaxNo, "
+        "cJigyouReceiptName, cJigyousyoNo, cKinyuName, cKinyuSiten, cKinyuNo, cKinyuSitenNo, "
+        "iKinSyubetsu, iKinSiten, iKozaType, iKozaKubun, cKozaBangou, cKozaMeigi1, cKozaKana, "
+        "nLat, nLon, iKyotenToshiNo, iTokubetsuTikiKasan, cEmail, cPcName, tUpDateTime) VALUES "
+        "(1, 1, 1, 0, '青葉訪問マッサージ', '本社', 'アオバホウモンマッサージ', '青葉 一郎', "
+        "'アオバ イチロウ', '100-0001', '東京都千代田区千代田1-1', '青葉ビル2階', "
+        "'03-0000-0001', '03-0000-0002', '青葉訪問マッサージ', '1310000001', '', '', '', '', "
+        "-1, -1, -1, -1, '', '', '', 128484000, 503028000, 0, 0, 'info@aoba.example', "
+        "'DEMO-PC', '2024/05/31 18:00:00'),"
+        "(1, 1, 2, 1, '青葉施術者会', '', 'アオバセジュツシャカイ', '青葉 二郎', 'アオバ ジロウ', "
+        "'100-0002', '東京都千代田区皇居外苑2-2', '', '03-0000-0003', '', '青葉施術者会', "
+        "'1310000002', '青空銀行', '丸の内支店', '0999', '001', 1, 2, 1, 1, '1234567', "
+        "'アオバセジュツシャカイ', 'アオバセジュツシャカイ', -1, -1, 0, 0, '', 'DEMO-PC', "
+        "'2024/05/31 18:00:00'),"
+        "(1, 1, 3, 3, '青葉団体請求', '', 'アオバダンタイセイキュウ', '青葉 三郎', '', "
+        "'100-0003', '東京都千代田区大手町3-3', '', '03-0000-0004', '', '青葉団体請求', "
+        "'1310000003', '', '', '', '', -1, -1, -1, -1, '', '', '', -1, -1, 0, 1, '', 'DEMO-PC', "
+        "'2024/05/31 18:00:00'),"
+        "(2, 1, 1, 0, '湊浜訪問鍼灸', '本社', 'ミナトハマホウモンシンキュウ', '湊浜 花子', "
+        "'ミナトハマ ハナコ', '220-0001', '神奈川県横浜市西区みなとみらい1-1', '', "
+        "'045-000-0001', '045-000-0002', '湊浜訪問鍼灸', '1410000001', '', '', '', '', -1, -1, "
+        "-1, -1, '', '', '', 127622000, 502146000, 0, 0, '', 'DEMO-PC', '2024/05/31 18:00:00')");
+
+    // Base settings: one row per base; the second base reckons its distances in metres.
+    run(db,
+        "INSERT INTO CORP_SUB (iKyotenCd, iKyotenEb, iClosingMonth, nDairiID_Def, nTantou_Def, "
+        "tHatsubyou_Def, cGeninKeika_Def, iSeiKyuKubun_Def, iJikofutanKubun_Def, "
+        "cSetaiTsuzuki_Def, iReseptFixedDay, iChargeFixedDay, iConsentFixedDay, iDistanceUnit, "
+        "iSeikyuHosei, cHoseiStartYM, iSyokaiDouiON, iTsLockOff, tUpDateTime) VALUES "
+        "(1, 1, 3, 2, 0, '', '加齢による筋力低下', 1, 0, '本人', 10, 10, 25, 0, 0, '', 1, 0, "
+        "'2024/05/31 18:00:00'),"
+        "(2, 1, 3, 0, 0, '', '', 1, 0, '本人', 10, 15, 25, 1, 1, '2024/04', 0, 0, "
+        "'2024/05/31 18:00:00')");
+
+    // Parking places: in use, one marked deleted, and one of the second base.
+    run(db,
+        "INSERT INTO PARKING (iKyotenCd, iKyotenEb, nIDNo, cParkingName, iType, cYubinNo, "
+        "cAddress1, nLat, nLon, cBikou, iDelFlg, cPcName, tUpDateTime) VALUES "
+        "(1, 1, 1, '千代田コインパーク', 3, '100-0001', '東京都千代田区千代田1-5', 128485000, "
+        "503030000, '1時間300円', 0, 'DEMO-PC', '2024/05/31 18:00:00'),"
+        "(1, 1, 2, '山田様宅 敷地内', 2, '100-0004', '東京都千代田区大手町4-4', 128480000, "
+        "503020000, '門の内側', 0, 'DEMO-PC', '2024/05/31 18:00:00'),"
+        "(1, 1, 3, '旧 月極駐車場', 6, '100-0005', '東京都千代田区丸の内5-5', 128470000, "
+        "503010000, '契約終了', 1, 'DEMO-PC', '2024/05/31 18:00:00'),"
+        "(2, 1, 1, 'みなとみらい公道', 5, '220-0001', '神奈川県横浜市西区みなとみらい1-2', "
+        "127623000, 502147000, '', 0, 'DEMO-PC', '2024/05/31 18:00:00')");
+}
+
+}  // namespace demo
