@@ -13,6 +13,7 @@ void resetGlobals() {
     gJobCode.clear();
     gsMapImageMode.clear();
     gnAllKyotenFlg = 0;
+    giUsedKind = 0;
     gLoginUser = typLoginUser{};
     // The foundation modules' own process-wide values.
     modDB::gsDbErrMsg.clear();

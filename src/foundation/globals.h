@@ -13,6 +13,7 @@ inline QString gJobCode;       // job code as written in "Massage.ini"
 // Switches nothing in the two programs turns on.
 inline QString gsMapImageMode;      // "1" = map pictures stored with the records
 inline int16_t gnAllKyotenFlg = 0;  // all-bases switch of the pickers and staff table
+inline int16_t giUsedKind = 0;  // use kind of the base lists: 0 iUsedFlg 1, 1 iUsedFlg 2, else both
 
 // The signed-in user as the suite's login wrote it into "loginuser.qov" (ModSysMenu.h).
 // Members in the order of the login-user record. The login password is never part of it.
