@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 
 #include "foundation/cT_ADODB.h"
 #include "foundation/error_trap.h"
@@ -215,9 +216,7 @@ int16_t OfficeMapImage::store(Op op, cT_ADODB* office, int32_t nIDNo, QString& s
     return status;
 }
 
-void OfficeMapImage::committed() {
-    removeServedFile(m_pendingFile);
-    m_pendingFile.clear();
+void OfficeMapImage::written(cT_ADODB* office) {
+    const QString file = std::exchange(m_pendingFile, QString());
+    if (!holdsTransaction(office)) removeServedFile(file);
 }
-
-void OfficeMapImage::rolledBack() { m_pendingFile.clear(); }

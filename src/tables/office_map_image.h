@@ -9,7 +9,7 @@
 // roll back together; otherwise the operation opens a connection of its own from
 // "adodb.ini" and commits there, reporting a connection that cannot be opened in a message
 // box. The picture file is deleted only once the row is committed: at once on a connection
-// of its own, or when the office write reports its own commit (committed()). A failed write
+// of its own, or when the office write reports its own commit (written()). A failed write
 // leaves the file where it was.
 
 #include <QByteArray>
@@ -36,11 +36,12 @@ public:
     // row changes nothing, 0).
     int16_t iChizuUpdate(cT_ADODB* office, int32_t nIDNo, QString& sErrMsg);
 
-    // The office write committed its own transaction: the picture it stored is kept, so its
-    // file goes. Without this call (a rollback, or a transaction of the office write's caller
-    // that this class cannot see end) the file stays and is stored again next time.
-    void committed();
-    void rolledBack();
+    // The office write has succeeded. When its transaction has ended with that (its own,
+    // committed), the picture stored in it is kept and its file goes. While `office` still
+    // holds a transaction, that is the office write's caller's, whose end this class cannot
+    // see: the file stays and is stored again next time. A write that failed never calls
+    // this, and its file stays too.
+    void written(cT_ADODB* office);
 
     // "<program folder>/Vostramel/zenrin.gif".
     static QString pictureFile();

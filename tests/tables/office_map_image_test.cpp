@@ -166,40 +166,45 @@ TEST(OfficeMapImage, FailedWriteKeepsTheFile) {
 }
 
 TEST(OfficeMapImage, InsideTheOfficeWritesTransaction) {
-    MapFixture m;
-    cT_ADODB office;
-    ASSERT_EQ(office.iInit(m.db.connectionString()), 0);
-    ASSERT_EQ(office.iConnect(), 0);
-    OfficeMapImage map;
-    QString err;
-
-    for (bool commit : {false, true}) {
-        SCOPED_TRACE(commit ? "commit" : "rollback");
+    enum End { OwnCommit, CallersCommit, Rollback };
+    for (End end : {OwnCommit, CallersCommit, Rollback}) {
+        SCOPED_TRACE(int(end));
+        MapFixture m;
+        cT_ADODB office;
+        ASSERT_EQ(office.iInit(m.db.connectionString()), 0);
+        ASSERT_EQ(office.iConnect(), 0);
+        OfficeMapImage map;
+        QString err;
         m.writePicture(samplePicture());
         ASSERT_EQ(office.iBeginTrans(), 0);
         // No box even without "adodb.ini": the office's connection is used.
-        QFile::rename(m.db.folder() + QStringLiteral("/adodb.ini"),
-                      m.db.folder() + QStringLiteral("/adodb.ini.off"));
+        QFile::remove(m.db.folder() + QStringLiteral("/adodb.ini"));
         ui::MsgBoxScript boxes;
         EXPECT_EQ(map.iChizuLoad(&office, 0, err), -2);
         ASSERT_EQ(map.iChizuSave(&office, 0, err), 0) << err.toStdString();
         EXPECT_EQ(map.iChizuLoad(&office, 0, err), 0);
         EXPECT_TRUE(boxes.shown().empty());
         EXPECT_TRUE(m.pictureThere());  // not committed yet
-        QFile::rename(m.db.folder() + QStringLiteral("/adodb.ini.off"),
-                      m.db.folder() + QStringLiteral("/adodb.ini"));
-        if (commit) {
-            ASSERT_EQ(office.iCommitTrans(), 0);
-            map.committed();
-            EXPECT_FALSE(m.pictureThere());
-            ASSERT_EQ(m.rows().size(), 1);
-            EXPECT_EQ(m.rows()[0][3].toByteArray(), samplePicture());
-        } else {
-            ASSERT_EQ(office.iRollback(), 0);
-            map.rolledBack();
-            EXPECT_TRUE(m.pictureThere());
-            EXPECT_TRUE(m.rows().isEmpty());
+        switch (end) {
+            case OwnCommit:
+                ASSERT_EQ(office.iCommitTrans(), 0);
+                map.written(&office);
+                EXPECT_FALSE(m.pictureThere());
+                break;
+            case CallersCommit:
+                map.written(&office);  // the transaction is still open: not ours to end
+                EXPECT_TRUE(m.pictureThere());
+                ASSERT_EQ(office.iCommitTrans(), 0);
+                EXPECT_TRUE(m.pictureThere());
+                break;
+            case Rollback:
+                ASSERT_EQ(office.iRollback(), 0);
+                EXPECT_TRUE(m.pictureThere());
+                EXPECT_TRUE(m.rows().isEmpty());
+                continue;
         }
+        ASSERT_EQ(m.rows().size(), 1);
+        EXPECT_EQ(m.rows()[0][3].toByteArray(), samplePicture());
     }
 }
 
