@@ -11,7 +11,6 @@
 
 #include "foundation/cT_ADODB.h"
 #include "foundation/globals.h"
-#include "platform/db/sqlite/tsql/tsql.h"
 #include "platform/sys/clock.h"
 #include "platform/ui/msgbox.h"
 #include "test_database.h"
@@ -32,12 +31,10 @@ struct MapFixture {
         gKyotenCd = 1;
         gKyotenEb = 1;
         sys::setClock([this] { return now; });
-        db::tsql::setClock([this] { return now; });
         QDir(db.folder()).mkpath(QStringLiteral("Vostramel"));
     }
     ~MapFixture() {
         sys::setClock({});
-        db::tsql::setClock({});
     }
 
     void writePicture(const QByteArray& bytes) {
