@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <exception>
-#include <stdexcept>
 
 #include "foundation/cT_ADODB.h"
 #include "foundation/clsZeqIniFile.h"
@@ -113,65 +112,20 @@ private:
 }  // namespace
 
 cT_KyotenDbAcs::cT_KyotenDbAcs() = default;
-
-cT_KyotenDbAcs::~cT_KyotenDbAcs() {
-    m_cADO = nullptr;
-    m_nDataCount = 0;
-    m_records.clear();
-}
-
-std::shared_ptr<cD_Kyoten> cT_KyotenDbAcs::clsKyoten(int32_t nIdx) const {
-    if (nIdx < 0 || nIdx >= m_nDataCount || static_cast<size_t>(nIdx) >= m_records.size())
-        throw std::out_of_range("clsKyoten: index out of range");
-    return m_records[static_cast<size_t>(nIdx)];
-}
-
-int16_t cT_KyotenDbAcs::iInit(cT_ADODB& cADO) {
-    m_cADO = &cADO;
-    m_nDataCount = 0;
-    m_records.clear();
-    return 0;
-}
+cT_KyotenDbAcs::~cT_KyotenDbAcs() = default;
 
 int16_t cT_KyotenDbAcs::iDataRead(const cD_Kyoten* cData) {
+    // The absent example is named after the class's own spelling, not the table's.
     if (!cData) {
         m_sErrMsg = QStringLiteral("Kyotenが無効です。");
         return -1;
     }
-    db::Recordset rs;
-    try {
-        if (!m_cADO) vb::raise(vb::err::ObjectNotSet);
-        if (m_cADO->iOpenRecSet(rs,
-                                QStringLiteral("SELECT iKyotenCd, iKyotenEb, cAreaName, "
-                                               "cKyotenName FROM KYOTEN WHERE iKyotenEb <> 0 "
-                                               "ORDER BY iKyotenCd, iKyotenEb"),
-                                0, 1, 1) == -1) {
-            m_sErrMsg = m_cADO->sErrMsg();
-            return -1;
-        }
-        m_nDataCount = 0;
-        m_records.clear();
-        while (!rs.eof()) {
-            auto rec = std::make_shared<cD_Kyoten>();
-            m_records.push_back(rec);
-            rec->KyotenCd(numberOf(rs, QStringLiteral("iKyotenCd")));
-            rec->KyotenEd(numberOf(rs, QStringLiteral("iKyotenEb")));
-            rec->AreaName(textOf(rs, QStringLiteral("cAreaName")));
-            rec->KyotenName(textOf(rs, QStringLiteral("cKyotenName")));
-            ++m_nDataCount;
-            rs.moveNext();
-        }
-        (void)m_cADO->iCloseRecSet(rs);
-        return 0;
-    } catch (const vb::RuntimeError& e) {
-        m_sErrMsg = QString::number(e.number()) + CRLF + e.description();
-    } catch (const std::exception& e) {
-        m_sErrMsg = QString::number(vb::err::InvalidCall) + CRLF + QString::fromLocal8Bit(e.what());
-    }
-    if (rs.state() == db::adStateOpen) rs.close();
-    // A record begun but not counted is not kept.
-    m_records.resize(static_cast<size_t>(m_nDataCount));
-    return -1;
+    return readRows(
+        cData, tables::Example::Tested, columns().all(),
+        [](tables::Conditions& w) {
+            w.equals(QStringLiteral("iKyotenEb"), 0, QStringLiteral("<>"));
+        },
+        QStringLiteral("iKyotenCd, iKyotenEb"));
 }
 
 void cT_KyotenDbAcs::appendRows(ui::Spread& grid, db::Recordset& rs, int16_t& r, bool setRowHeight,
@@ -193,15 +147,15 @@ void cT_KyotenDbAcs::appendRows(ui::Spread& grid, db::Recordset& rs, int16_t& r,
 int16_t cT_KyotenDbAcs::iLoadKyoten(ui::Spread& SetObj, int16_t iAllFlag) {
     RedrawGuard redraw(SetObj);
     try {
-        if (!m_cADO) vb::raise(vb::err::ObjectNotSet);
+        cT_ADODB& con = ado();
         db::Recordset rs;
-        if (m_cADO->iOpenRecSet(rs, listStatement(iAllFlag), 0, 1, 1) == -1) return -1;
+        if (con.iOpenRecSet(rs, listStatement(iAllFlag), 0, 1, 1) == -1) return -1;
         redraw.off();
         SetObj.setMaxRows(0);
         int16_t r = 0;
         appendRows(SetObj, rs, r, false, [](db::Recordset&) { return QString(); });
         redraw.on();
-        (void)m_cADO->iCloseRecSet(rs);
+        (void)con.iCloseRecSet(rs);
         return 0;
     } catch (const std::exception&) {
         redraw.on();

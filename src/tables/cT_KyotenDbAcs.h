@@ -14,29 +14,24 @@
 #include <vector>
 
 #include "tables/cD_Kyoten.h"
+#include "tables/table_class.h"
 
-class cT_ADODB;
-namespace db {
-class Recordset;
-}
 namespace ui {
 class Spread;
 }
 
-class cT_KyotenDbAcs {
+class cT_KyotenDbAcs : public tables::TableClass<cD_Kyoten> {
 public:
     cT_KyotenDbAcs();
     ~cT_KyotenDbAcs();
     cT_KyotenDbAcs(const cT_KyotenDbAcs&) = delete;
     cT_KyotenDbAcs& operator=(const cT_KyotenDbAcs&) = delete;
 
-    // The held record nIdx (0-based) of the last iDataRead; std::out_of_range outside it.
-    std::shared_ptr<cD_Kyoten> clsKyoten(int32_t nIdx) const;
-    int16_t iInit(cT_ADODB& cADO);
-    // Every base with a branch number other than 0, of every use kind, in code order.
+    // The held record nIdx (0-based) of the last iDataRead.
+    std::shared_ptr<cD_Kyoten> clsKyoten(int32_t nIdx) const { return row(nIdx); }
+    // Every base with a branch number other than 0, of every use kind and every base (not
+    // only the current one), in code order. The example is only tested for presence.
     int16_t iDataRead(const cD_Kyoten* cData);
-    int32_t nデータ数() const { return m_nDataCount; }
-    QString sErrMsg() const { return m_sErrMsg; }
 
     // csDate: the month as a whole number (the form of 月間実績管理.締処理年月).
     int16_t iDataLoadKyoten(ui::Spread& SetObj, const QString& csDate);
@@ -52,6 +47,9 @@ public:
     QString cDBserverName2();
 
 private:
+    // The bases are only read: no computer name for a write.
+    using TableCore::iGetComputerName;
+
     struct DatabaseEntry {
         QString label;
         QString server;
@@ -64,9 +62,5 @@ private:
     void appendRows(ui::Spread& grid, db::Recordset& rs, int16_t& r, bool setRowHeight,
                     const std::function<QString(db::Recordset&)>& column2);
 
-    QString m_sErrMsg;
-    cT_ADODB* m_cADO = nullptr;  // the caller's; never connected or closed here
-    int32_t m_nDataCount = 0;
-    std::vector<std::shared_ptr<cD_Kyoten>> m_records;
     std::vector<DatabaseEntry> m_databases;
 };

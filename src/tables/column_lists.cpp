@@ -3,16 +3,15 @@
 #include "foundation/typRiyousha.h"
 #include "tables/cD_CORP.h"
 #include "tables/cD_CORP_SUB.h"
+#include "tables/cD_Kyoten.h"
 #include "tables/cD_PARKING.h"
 
 namespace tables {
 
 std::vector<const cols::ColumnList*> allColumnLists() {
     return {
-        &typRiyousha::columns(),
-        &cD_CORP::columns(),
-        &cD_CORP_SUB::columns(),
-        &cD_PARKING::columns(),
+        &typRiyousha::columns(), &cD_CORP::columns(),   &cD_CORP_SUB::columns(),
+        &cD_PARKING::columns(),  &cD_Kyoten::columns(),
     };
 }
 

@@ -66,16 +66,16 @@ TEST(KyotenRead, ReadsEveryBaseButBranchZeroInCodeOrder) {
     TestDatabase db;
     gKyotenCd = 9;  // not limited to the current base
     gKyotenEb = 9;
-    cT_ADODB con;
-    ASSERT_EQ(con.iInit(db.connectionString()), 0);
-    ASSERT_EQ(con.iConnect(), 0);
+    auto con = std::make_shared<cT_ADODB>();
+    ASSERT_EQ(con->iInit(db.connectionString()), 0);
+    ASSERT_EQ(con->iConnect(), 0);
     cT_KyotenDbAcs t;
     ASSERT_EQ(t.iInit(con), 0);
     cD_Kyoten example;
 
     ASSERT_EQ(t.iDataRead(&example), 0);
     EXPECT_EQ(t.nデータ数(), 0);
-    EXPECT_THROW(t.clsKyoten(0), std::out_of_range);
+    EXPECT_THROW(t.clsKyoten(0), vb::RuntimeError);
 
     addBases(db, kMixed);
     ASSERT_EQ(t.iDataRead(&example), 0);
@@ -112,9 +112,9 @@ TEST(KyotenLoad, UseKindSelectorAndAllFlag) {
     };
     TestDatabase db;
     addBases(db, kMixed);
-    cT_ADODB con;
-    ASSERT_EQ(con.iInit(db.connectionString()), 0);
-    ASSERT_EQ(con.iConnect(), 0);
+    auto con = std::make_shared<cT_ADODB>();
+    ASSERT_EQ(con->iInit(db.connectionString()), 0);
+    ASSERT_EQ(con->iConnect(), 0);
     cT_KyotenDbAcs t;
     ASSERT_EQ(t.iInit(con), 0);
     for (const Case& c : cases) {
@@ -135,9 +135,9 @@ TEST(KyotenLoad, UseKindSelectorAndAllFlag) {
 TEST(KyotenLoad, StatementThatCannotOpenLeavesTheGridAlone) {
     TestDatabase db;
     db.exec(QStringLiteral("DROP TABLE KYOTEN"));
-    cT_ADODB con;
-    ASSERT_EQ(con.iInit(db.connectionString()), 0);
-    ASSERT_EQ(con.iConnect(), 0);
+    auto con = std::make_shared<cT_ADODB>();
+    ASSERT_EQ(con->iInit(db.connectionString()), 0);
+    ASSERT_EQ(con->iConnect(), 0);
     cT_KyotenDbAcs t;
     ASSERT_EQ(t.iInit(con), 0);
     Grid g;

@@ -33,9 +33,7 @@ struct MapFixture {
         sys::setClock([this] { return now; });
         QDir(db.folder()).mkpath(QStringLiteral("Vostramel"));
     }
-    ~MapFixture() {
-        sys::setClock({});
-    }
+    ~MapFixture() { sys::setClock({}); }
 
     void writePicture(const QByteArray& bytes) {
         QFile f(OfficeMapImage::pictureFile());
