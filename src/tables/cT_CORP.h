@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "tables/cD_CORP.h"
+#include "tables/office_map_image.h"
 #include "tables/table_class.h"
 
 class cT_CORP : public tables::TableClass<cD_CORP> {
@@ -30,9 +31,10 @@ public:
     int16_t iDataReadGrid_Jouken(const cD_CORP* cData);
 
 private:
-    // The office map image (cT_CORP_map.cpp): whether the base's row with the id exists
-    // (0, -2 when not, -1 on failure), storing it and overwriting its picture (0 or -1).
-    // They run inside the office write, on its connection and in its transaction.
+    // The office map image (cT_CORP_map.cpp, OfficeMapImage): whether the base's row with
+    // the id exists (0, -2 when not, -1 on failure), storing it and overwriting its picture
+    // (0 or -1). Inside the office write's transaction they use its connection; otherwise a
+    // connection of their own from "adodb.ini".
     int16_t iChizuLoad(int32_t nIDNo);
     int16_t iChizuSave(int32_t nIDNo);
     int16_t iChizuUpdate(int32_t nIDNo);
@@ -45,4 +47,6 @@ private:
     bool mapImagesOn() const;
     // The picture the map window leaves: "Vostramel/zenrin.gif" in the program folder.
     static QString sMapPictureFile();
+
+    OfficeMapImage m_mapImage;  // holds m_cADOTo, the map image's own connection
 };

@@ -1,25 +1,17 @@
-// The office map image of cT_CORP. Map pictures are switched off in both programs
-// (gsMapImageMode is never "1"); until the picture store is in place, an office write with
-// pictures switched on fails with a clear text instead of losing the picture.
+// The office map image of cT_CORP: the three steps of the office writes, on the office's
+// connection while its write holds a transaction (OfficeMapImage says how).
 #include "tables/cT_CORP.h"
 
-namespace {
-const QString kNotAvailable = QStringLiteral("地図画像の保存は使用できません。");
+int16_t cT_CORP::iChizuLoad(int32_t nIDNo) {
+    return m_mapImage.iChizuLoad(m_cADO.get(), nIDNo, m_sErrMsg);
 }
 
-int16_t cT_CORP::iChizuLoad(int32_t) {
-    m_sErrMsg = kNotAvailable;
-    return -1;
+int16_t cT_CORP::iChizuSave(int32_t nIDNo) {
+    return m_mapImage.iChizuSave(m_cADO.get(), nIDNo, m_sErrMsg);
 }
 
-int16_t cT_CORP::iChizuSave(int32_t) {
-    m_sErrMsg = kNotAvailable;
-    return -1;
+int16_t cT_CORP::iChizuUpdate(int32_t nIDNo) {
+    return m_mapImage.iChizuUpdate(m_cADO.get(), nIDNo, m_sErrMsg);
 }
 
-int16_t cT_CORP::iChizuUpdate(int32_t) {
-    m_sErrMsg = kNotAvailable;
-    return -1;
-}
-
-void cT_CORP::vChizuWritten() {}
+void cT_CORP::vChizuWritten() { m_mapImage.written(m_cADO.get()); }
