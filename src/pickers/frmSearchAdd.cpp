@@ -140,7 +140,8 @@ frmSearchAdd::frmSearchAdd(QWidget* parent)
             [this](int, int) { grid_->setMaxRows(grid_->dataRowCount()); });
 
     buildMenus();
-    setFixedSize(sizeHint().expandedTo(QSize(446, 354)));
+    // The design size, 6690 x 5310 twips; the list keeps its own 6135 x 3375 inside it.
+    setFixedSize(446, 354);
 }
 
 frmSearchAdd::~frmSearchAdd() = default;

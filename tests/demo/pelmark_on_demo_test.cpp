@@ -15,12 +15,11 @@
 #include "program_folder.h"
 #include "tools/pelmark/ShinseishoCsvImportDialog.h"
 #include "tools/pelmark/frmPelmark.h"
+#include "window_test.h"
 
 namespace {
 
-void settle() {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
+using testsupport::settle;
 
 struct Listed {
     int rows = 0;

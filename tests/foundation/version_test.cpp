@@ -15,6 +15,7 @@
 #include "foundation/frmVer.h"
 #include "platform/ui/modal.h"
 #include "program_folder.h"
+#include "window_test.h"
 
 namespace {
 
@@ -98,6 +99,28 @@ TEST(VersionWindow, ControlsAndCaptions) {
     ASSERT_NE(f12, nullptr);
     EXPECT_EQ(f12->text(), QStringLiteral("戻る"));
     EXPECT_EQ(f12->shortcut(), QKeySequence(Qt::Key_F12));
+}
+
+TEST(VersionWindow, ControlsStandAtTheirDesignPlaces) {
+    testsupport::TempProgramFolder folder;
+    frmVer window;
+    window.show();
+    testsupport::settle();
+    // Twips; the label and the list are placed only "under the picture".
+    testsupport::expectDesignPlaces(
+        &window, {
+                     {"frmVer", 0, 0, 4410, 4725},
+                     {"PicTitle", 120, 60, 4200, 1800},
+                     {"laVer", testsupport::kNotGiven, testsupport::kNotGiven, 4215, 255},
+                     {"lstVer", testsupport::kNotGiven, testsupport::kNotGiven, 4215, 1860},
+                     {"btnReturn", 2940, 4140, 1335, 435},
+                 });
+    const QWidget* picture = window.findChild<QWidget*>(QStringLiteral("PicTitle"));
+    const QWidget* label = window.findChild<QWidget*>(QStringLiteral("laVer"));
+    const QWidget* list = window.findChild<QWidget*>(QStringLiteral("lstVer"));
+    EXPECT_GE(label->y(), picture->geometry().bottom());
+    EXPECT_GE(list->y(), label->geometry().bottom());
+    window.hide();
 }
 
 // Each way out closes the window while it is shown.

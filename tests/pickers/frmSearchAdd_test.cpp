@@ -14,6 +14,7 @@
 #include "pickers/pickers_common.h"
 #include "platform/ui/msgbox.h"
 #include "test_database.h"
+#include "window_test.h"
 
 using namespace pickertest;
 
@@ -50,6 +51,18 @@ protected:
 
     testsupport::TestDatabase db;
 };
+
+TEST_F(AddressSearch, TheDialogAndItsListHaveTheirDesignSize) {
+    standardRows();
+    frmSearchAdd dlg;
+    run(dlg, 0, QStringLiteral("1"), [&](ui::Spread*) {
+        testsupport::expectDesignPlaces(
+            &dlg, {
+                      {"frmSearchAdd", 0, 0, 6690, 5310},
+                      {"fpSpread01", testsupport::kNotGiven, testsupport::kNotGiven, 6135, 3375},
+                  });
+    });
+}
 
 TEST_F(AddressSearch, FirstActivationSearchesByModeInTheirOrder) {
     standardRows();

@@ -11,32 +11,13 @@
 
 #include "platform/ui/modal.h"
 #include "platform/ui/spread.h"
+#include "window_test.h"
 
 namespace pickertest {
 
-// Lets queued work (the first activation) run.
-inline void settle() {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
-
-// Shows `show` through ui::showModal with a hook that activates the dialog, lets the first
-// search run and then calls `drive` with the shown window.
-inline void runModal(const std::function<void()>& show,
-                     const std::function<void(QWidget*)>& drive) {
-    ui::ScopedModalHook hook([&](QWidget* w) {
-        w->activateWindow();
-        settle();
-        drive(w);
-    });
-    show();
-}
-
-template <class T>
-T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromUtf8(name));
-    if (!c) throw std::runtime_error(std::string("no control ") + name);
-    return c;
-}
+using testsupport::child;
+using testsupport::runModal;
+using testsupport::settle;
 
 inline void pressKey(QWidget* target, int key, const QString& text = QString()) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);

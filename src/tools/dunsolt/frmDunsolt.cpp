@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "foundation/ModSysMenu.h"
 #include "foundation/cT_ADODB.h"
@@ -49,24 +51,25 @@ QString shobyoSql() {
         .arg(gKyotenEb);
 }
 
-// The program's background window, when there is one. The window belongs to it: it takes
-// the suite's icon from it and stays off the taskbar.
-QWidget* backgroundWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* bk = qobject_cast<BackgroundWindow*>(w)) return bk;
-    return nullptr;
-}
-
 }  // namespace
 
 frmDunsolt::frmDunsolt(QWidget* parent)
-    : QDialog(parent ? parent : backgroundWindow()), ui(std::make_unique<Ui::frmDunsolt>()) {
+    : QDialog(parent ? parent : BackgroundWindow::current()),
+      ui(std::make_unique<Ui::frmDunsolt>()) {
     ui->setupUi(this);
     // The design's look stays on this window: the message boxes it opens keep their own.
     ui::keepStyleToWindow(this, QColor(246, 246, 246));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(size());
+    // Every control stands at its design place (the .ui holds the design's twips / 15). A
+    // label's design width was measured in the suite's proportional font; in the platform's
+    // font its text runs a little longer, so a label grows to the right until the whole
+    // text shows instead of being cut off.
+    for (QLabel* label : findChildren<QLabel*>()) {
+        label->ensurePolished();
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    }
     connect(ui->btnRegistSonota, &QPushButton::clicked, this, [this] { btnRegistSonota_Click(); });
     connect(ui->btnRegistShobyo, &QPushButton::clicked, this, [this] { btnRegistShobyo_Click(); });
     connect(ui->cmdEnd, &QPushButton::clicked, this, [this] { cmdEnd_Click(); });

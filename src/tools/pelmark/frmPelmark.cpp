@@ -69,19 +69,13 @@ const HokenEntry kHoken[] = {{u"- 指定なし -", 0}, {u"後期高齢", 1},   {
                              {u"社会保険", 3},     {u"協会けんぽ", 4}, {u"生活保護", 6},
                              {u"その他", 5}};
 
-// The program's background window, when there is one.
-QWidget* backgroundWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* bk = qobject_cast<BackgroundWindow*>(w)) return bk;
-    return nullptr;
-}
-
 }  // namespace
 
 void frmPelmark::setImportOpener(ImportOpener opener) { importOpener() = std::move(opener); }
 
 frmPelmark::frmPelmark(QWidget* parent)
-    : QDialog(parent ? parent : backgroundWindow()), ui(std::make_unique<Ui::frmPelmark>()) {
+    : QDialog(parent ? parent : BackgroundWindow::current()),
+      ui(std::make_unique<Ui::frmPelmark>()) {
     ui->setupUi(this);
     // Fixed border without minimise and maximise buttons. Owned by the background window,
     // the window stays off the task bar, where the background window stands for the program.
@@ -128,6 +122,14 @@ frmPelmark::~frmPelmark() = default;
 
 void frmPelmark::setUpGrid() {
     ui::Spread* g = ui->grdData;
+    // The grid's width unit is one digit of its font, so the grid takes the suite's 9-point
+    // list font like the window's other controls take theirs. In the desktop's wider
+    // default font the 148 units of visible columns, the row numbers and the scroll bar
+    // overran the grid, and 検索 could only be reached by scrolling sideways.
+    QFont font = g->font();
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Noto Sans CJK JP")});
+    font.setPointSizeF(9);
+    g->setFont(font);
     g->setMaxCols(colCount);
     const char16_t* headers[colCount] = {
         u"選択",       u"利用者ID",      u"利用者氏名",           u"施術区分",

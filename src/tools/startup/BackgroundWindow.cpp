@@ -1,7 +1,7 @@
 #include "tools/startup/BackgroundWindow.h"
 
+#include <QApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
@@ -154,6 +154,12 @@ void BackgroundWindow::Form_Activate() {
     if (!factory_) return;
     mainWindow_ = factory_();
     if (mainWindow_) ui::showModal(mainWindow_);
+}
+
+BackgroundWindow* BackgroundWindow::current() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* bk = qobject_cast<BackgroundWindow*>(w)) return bk;
+    return nullptr;
 }
 
 QVariant BackgroundWindow::vPgmEnd() { sys::endProgram(); }

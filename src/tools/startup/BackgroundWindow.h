@@ -43,6 +43,11 @@ public:
     // Ends the program at once. Callable as frmPelmarkBk::vPgmEnd() from the main window.
     static QVariant vPgmEnd();
 
+    // The program's background window, null when there is none (a window made on its own,
+    // as in a test). The main windows take it as their owner: the suite's icon comes from
+    // it and the main window stays off the task bar.
+    static BackgroundWindow* current();
+
     // The main window created by the activate step (null before it).
     QWidget* mainWindow() const { return mainWindow_; }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "platform/ui/msgbox.h"
 #include "test_database.h"
 #include "tools/startup/BackgroundWindow.h"
+#include "window_test.h"
 
 namespace {
 
@@ -213,22 +215,43 @@ TEST_F(DunsoltTest, WindowOfFixedDesignSizeWithoutDefaultButton) {
 
     // Enter in the text presses nothing.
     form.show();
-    const auto pt = [&](const char* name) {
-        return form.findChild<QWidget*>(name)->font().pointSizeF();
-    };
-    EXPECT_EQ(pt("LblTitle"), 11.25);
-    EXPECT_EQ(pt("btnRegistShobyo"), 9.75);
-    EXPECT_EQ(pt("fra抽出"), 9.75);
-    EXPECT_EQ(pt("chkAllRiyousha"), 9.75);
-    EXPECT_EQ(form.findChild<QWidget*>("fra抽出")->font().family(),
-              QStringLiteral("ＭＳ ゴシック"));
-    EXPECT_EQ(form.findChild<QWidget*>("LblTitle")->font().family(),
-              QStringLiteral("ＭＳ Ｐゴシック"));
     ui::MsgBoxScript boxes;
     form.findChild<QLineEdit*>("txtSonota")->setText(QStringLiteral("x"));
     QTest::keyClick(form.findChild<QLineEdit*>("txtSonota"), Qt::Key_Return);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(DunsoltTest, EveryControlStandsAtItsDesignPlace) {
+    form.show();
+    // Places in twips, inside the frame where one is named.
+    testsupport::expectDesignPlaces(&form,
+                                    {
+                                        {"frmDunsolt", 0, 0, 14160, 6225},
+                                        {"fra抽出", 134, 345, 13860, 2220},
+                                        {"LblTitle", 360, 435, 7035, 255, "fra抽出", true},
+                                        {"txtLblset", 390, 795, 3810, 315, "fra抽出"},
+                                        {"txtSonota", 4215, 795, 2940, 315, "fra抽出"},
+                                        {"chkAllRiyousha", 390, 1215, 6060, 255, "fra抽出"},
+                                        {"LblTitle_1", 390, 1560, 7035, 255, "fra抽出", true},
+                                        {"btnRegistSonota", 8310, 1170, 1455, 735, "fra抽出"},
+                                        {"Frame1", 134, 2955, 13860, 1935},
+                                        {"LblTitle_2", 360, 540, 7035, 255, "Frame1", true},
+                                        {"btnRegistShobyo", 8280, 900, 1455, 735, "Frame1"},
+                                        {"cmdEnd", 12540, 5250, 1455, 735},
+                                    });
+    // The two 更新 buttons stand 2 px apart, as the design puts them.
+    const auto windowX = [&](const char* name) {
+        return form.findChild<QWidget*>(name)->mapTo(&form, QPoint(0, 0)).x();
+    };
+    EXPECT_EQ(windowX("btnRegistSonota") - windowX("btnRegistShobyo"), 2);
+    // A label that grew to show its text stays clear of the 更新 button beside it.
+    for (const char* name : {"LblTitle", "LblTitle_1"}) {
+        const QRect label = form.findChild<QWidget*>(name)->geometry();
+        EXPECT_FALSE(label.intersects(form.findChild<QWidget*>("btnRegistSonota")->geometry()))
+            << name;
+        EXPECT_GE(label.width(), form.findChild<QLabel*>(name)->sizeHint().width()) << name;
+    }
 }
 
 TEST(DunsoltWindow, BelongsToTheBackgroundWindowAndTakesItsIcon) {

@@ -16,6 +16,7 @@
 #include "platform/ui/msgbox.h"
 #include "test_database.h"
 #include "tools/pelmark/ShinseishoCsvImportDialog.h"
+#include "window_test.h"
 
 // Readable failure output.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -25,12 +26,7 @@ namespace {
 const QString kCsv = QStringLiteral("REPORT/RECEPT/申請書設定.csv");
 const QString kHeader = QStringLiteral("ファイル名,表示名,施術区分,申請区分,紐付");
 
-template <class T>
-T* child(QWidget* w, const QString& name) {
-    T* c = w->findChild<T*>(name);
-    if (!c) throw std::runtime_error("no control " + name.toStdString());
-    return c;
-}
+using testsupport::child;
 
 class CsvImport : public ::testing::Test {
 protected:

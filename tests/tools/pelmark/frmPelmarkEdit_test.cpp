@@ -198,7 +198,7 @@ TEST_F(PelmarkEdit, RowPickerSetsTheRowsNewFormAndTicksIt) {
     ui::MsgBoxScript boxes;
     const int r = rowOf(6);
     int presetsChecked = 0;
-    withModals(
+    runModal(
         [&] { emit grid()->buttonClicked(frmPelmark::colSearch, r); },
         [&](QWidget* w) {
             ASSERT_NE(dynamic_cast<frm申請書検索*>(w), nullptr);
@@ -214,10 +214,10 @@ TEST_F(PelmarkEdit, RowPickerSetsTheRowsNewFormAndTicksIt) {
     EXPECT_EQ(grid()->text(frmPelmark::colSelect, r), QStringLiteral("1"));
 
     // Leaving the picker without a choice changes nothing; other columns do not react.
-    withModals([&] { emit grid()->buttonClicked(frmPelmark::colSearch, r); },
-               [](QWidget* w) { w->close(); });
-    withModals([&] { emit grid()->buttonClicked(frmPelmark::colSelect, rowOf(8)); },
-               [](QWidget*) { ADD_FAILURE() << "no picker for the check column"; });
+    runModal([&] { emit grid()->buttonClicked(frmPelmark::colSearch, r); },
+             [](QWidget* w) { w->close(); });
+    runModal([&] { emit grid()->buttonClicked(frmPelmark::colSelect, rowOf(8)); },
+             [](QWidget*) { ADD_FAILURE() << "no picker for the check column"; });
     EXPECT_EQ(grid()->text(frmPelmark::colNewNo, r), QStringLiteral("31"));
     EXPECT_EQ(grid()->text(frmPelmark::colNewNo, rowOf(8)), QStringLiteral("0"));
     EXPECT_TRUE(boxes.shown().empty());
@@ -229,8 +229,8 @@ TEST_F(PelmarkEdit, PickersKeepTheirOwnLook) {
     const QStringList expected = standaloneFormPickerLooks();
     ui::MsgBoxScript boxes;
     QStringList seen;
-    withModals([&] { emit grid()->buttonClicked(frmPelmark::colSearch, rowOf(6)); },
-               [&](QWidget* w) { seen = looks(w); });
+    runModal([&] { emit grid()->buttonClicked(frmPelmark::colSearch, rowOf(6)); },
+             [&](QWidget* w) { seen = looks(w); });
     EXPECT_EQ(seen.join(QLatin1Char('\n')).toStdString(),
               expected.join(QLatin1Char('\n')).toStdString());
 }
@@ -240,16 +240,16 @@ TEST_F(PelmarkEdit, RowPickerTakesFormIdsUpTo32767Only) {
     form(32768, "R06@MAS_OVER.wfd", "上限超え");
     const int r = rowOf(6);
     ui::MsgBoxScript boxes;
-    withModals([&] { emit grid()->buttonClicked(frmPelmark::colSearch, r); },
-               [&](QWidget* w) { EXPECT_TRUE(chooseInPicker(w, 1, 32768)); });
+    runModal([&] { emit grid()->buttonClicked(frmPelmark::colSearch, r); },
+             [&](QWidget* w) { EXPECT_TRUE(chooseInPicker(w, 1, 32768)); });
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(boxes.shown()[0].prompt.contains(QStringLiteral("32768")));
     EXPECT_EQ(boxes.shown()[0].icon(), ui::vbExclamation);
     EXPECT_EQ(grid()->text(frmPelmark::colNewNo, r), QStringLiteral("0"));
     EXPECT_EQ(grid()->text(frmPelmark::colSelect, r), QStringLiteral("0"));
 
-    withModals([&] { emit grid()->buttonClicked(frmPelmark::colSearch, r); },
-               [&](QWidget* w) { EXPECT_TRUE(chooseInPicker(w, 1, 32767)); });
+    runModal([&] { emit grid()->buttonClicked(frmPelmark::colSearch, r); },
+             [&](QWidget* w) { EXPECT_TRUE(chooseInPicker(w, 1, 32767)); });
     EXPECT_EQ(grid()->text(frmPelmark::colNewNo, r), QStringLiteral("32767"));
     boxes.answer(ui::vbYes);
     click("btnRegist");
@@ -268,34 +268,34 @@ TEST_F(PelmarkEdit, BulkReplacementGivesEveryTickedRowTheChosenForm) {
         ->setChecked(true);  // presets follow the options
     click("cmdSelAll_0");
     tick(16, false);
-    withModals([&] { click("btnAllChange"); },
-               [&](QWidget* w) {
-                   if (auto* dlg = dynamic_cast<frmPelmark一括Sub*>(w)) {
-                       EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Pelmark（一括置換）"));
-                       EXPECT_EQ(dlg->size(), QSize(656, 299));
-                       EXPECT_EQ(dlg->palette().color(QPalette::Window), QColor(Qt::white));
-                       // Owned by the reassignment window (off the task bar), centred on the
-                       // screen wherever that window stands.
-                       EXPECT_EQ(w->windowHandle()->transientParent(), window().windowHandle());
-                       EXPECT_EQ(dlg->frameGeometry().center(),
-                                 dlg->screen()->availableGeometry().center());
-                       EXPECT_EQ(dlg->pSejyutuKubun, 1);
-                       EXPECT_EQ(dlg->pShinseiKubun, 1);
-                       EXPECT_EQ(dlg->pSelectData, 0);
-                       child<QPushButton>(w, "btnAddText")->click();
-                       EXPECT_EQ(dlg->pShinseishoNo, 21);
-                       EXPECT_EQ(child<QLineEdit>(w, "txtReceptName")->text(),
-                                 QStringLiteral("新B"));
-                       child<QPushButton>(w, "btn_Change")->click();
-                   } else {
-                       // The picker keeps its own look: the dialog's white does not reach it.
-                       EXPECT_EQ(w->palette().color(QPalette::Window), pickerWindowColour);
-                       // The picker, preset to acupuncture: no form of the fixture is one.
-                       child<QRadioButton>(w, "opt_SejutsuKubun_0")->setChecked(true);
-                       child<QPushButton>(w, "but_Read")->click();
-                       EXPECT_TRUE(chooseInPicker(w, 1, 21));
-                   }
-               });
+    runModal(
+        [&] { click("btnAllChange"); },
+        [&](QWidget* w) {
+            if (auto* dlg = dynamic_cast<frmPelmark一括Sub*>(w)) {
+                EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Pelmark（一括置換）"));
+                testsupport::expectDesignPlaces(dlg, {{"frmPelmark一括Sub", 0, 0, 9840, 4485}});
+                EXPECT_EQ(dlg->palette().color(QPalette::Window), QColor(Qt::white));
+                // Owned by the reassignment window (off the task bar), centred on the
+                // screen wherever that window stands.
+                EXPECT_EQ(w->windowHandle()->transientParent(), window().windowHandle());
+                EXPECT_EQ(dlg->frameGeometry().center(),
+                          dlg->screen()->availableGeometry().center());
+                EXPECT_EQ(dlg->pSejyutuKubun, 1);
+                EXPECT_EQ(dlg->pShinseiKubun, 1);
+                EXPECT_EQ(dlg->pSelectData, 0);
+                child<QPushButton>(w, "btnAddText")->click();
+                EXPECT_EQ(dlg->pShinseishoNo, 21);
+                EXPECT_EQ(child<QLineEdit>(w, "txtReceptName")->text(), QStringLiteral("新B"));
+                child<QPushButton>(w, "btn_Change")->click();
+            } else {
+                // The picker keeps its own look: the dialog's white does not reach it.
+                EXPECT_EQ(w->palette().color(QPalette::Window), pickerWindowColour);
+                // The picker, preset to acupuncture: no form of the fixture is one.
+                child<QRadioButton>(w, "opt_SejutsuKubun_0")->setChecked(true);
+                child<QPushButton>(w, "but_Read")->click();
+                EXPECT_TRUE(chooseInPicker(w, 1, 21));
+            }
+        });
     for (int r = 1; r <= grid()->maxRows(); ++r) {
         const bool last = grid()->text(frmPelmark::colRiyoushaId, r) == "16";
         EXPECT_EQ(grid()->text(frmPelmark::colNewNo, r), last ? "0" : "21") << r;
@@ -335,12 +335,12 @@ TEST_F(PelmarkEdit, BulkReplacementLeavesTheGridWhenNothingIsAccepted) {
     };
     ui::MsgBoxScript boxes;
     for (const Case& c : cases) {
-        withModals([&] { click("btnAllChange"); },
-                   [&](QWidget* w) {
-                       auto* d = dynamic_cast<frmPelmark一括Sub*>(w);
-                       ASSERT_NE(d, nullptr);
-                       c.drive(d);
-                   });
+        runModal([&] { click("btnAllChange"); },
+                 [&](QWidget* w) {
+                     auto* d = dynamic_cast<frmPelmark一括Sub*>(w);
+                     ASSERT_NE(d, nullptr);
+                     c.drive(d);
+                 });
         EXPECT_EQ(grid()->text(frmPelmark::colNewNo, rowOf(1)), QStringLiteral("12")) << c.what;
         EXPECT_EQ(grid()->text(frmPelmark::colNewName, rowOf(9)), QStringLiteral("新C")) << c.what;
     }
@@ -349,11 +349,11 @@ TEST_F(PelmarkEdit, BulkReplacementLeavesTheGridWhenNothingIsAccepted) {
 
 TEST_F(PelmarkEdit, BulkReplacementWithATypedNameClearsTheTickedRowsForms) {
     ui::MsgBoxScript boxes;
-    withModals([&] { click("btnAllChange"); },
-               [&](QWidget* w) {
-                   child<QLineEdit>(w, "txtReceptName")->setText(QStringLiteral("手入力"));
-                   child<QPushButton>(w, "btn_Change")->click();
-               });
+    runModal([&] { click("btnAllChange"); },
+             [&](QWidget* w) {
+                 child<QLineEdit>(w, "txtReceptName")->setText(QStringLiteral("手入力"));
+                 child<QPushButton>(w, "btn_Change")->click();
+             });
     EXPECT_EQ(grid()->text(frmPelmark::colNewNo, rowOf(1)), QStringLiteral("0"));
     EXPECT_EQ(grid()->text(frmPelmark::colNewName, rowOf(1)), QString());
     EXPECT_EQ(grid()->text(frmPelmark::colNewNo, rowOf(6)), QStringLiteral("0"));  // was not ticked
@@ -365,8 +365,8 @@ TEST_F(PelmarkEdit, BulkReplacementWithATypedNameClearsTheTickedRowsForms) {
 TEST_F(PelmarkEdit, BulkReplacementWithNothingTickedWarns) {
     click("cmdSelAll_1");
     ui::MsgBoxScript boxes;
-    withModals([&] { click("btnAllChange"); },
-               [](QWidget*) { ADD_FAILURE() << "no dialog expected"; });
+    runModal([&] { click("btnAllChange"); },
+             [](QWidget*) { ADD_FAILURE() << "no dialog expected"; });
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("対象のデータが選択されていません"));
     EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("データ未選択"));
@@ -378,15 +378,15 @@ TEST_F(PelmarkEdit, BulkReplacementWithNothingTickedWarns) {
 TEST_F(PelmarkEdit, CurrentFormConditionFromThePickerAndItsClear) {
     ui::MsgBoxScript boxes;
     frmPelmark& w = window();
-    withModals([&] { click("btnAddText"); },
-               [&](QWidget* p) { EXPECT_TRUE(chooseInPicker(p, 1, 40)); });
+    runModal([&] { click("btnAddText"); },
+             [&](QWidget* p) { EXPECT_TRUE(chooseInPicker(p, 1, 40)); });
     EXPECT_EQ(child<QLineEdit>(&w, "txtReceptName")->text(), QStringLiteral("旧D"));
     EXPECT_EQ(w.iJokenShinseishoNo(), 40);
     extract();
     EXPECT_EQ(column(frmPelmark::colRiyoushaId), (QStringList{"6", "13", "14", "15", "16"}));
 
     // Leaving the picker without a choice keeps the condition.
-    withModals([&] { click("btnAddText"); }, [](QWidget* p) { p->close(); });
+    runModal([&] { click("btnAddText"); }, [](QWidget* p) { p->close(); });
     EXPECT_EQ(w.iJokenShinseishoNo(), 40);
 
     click("btnShinseishoClear");
@@ -403,14 +403,14 @@ TEST_F(PelmarkEdit, PatientPickerFillsTheIdField) {
         {{"iKyotenCd", 1}, {"iKyotenEb", 2}, {"nIDNo", 7}, {"cName", QStringLiteral("担当 七")}});
     ui::MsgBoxScript boxes;
     auto* id = child<ui::NumberField>(&window(), "numIDNo");
-    withModals([&] { click("btnKanjaSelect"); },
-               [&](QWidget* p) { EXPECT_TRUE(chooseInPicker(p, 2, 9)); });
+    runModal([&] { click("btnKanjaSelect"); },
+             [&](QWidget* p) { EXPECT_TRUE(chooseInPicker(p, 2, 9)); });
     EXPECT_EQ(id->text(), QStringLiteral("9"));
     extract();
     EXPECT_EQ(column(frmPelmark::colRiyoushaId), QStringList{"9"});
 
     // Leaving without a choice empties the field: all patients again.
-    withModals([&] { click("btnKanjaSelect"); }, [](QWidget* p) { p->close(); });
+    runModal([&] { click("btnKanjaSelect"); }, [](QWidget* p) { p->close(); });
     EXPECT_TRUE(id->text().isEmpty());
     for (const ui::ShownBox& b : boxes.shown()) ADD_FAILURE() << b.prompt.toStdString();
 }
@@ -457,11 +457,11 @@ TEST_F(PelmarkEdit, MenuButtonWithoutMainExeReportsAndEnds) {
 
 TEST_F(PelmarkEdit, ImportButtonOpensTheCsvImportDialog) {
     QString title;
-    withModals([&] { click("btnShinseishoDataImport"); },
-               [&](QWidget* w) {
-                   title = w->windowTitle();
-                   w->close();
-               });
+    runModal([&] { click("btnShinseishoDataImport"); },
+             [&](QWidget* w) {
+                 title = w->windowTitle();
+                 w->close();
+             });
     EXPECT_EQ(title, QStringLiteral("申請書CSV一括取込処理"));
     EXPECT_EQ(grid()->maxRows(), 10);  // the grid is not refreshed
 }

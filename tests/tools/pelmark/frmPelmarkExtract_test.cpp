@@ -1,7 +1,10 @@
 // The reassignment window: start state, extraction conditions, grid cells and failures.
 #include <QFile>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
+#include <QTableView>
 #include <QWindow>
 
 #include "frmPelmarkFixture.h"
@@ -16,7 +19,7 @@ using PelmarkExtract = PelmarkWindow;
 TEST_F(PelmarkExtract, StartState) {
     frmPelmark& w = window();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Pelmark"));
-    EXPECT_EQ(w.size(), QSize(1270, 699));
+    testsupport::expectDesignPlaces(&w, {{"frmPelmark", 0, 0, 19050, 10485}});
     EXPECT_TRUE(child<QRadioButton>(&w, "optSejutuKbn_0")->isChecked());
     EXPECT_TRUE(child<QRadioButton>(&w, "optShinseiKBN_0")->isChecked());
     EXPECT_FALSE(child<QCheckBox>(&w, "chkEndKanja")->isChecked());
@@ -46,6 +49,24 @@ TEST_F(PelmarkExtract, StartState) {
     EXPECT_FALSE(w.findChild<QAction*>(QStringLiteral("mnCopy"))->isEnabled());
     EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("mnRead"))->shortcut(),
               QKeySequence(Qt::Key_F4));
+}
+
+TEST_F(PelmarkExtract, TheSearchColumnIsReachableWithoutScrollingSideways) {
+    // Enough rows for the vertical scroll bar and two-digit row numbers.
+    for (int i = 0; i < 40; ++i) patient(100 + i, "多数 患者", "タ", 0, 0, {}, 10);
+    extract();
+    ASSERT_GT(grid()->maxRows(), 40);
+    QTableView* view = grid()->view();
+    settle();
+    ASSERT_TRUE(view->verticalScrollBar()->isVisible());
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    const QHeaderView* header = view->horizontalHeader();
+    const int searchRight = header->sectionViewportPosition(frmPelmark::colSearch - 1) +
+                            header->sectionSize(frmPelmark::colSearch - 1);
+    EXPECT_LE(searchRight, view->viewport()->width());
+    // Room remains for the row numbers to grow to the five digits of the largest extraction.
+    EXPECT_GE(view->viewport()->width() - searchRight,
+              view->fontMetrics().horizontalAdvance(QStringLiteral("000")));
 }
 
 TEST_F(PelmarkExtract, TheWindowBelongsToTheBackgroundWindowAndStaysOffTheTaskBar) {

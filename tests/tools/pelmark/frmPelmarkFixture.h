@@ -21,19 +21,12 @@
 #include "platform/ui/spread.h"
 #include "test_database.h"
 #include "tools/pelmark/frmPelmark.h"
+#include "window_test.h"
 
 namespace pelmarktest {
 
-inline void settle() {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
-
-template <class T>
-T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromUtf8(name));
-    if (!c) throw std::runtime_error(std::string("no control ") + name);
-    return c;
-}
+using testsupport::child;
+using testsupport::settle;
 
 class PelmarkWindow : public ::testing::Test {
 protected:
@@ -160,17 +153,7 @@ protected:
     int unloads = 0;
 };
 
-// Runs the modal windows that `action` opens through `drive` (called for each of them,
-// nested ones included, after the picker's first search had its chance to run).
-inline void withModals(const std::function<void()>& action,
-                       const std::function<void(QWidget*)>& drive) {
-    ui::ScopedModalHook hook([&](QWidget* w) {
-        w->activateWindow();
-        settle();
-        drive(w);
-    });
-    action();
-}
+using testsupport::runModal;
 
 // In an application-form or patient picker: takes the list row whose id column reads `id`.
 inline bool chooseInPicker(QWidget* picker, int idCol, int id) {
