@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "demo_fees.h"
@@ -236,6 +237,15 @@ QString storedDateTime(int y, int m, int d, int hh, int mm, int ss) {
         .arg(hh, 2, 10, QLatin1Char('0'))
         .arg(mm, 2, 10, QLatin1Char('0'))
         .arg(ss, 2, 10, QLatin1Char('0'));
+}
+
+void execOrThrow(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        const std::string text = message ? message : "unknown error";
+        sqlite3_free(message);
+        throw std::runtime_error(text + " in: " + sql);
+    }
 }
 
 bool fillSampleData(sqlite3* db, QString* error) {

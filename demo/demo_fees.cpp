@@ -2,28 +2,15 @@
 
 #include <sqlite3.h>
 
-#include <stdexcept>
-#include <string>
+#include "demo_data.h"
 
 namespace demo {
-
-namespace {
-
-void run(sqlite3* db, const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        const std::string text = message ? message : "unknown error";
-        sqlite3_free(message);
-        throw std::runtime_error(text + " in: " + sql);
-    }
-}
-
-}  // namespace
 
 void fillFeeTables(sqlite3* db) {
     // Unit prices (invented amounts): the period before the June 2024 revision and the
     // one after it.
-    run(db,
+    execOrThrow(
+        db,
         "INSERT INTO 療養費単価 (cStartDate, cEndDate, iTankaKbn, nTankaCode, nTanka) VALUES "
         "('2022/06/01', '2024/05/31', 1, 1, 450), ('2022/06/01', '2024/05/31', 1, 2, 450),"
         "('2022/06/01', '2024/05/31', 1, 3, 110), ('2022/06/01', '2024/05/31', 1, 4, 110),"
@@ -41,15 +28,16 @@ void fillFeeTables(sqlite3* db) {
         "('2024/06/01', '2099/12/31', 9, 3, 1140), ('2024/06/01', '2099/12/31', 9, 11, 3000),"
         "('2024/06/01', '2099/12/31', 9, 12, 500)");
     // Travel-fee bands by period, in metres.
-    run(db,
+    execOrThrow(
+        db,
         "INSERT INTO 往療費区分 (cStartDate, cEndDate, nMaxLen, nKingakuOuryou) VALUES "
         "('2022/06/01', '2024/05/31', 4000, 2300), ('2022/06/01', '2024/05/31', 8000, 2550),"
         "('2022/06/01', '2024/05/31', 16000, 2800),"
         "('2024/06/01', '2099/12/31', 4000, 2300), ('2024/06/01', '2099/12/31', 16000, 2300)");
     // Travel-fee bands without a period (fixed-fee routes).
-    run(db,
-        "INSERT INTO OURYOUHI (nMinLen, nMaxLen, nKingakuOuryou) VALUES "
-        "(0, 2000, 300), (2001, 4000, 500), (4001, 8000, 800), (8001, 16000, 1200)");
+    execOrThrow(db,
+                "INSERT INTO OURYOUHI (nMinLen, nMaxLen, nKingakuOuryou) VALUES "
+                "(0, 2000, 300), (2001, 4000, 500), (4001, 8000, 800), (8001, 16000, 1200)");
 }
 
 }  // namespace demo

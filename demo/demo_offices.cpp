@@ -2,29 +2,16 @@
 
 #include <sqlite3.h>
 
-#include <stdexcept>
-#include <string>
+#include "demo_data.h"
 
 namespace demo {
-
-namespace {
-
-void run(sqlite3* db, const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        const std::string text = message ? message : "unknown error";
-        sqlite3_free(message);
-        throw std::runtime_error(text + " in: " + sql);
-    }
-}
-
-}  // namespace
 
 void fillOfficeTables(sqlite3* db) {
     // Offices (invented): each base has its head office (iType 0, the start of the visit
     // routes, placed on the map in milliseconds of arc); the first base also a receiving
     // agent with a bank account and a group-claim office.
-    run(db,
+    execOrThrow(
+        db,
         "INSERT INTO CORP (iKyotenCd, iKyotenEb, nIDNo, iType, cShamei1, cShamei2, "
         "cShameiKana1, cDaihyo, cDaihyoKana, cYubinNo, cAddress1, cAddress2, cTelNo, cFaxNo, "
         "cJigyouReceiptName, cJigyousyoNo, cKinyuName, cKinyuSiten, cKinyuNo, cKinyuSitenNo, "
@@ -50,7 +37,8 @@ void fillOfficeTables(sqlite3* db) {
         "-1, -1, '', '', '', 127622000, 502146000, 0, 0, '', 'DEMO-PC', '2024/05/31 18:00:00')");
 
     // Base settings: one row per base; the second base reckons its distances in metres.
-    run(db,
+    execOrThrow(
+        db,
         "INSERT INTO CORP_SUB (iKyotenCd, iKyotenEb, iClosingMonth, nDairiID_Def, nTantou_Def, "
         "tHatsubyou_Def, cGeninKeika_Def, iSeiKyuKubun_Def, iJikofutanKubun_Def, "
         "cSetaiTsuzuki_Def, iReseptFixedDay, iChargeFixedDay, iConsentFixedDay, iDistanceUnit, "
@@ -61,7 +49,8 @@ void fillOfficeTables(sqlite3* db) {
         "'2024/05/31 18:00:00')");
 
     // Parking places: in use, one marked deleted, and one of the second base.
-    run(db,
+    execOrThrow(
+        db,
         "INSERT INTO PARKING (iKyotenCd, iKyotenEb, nIDNo, cParkingName, iType, cYubinNo, "
         "cAddress1, nLat, nLon, cBikou, iDelFlg, cPcName, tUpDateTime) VALUES "
         "(1, 1, 1, '千代田コインパーク', 3, '100-0001', '東京都千代田区千代田1-5', 128485000, "
