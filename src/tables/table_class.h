@@ -97,7 +97,7 @@ protected:
     // The wrapper given to iInit; raises 91 when there is none.
     cT_ADODB& ado() const;
 
-    // Null converters (Part of every table class): Null, or a value that does not convert,
+    // Null converters (shared by every table class): Null, or a value that does not convert,
     // gives the empty text / 0.
     static QString sNullToStr(const QVariant& v);
     static int32_t nNullToLng(const QVariant& v);
