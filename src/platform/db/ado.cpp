@@ -86,11 +86,12 @@ void Recordset::open(const QString& source, Connection& connection, CursorType c
     if (options == adCmdTable) sql = QStringLiteral("SELECT * FROM ") + source;
 
     std::unique_ptr<Cursor> c = connection.query(sql, parameters);
-    std::vector<ColumnInfo> columns = c->columns();
-    std::vector<std::vector<QVariant>> rows;
-    std::vector<QVariant> row;
+    RowStore rows;
+    std::vector<ColumnInfo> columns;
     try {
-        while (c->next(row)) rows.push_back(std::move(row));
+        rows.reset(static_cast<int>(c->columns().size()));
+        c->readAll(rows);
+        columns = c->columns();
     } catch (const EngineError& e) {
         c.reset();
         connection.errors().push_back(e.error);
@@ -135,7 +136,7 @@ void Recordset::close() {
     open_ = false;
     fields_.clear();
     columns_.clear();
-    rows_.clear();
+    rows_.reset(0);
     editBuffer_.clear();
     changed_.clear();
     editMode_ = adEditNone;
@@ -159,7 +160,7 @@ void Recordset::requireOpen() const {
 void Recordset::requireCurrent() const {
     requireOpen();
     if (editMode_ == adEditAdd) return;
-    if (pos_ < 0 || pos_ >= static_cast<int64_t>(rows_.size())) raiseAdo(adoerr::NoCurrentRecord);
+    if (pos_ < 0 || pos_ >= rowCount()) raiseAdo(adoerr::NoCurrentRecord);
 }
 
 void Recordset::requireUpdatable() const {
@@ -170,19 +171,19 @@ void Recordset::requireUpdatable() const {
 bool Recordset::eof() const {
     requireOpen();
     if (editMode_ == adEditAdd) return false;
-    return pos_ >= static_cast<int64_t>(rows_.size());
+    return pos_ >= rowCount();
 }
 
 bool Recordset::bof() const {
     requireOpen();
     if (editMode_ == adEditAdd) return false;
-    return pos_ < 0 || rows_.empty();
+    return pos_ < 0 || rowCount() == 0;
 }
 
 void Recordset::moveNext() {
     requireOpen();
     finishEdit();
-    if (pos_ >= static_cast<int64_t>(rows_.size())) raiseAdo(adoerr::NoCurrentRecord);
+    if (pos_ >= rowCount()) raiseAdo(adoerr::NoCurrentRecord);
     ++pos_;
 }
 
@@ -204,20 +205,20 @@ void Recordset::moveLast() {
     requireOpen();
     if (cursorType_ == adOpenForwardOnly) raiseAdo(adoerr::NoBackwardFetch);
     finishEdit();
-    pos_ = rows_.empty() ? 0 : static_cast<int64_t>(rows_.size()) - 1;
+    pos_ = rowCount() == 0 ? 0 : rowCount() - 1;
 }
 
 int32_t Recordset::recordCount() const {
     requireOpen();
     if (cursorType_ == adOpenForwardOnly) return -1;
-    return static_cast<int32_t>(rows_.size());
+    return static_cast<int32_t>(rowCount());
 }
 
 int32_t Recordset::absolutePosition() const {
     requireOpen();
-    if (cursorType_ == adOpenForwardOnly) return -1;            // adPosUnknown
-    if (rows_.empty() || pos_ < 0) return -2;                   // adPosBOF
-    if (pos_ >= static_cast<int64_t>(rows_.size())) return -3;  // adPosEOF
+    if (cursorType_ == adOpenForwardOnly) return -1;  // adPosUnknown
+    if (rowCount() == 0 || pos_ < 0) return -2;       // adPosBOF
+    if (pos_ >= rowCount()) return -3;                // adPosEOF
     return static_cast<int32_t>(pos_ + 1);
 }
 
@@ -250,7 +251,8 @@ QVariant Recordset::currentValue(int index) const {
     requireCurrent();
     const auto i = static_cast<size_t>(index);
     if (editMode_ != adEditNone) return editBuffer_.at(i);
-    return rows_[static_cast<size_t>(pos_)].at(i);
+    if (i >= columns_.size()) raiseAdo(adoerr::ItemNotFound);
+    return rows_.value(static_cast<size_t>(pos_), index);
 }
 
 void Recordset::setCurrentValue(int index, const QVariant& v) {
@@ -258,7 +260,7 @@ void Recordset::setCurrentValue(int index, const QVariant& v) {
     requireCurrent();
     const auto i = static_cast<size_t>(index);
     if (editMode_ == adEditNone) {
-        editBuffer_ = rows_[static_cast<size_t>(pos_)];
+        editBuffer_ = rows_.row(static_cast<size_t>(pos_));
         changed_.assign(columns_.size(), false);
         editMode_ = adEditInProgress;
     }
@@ -343,8 +345,8 @@ void Recordset::update() {
                   QLatin1Char(')');
         int32_t affected = 0;
         connection_->execute(sql, &affected, adExecuteNoRecords, params);
-        rows_.push_back(editBuffer_);
-        pos_ = static_cast<int64_t>(rows_.size()) - 1;
+        rows_.appendRow(editBuffer_);
+        pos_ = rowCount() - 1;
     } else {
         QStringList sets;
         for (size_t i = 0; i < columns_.size(); ++i) {
@@ -353,7 +355,7 @@ void Recordset::update() {
             params.push_back(editBuffer_[i]);
         }
         if (!sets.isEmpty()) {
-            const auto& original = rows_[static_cast<size_t>(pos_)];
+            const std::vector<QVariant> original = rows_.row(static_cast<size_t>(pos_));
             const QString where =
                 rowCriteria(connection_->engine(), updateTable_, columns_, original, params);
             sql = QStringLiteral("UPDATE ") + bracketTable(updateTable_) + QStringLiteral(" SET ") +
@@ -361,7 +363,7 @@ void Recordset::update() {
             int32_t affected = 0;
             connection_->execute(sql, &affected, adExecuteNoRecords, params);
             if (affected < 1) raiseAdo(adoerr::RowNotFound);
-            rows_[static_cast<size_t>(pos_)] = editBuffer_;
+            rows_.setRow(static_cast<size_t>(pos_), editBuffer_);
         }
     }
     editMode_ = adEditNone;
@@ -380,13 +382,13 @@ void Recordset::deleteCurrent() {
     editMode_ = adEditNone;
     Parameters params;
     const QString where = rowCriteria(connection_->engine(), updateTable_, columns_,
-                                      rows_[static_cast<size_t>(pos_)], params);
+                                      rows_.row(static_cast<size_t>(pos_)), params);
     int32_t affected = 0;
     connection_->execute(QStringLiteral("DELETE FROM ") + bracketTable(updateTable_) +
                              QStringLiteral(" WHERE ") + where,
                          &affected, adExecuteNoRecords, params);
     if (affected < 1) raiseAdo(adoerr::RowNotFound);
-    rows_.erase(rows_.begin() + pos_);
+    rows_.eraseRow(static_cast<size_t>(pos_));
 }
 
 // ---- Connection ----------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/db/row_store.h"
 #include "platform/vb/runtime_error.h"
 
 namespace db {
@@ -213,8 +214,9 @@ private:
     Connection* liveConnection() const;  // null when the connection is gone or closed
     std::vector<std::unique_ptr<Field>> fields_;
     std::vector<ColumnInfo> columns_;
-    std::vector<std::vector<QVariant>> rows_;
-    int64_t pos_ = 0;      // -1 BOF, rows_.size() EOF
+    RowStore rows_;
+    int64_t rowCount() const { return static_cast<int64_t>(rows_.rowCount()); }
+    int64_t pos_ = 0;      // -1 BOF, rowCount() EOF
     QString updateTable_;  // the single table of an updatable SELECT
     int32_t editMode_ = 0;
     std::vector<QVariant> editBuffer_;

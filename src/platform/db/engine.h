@@ -17,6 +17,7 @@
 
 #include "platform/db/ado.h"
 #include "platform/db/connection_string.h"
+#include "platform/db/row_store.h"
 
 namespace db {
 
@@ -39,15 +40,24 @@ struct ColumnInfo {
 };
 
 // An open result set. The Recordset reads it to the end as soon as the statement ran, so
-// an engine may keep the statement busy until the cursor is destroyed.
+// an engine may keep the statement busy until the cursor is destroyed; a cursor must not
+// outlive its connection (after the connection closed it reads no further rows).
 class Cursor {
 public:
     virtual ~Cursor() = default;
+    // The columns; the type of a column without a declared type may follow from its values,
+    // and is settled once every row was read.
     virtual const std::vector<ColumnInfo>& columns() const = 0;
     // Fills `row` anew, whatever it held before (callers move it away), with one value per
     // column (Null is a null QVariant, dates QDateTime/QDate as the column's type says) and
     // returns true, or returns false after the last row.
     virtual bool next(std::vector<QVariant>& row) = 0;
+    // Appends every remaining row to `rows` (reset to the column count by the caller). An
+    // engine may write its values straight into the store instead of through next().
+    virtual void readAll(RowStore& rows) {
+        std::vector<QVariant> row;
+        while (next(row)) rows.appendRow(row);
+    }
 };
 
 class Engine {

@@ -378,6 +378,64 @@ TEST(SqliteEngine, EachDistinctTextIsTranslatedOnce) {
     EXPECT_EQ(s.hits, 4);
 }
 
+TEST(SqliteEngine, ConnectionsToOneFileShareTranslationsUntilTheSchemaChanges) {
+    TempDb t(
+        QStringLiteral("CREATE TABLE T (id INT PRIMARY KEY, d DATETIME);"
+                       "INSERT INTO T VALUES (1, '2024/01/02 00:00:00');"));
+    const QString select = QStringLiteral("SELECT id FROM T WHERE d = '2024-1-2'");
+    const auto run = [&] {
+        db::Connection con;
+        con.open(t.connectionString());
+        db::Recordset rs;
+        rs.open(select, con);
+        EXPECT_EQ(rs.value(0).toInt(), 1);
+        return db::sqlite::cacheStats(con.engine());
+    };
+    struct Step {
+        const char* what;
+        std::function<db::sqlite::CacheStats()> run;
+        int64_t translations, sharedHits;
+    };
+    const Step steps[] = {
+        {"first connection", [&] { return run(); }, 1, 0},
+        {"second connection", [&] { return run(); }, 0, 1},
+        {"after another program added a table",
+         [&] {
+             dbtest::execRaw(t.path, QStringLiteral("CREATE TABLE OTHER (a INT)"));
+             return run();
+         },
+         1, 0},
+        {"then shared again", [&] { return run(); }, 0, 1},
+    };
+    for (const Step& s : steps) {
+        const db::sqlite::CacheStats stats = s.run();
+        EXPECT_EQ(stats.translations, s.translations) << s.what;
+        EXPECT_EQ(stats.sharedHits, s.sharedHits) << s.what;
+    }
+}
+
+TEST(SqliteEngine, StatementCacheDropsTheLeastRecentlyUsed) {
+    TempDb t(
+        QStringLiteral("CREATE TABLE T (id INT PRIMARY KEY, n INT); INSERT INTO T VALUES (1, 0);"));
+    db::Connection con;
+    con.open(t.connectionString());
+    const QString frequent = QStringLiteral("UPDATE T SET n = n + 1 WHERE id = 1");
+    const auto literal = [](int i) {
+        return QStringLiteral("UPDATE T SET n = %1 WHERE id = 1").arg(i);
+    };
+    for (int i = 0; i < 450; ++i) {
+        con.execute(literal(i));
+        if (i % 50 == 0) con.execute(frequent);
+    }
+    const db::sqlite::CacheStats before = db::sqlite::cacheStats(con.engine());
+    con.execute(frequent);    // still prepared
+    con.execute(literal(0));  // dropped long ago: prepared again from the shared translation
+    const db::sqlite::CacheStats after = db::sqlite::cacheStats(con.engine());
+    EXPECT_EQ(after.hits - before.hits, 1);
+    EXPECT_EQ(after.sharedHits - before.sharedHits, 1);
+    EXPECT_EQ(after.translations, before.translations);
+}
+
 TEST(SqliteEngine, TablesCreatedByAnotherConnectionAreSeen) {
     TempDb t(QStringLiteral("CREATE TABLE T (id INT)"));
     db::Connection con;

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QUrl>
 #include <algorithm>
+#include <mutex>
 #include <optional>
 
 #include "platform/db/sqlite/sqlite_types.h"
@@ -23,7 +24,69 @@ namespace db::sqlite {
 namespace {
 
 constexpr int kDefaultBusyMs = 5000;
-constexpr int kCacheLimit = 400;  // distinct statement texts kept prepared
+constexpr int kCacheLimit = 400;         // distinct statement texts kept prepared
+constexpr int kSharedCacheLimit = 2000;  // translations kept per database file
+
+// Translations shared by the connections to one database file (a program that opens a
+// connection for each action translates its statements once), forgotten when the file's
+// schema changes. Bounded: the least recently used translation goes first.
+class SharedTranslations {
+public:
+    struct Item {
+        QByteArray utf8;
+        bool ddl = false;
+    };
+    static SharedTranslations& instance() {
+        static SharedTranslations shared;
+        return shared;
+    }
+    std::optional<Item> find(const QString& file, int version, const QString& sql) {
+        std::lock_guard lock(mutex_);
+        File& f = files_[file];
+        if (f.version != version) {
+            f.items.clear();
+            f.version = version;
+            return std::nullopt;
+        }
+        auto it = f.items.find(sql);
+        if (it == f.items.end()) return std::nullopt;
+        it->lastUse = ++clock_;
+        return Item{it->utf8, it->ddl};
+    }
+    void insert(const QString& file, int version, const QString& sql, const Item& item) {
+        std::lock_guard lock(mutex_);
+        File& f = files_[file];
+        if (f.version != version) {
+            f.items.clear();
+            f.version = version;
+        }
+        if (f.items.size() >= kSharedCacheLimit && !f.items.contains(sql)) {
+            auto oldest = f.items.begin();
+            for (auto it = f.items.begin(); it != f.items.end(); ++it)
+                if (it->lastUse < oldest->lastUse) oldest = it;
+            f.items.erase(oldest);
+        }
+        f.items.insert(sql, Slot{item.utf8, item.ddl, ++clock_});
+    }
+    void forget(const QString& file) {
+        std::lock_guard lock(mutex_);
+        files_.remove(file);
+    }
+
+private:
+    struct Slot {
+        QByteArray utf8;
+        bool ddl = false;
+        uint64_t lastUse = 0;
+    };
+    struct File {
+        int version = -1;
+        QHash<QString, Slot> items;
+    };
+    std::mutex mutex_;
+    QHash<QString, File> files_;
+    uint64_t clock_ = 0;
+};
 
 QString quoteIdent(const QString& name) {
     QString n = name;
@@ -108,6 +171,8 @@ private:
 };
 
 struct Entry {
+    QString key;                       // the T-SQL text
+    uint64_t lastUse = 0;              // for dropping the least recently used
     QByteArray utf8;                   // translated text
     std::vector<sqlite3_stmt*> stmts;  // prepared parts, in order
     std::vector<int> ends;             // byte offset after each part
@@ -157,6 +222,8 @@ private:
     Entry& entryFor(const QString& sql);
     void release(Entry& e);
     void clearCache();
+    void dropLeastRecentlyUsed();
+    QString sharedCacheKey() const;
     // Steps every part but the last; binds parameters to all. Returns the last statement.
     sqlite3_stmt* prepareAll(Entry& e, const Parameters& parameters, int64_t* changes);
     sqlite3_stmt* preparePart(Entry& e, size_t index);
@@ -171,6 +238,7 @@ private:
 
     sqlite3* db_ = nullptr;
     QString path_;
+    std::shared_ptr<const char> alive_;  // while the database is open; cursors watch it
     Schema schema_;
     QHash<QString, Entry*> cache_;
     std::vector<std::unique_ptr<Entry>> entries_;
@@ -179,6 +247,7 @@ private:
     QString lockTable_;  // a table of the main file, for taking its write lock
     int32_t timeoutSeconds_ = 30;
     int schemaVersion_ = -1;
+    uint64_t useClock_ = 0;
     QElapsedTimer running_;
     friend class Schema;
 };
@@ -250,6 +319,7 @@ void SqliteEngine::open(const ConnectionString& cs) {
     }
     db_ = db;
     path_ = file;
+    alive_ = std::make_shared<const char>('\0');
     sqlite3_extended_result_codes(db_, 1);
     // A double-quoted name that names no column must be an error, as on the server, not a
     // text literal (SQLite's historical fallback would read an unknown column as its name).
@@ -332,6 +402,7 @@ void SqliteEngine::gatherStatistics(int busyMs) {
 
 void SqliteEngine::closeDb() {
     if (!db_) return;
+    alive_.reset();
     for (auto& e : entries_)
         for (sqlite3_stmt* st : e->stmts) sqlite3_finalize(st);
     entries_.clear();
@@ -432,9 +503,9 @@ Entry& SqliteEngine::entryFor(const QString& sql) {
     auto it = cache_.find(sql);
     if (it != cache_.end() && !(*it)->busy) {
         ++stats.hits;
+        (*it)->lastUse = ++useClock_;
         return **it;
     }
-    ++stats.translations;
     // Another connection may have changed the tables since the names were read.
     const int version = schemaVersion();
     if (version != schemaVersion_) {
@@ -443,19 +514,34 @@ Entry& SqliteEngine::entryFor(const QString& sql) {
         clearCache();
         it = cache_.find(sql);
     }
-    const tsql::Translation t = tsql::translate(sql, schema_);
-    if (!t.ok()) failText(adoerr::SyntaxError, QStringLiteral("42000"), t.error);
     auto entry = std::make_unique<Entry>();
-    entry->utf8 = t.sql.toUtf8();
-    static const QRegularExpression ddl(QStringLiteral(R"(^\s*(CREATE|DROP|ALTER)\b)"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    entry->ddl = ddl.match(t.sql).hasMatch();
+    // Statements on temporary tables (#name) are this connection's own.
+    const bool share = !sql.contains(QLatin1Char('#'));
+    const QString shareKey = share ? sharedCacheKey() : QString();
+    std::optional<SharedTranslations::Item> shared;
+    if (share) shared = SharedTranslations::instance().find(shareKey, version, sql);
+    if (shared) {
+        ++stats.sharedHits;
+        entry->utf8 = shared->utf8;
+        entry->ddl = shared->ddl;
+    } else {
+        ++stats.translations;
+        const tsql::Translation t = tsql::translate(sql, schema_);
+        if (!t.ok()) failText(adoerr::SyntaxError, QStringLiteral("42000"), t.error);
+        entry->utf8 = t.sql.toUtf8();
+        static const QRegularExpression ddl(QStringLiteral(R"(^\s*(CREATE|DROP|ALTER)\b)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        entry->ddl = ddl.match(t.sql).hasMatch();
+        SharedTranslations::instance().insert(shareKey, version, sql, {entry->utf8, entry->ddl});
+    }
+    entry->key = sql;
+    entry->lastUse = ++useClock_;
     Entry& ref = *entry;
     if (it != cache_.end()) {
         // The cached one is in use (a statement run while a result is read): a private copy.
         ref.cached = false;
     } else {
-        if (cache_.size() >= kCacheLimit) clearCache();
+        if (cache_.size() >= kCacheLimit) dropLeastRecentlyUsed();
         cache_.insert(sql, &ref);
     }
     entries_.push_back(std::move(entry));
@@ -475,6 +561,23 @@ void SqliteEngine::release(Entry& e) {
     }
 }
 
+void SqliteEngine::dropLeastRecentlyUsed() {
+    Entry* oldest = nullptr;
+    for (Entry* e : std::as_const(cache_))
+        if (!e->busy && (!oldest || e->lastUse < oldest->lastUse)) oldest = e;
+    if (!oldest) return;
+    cache_.remove(oldest->key);
+    for (sqlite3_stmt* st : oldest->stmts) sqlite3_finalize(st);
+    std::erase_if(entries_, [&](const std::unique_ptr<Entry>& p) { return p.get() == oldest; });
+}
+
+QString SqliteEngine::sharedCacheKey() const {
+    // Translations depend on the tables the connection sees: the file and what is attached.
+    QString key = QFileInfo(path_).canonicalFilePath();
+    for (const QString& a : attachOrder_) key += QLatin1Char('|') + text::foldName(a);
+    return key;
+}
+
 void SqliteEngine::clearCache() {
     std::vector<std::unique_ptr<Entry>> keep;
     for (auto& e : entries_) {
@@ -491,9 +594,11 @@ void SqliteEngine::clearCache() {
 
 void SqliteEngine::afterDdl(const Entry& e) {
     if (!e.ddl) return;
-    // Translations depend on the declared types: every text is translated again from now on.
+    // Translations depend on the declared types: every text is translated again from now on,
+    // on every connection to the file.
     schema_.clear();
     clearCache();
+    SharedTranslations::instance().forget(sharedCacheKey());
 }
 
 sqlite3_stmt* SqliteEngine::preparePart(Entry& e, size_t index) {
@@ -664,39 +769,17 @@ int64_t SqliteEngine::execute(const QString& sql, const Parameters& parameters) 
 
 // ---- cursor --------------------------------------------------------------------------------
 
+// Steps the statement as its rows are asked for; holds the statement's cache entry until
+// it is destroyed.
 class SqliteCursor final : public Cursor {
 public:
-    SqliteCursor(std::vector<ColumnInfo> columns, std::vector<std::vector<QVariant>> rows)
-        : columns_(std::move(columns)), rows_(std::move(rows)) {}
-    const std::vector<ColumnInfo>& columns() const override { return columns_; }
-    bool next(std::vector<QVariant>& row) override {
-        if (at_ >= rows_.size()) return false;
-        row = std::move(rows_[at_++]);
-        return true;
-    }
-
-private:
-    std::vector<ColumnInfo> columns_;
-    std::vector<std::vector<QVariant>> rows_;
-    size_t at_ = 0;
-};
-
-std::unique_ptr<Cursor> SqliteEngine::query(const QString& sql, const Parameters& parameters) {
-    Entry& e = entryFor(sql);
-    e.busy = true;
-    Busy guard{e, [this](Entry& x) { release(x); }};
-    running_.start();
-    sqlite3_stmt* st = prepareAll(e, parameters, nullptr);
-    std::vector<ColumnInfo> columns;
-    std::vector<std::vector<QVariant>> rows;
-    if (st) {
-        const int n = sqlite3_column_count(st);
-        std::vector<QString> declared(static_cast<size_t>(n));
+    SqliteCursor(SqliteEngine& engine, Entry* entry, sqlite3_stmt* st)
+        : engine_(&engine), alive_(engine.alive_), entry_(entry), st_(st) {
+        const int n = st ? sqlite3_column_count(st) : 0;
         for (int i = 0; i < n; ++i) {
             ColumnInfo ci;
             ci.name = QString::fromUtf8(sqlite3_column_name(st, i));
             const char* decl = sqlite3_column_decltype(st, i);
-            if (decl) declared[static_cast<size_t>(i)] = QString::fromUtf8(decl);
             const char* table = sqlite3_column_table_name(st, i);
             const char* origin = sqlite3_column_origin_name(st, i);
             const char* dbName = sqlite3_column_database_name(st, i);
@@ -706,41 +789,123 @@ std::unique_ptr<Cursor> SqliteEngine::query(const QString& sql, const Parameters
                     ci.baseTable = QString::fromUtf8(dbName) + QLatin1Char('.') + ci.baseTable;
                 ci.baseColumn = QString::fromUtf8(origin);
             }
-            columns.push_back(ci);
+            // Declared columns read in their declared type; expressions by their values, the
+            // field type taken from the first value that is not Null.
+            const std::optional<TypeInfo> t =
+                decl ? typeFromDeclared(QString::fromUtf8(decl)) : std::nullopt;
+            declared_.push_back(t.has_value());
+            const TypeInfo info = t.value_or(TypeInfo{adVarWChar, 4000});
+            ci.type = info.type;
+            ci.definedSize = info.definedSize;
+            typed_.push_back(false);
+            columns_.push_back(ci);
         }
-        // Declared columns read in their declared type; expressions by their values, the
-        // field type taken from the first value that is not Null.
-        std::vector<std::optional<TypeInfo>> declaredTypes(static_cast<size_t>(n));
-        std::vector<std::optional<TypeInfo>> valueTypes(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
-            declaredTypes[static_cast<size_t>(i)] =
-                typeFromDeclared(declared[static_cast<size_t>(i)]);
-        while (stepChecked(st) == SQLITE_ROW) {
-            std::vector<QVariant> row(static_cast<size_t>(n));
-            for (int i = 0; i < n; ++i) {
-                const auto k = static_cast<size_t>(i);
-                if (declaredTypes[k]) {
-                    row[k] = readValue(st, i, declaredTypes[k]->type);
-                } else {
-                    if (!valueTypes[k] && sqlite3_column_type(st, i) != SQLITE_NULL)
-                        valueTypes[k] = typeFromValue(st, i);
-                    row[k] = readNatural(st, i);
-                }
-            }
-            rows.push_back(std::move(row));
-        }
+        if (!st_) finish();
+    }
+    ~SqliteCursor() override { finish(); }
+
+    const std::vector<ColumnInfo>& columns() const override { return columns_; }
+
+    bool next(std::vector<QVariant>& row) override {
+        if (!step()) return false;
+        const int n = static_cast<int>(columns_.size());
+        row.assign(static_cast<size_t>(n), QVariant());
         for (int i = 0; i < n; ++i) {
             const auto k = static_cast<size_t>(i);
-            const TypeInfo t = declaredTypes[k] ? *declaredTypes[k]
-                               : valueTypes[k]  ? *valueTypes[k]
-                                                : TypeInfo{adVarWChar, 4000};
-            columns[k].type = t.type;
-            columns[k].definedSize = t.definedSize;
+            if (declared_[k]) {
+                row[k] = readValue(st_, i, columns_[k].type);
+            } else {
+                noteType(i);
+                row[k] = readNatural(st_, i);
+            }
+        }
+        return true;
+    }
+
+    void readAll(RowStore& rows) override {
+        const int n = static_cast<int>(columns_.size());
+        while (step()) {
+            for (int i = 0; i < n; ++i) {
+                const auto k = static_cast<size_t>(i);
+                if (declared_[k]) {
+                    storeValue(st_, i, columns_[k].type, rows);
+                } else {
+                    noteType(i);
+                    storeNatural(st_, i, rows);
+                }
+            }
         }
     }
-    running_.invalidate();
-    afterDdl(e);
-    return std::make_unique<SqliteCursor>(std::move(columns), std::move(rows));
+
+private:
+    bool step() {
+        if (!st_ || alive_.expired()) return false;
+        engine_->running_.start();
+        int rc = SQLITE_OK;
+        try {
+            rc = engine_->stepChecked(st_);
+        } catch (...) {
+            finish();
+            throw;
+        }
+        if (rc == SQLITE_ROW) {
+            engine_->running_.invalidate();
+            return true;
+        }
+        finish();
+        return false;
+    }
+    void noteType(int i) {
+        const auto k = static_cast<size_t>(i);
+        if (typed_[k] || sqlite3_column_type(st_, i) == SQLITE_NULL) return;
+        const TypeInfo t = typeFromValue(st_, i);
+        columns_[k].type = t.type;
+        columns_[k].definedSize = t.definedSize;
+        typed_[k] = true;
+    }
+    void finish() {
+        if (!entry_) return;
+        Entry* e = entry_;
+        entry_ = nullptr;
+        st_ = nullptr;
+        if (alive_.expired()) return;
+        engine_->afterDdl(*e);
+        engine_->release(*e);
+    }
+
+    SqliteEngine* engine_;
+    std::weak_ptr<const char> alive_;
+    Entry* entry_;
+    sqlite3_stmt* st_;
+    std::vector<ColumnInfo> columns_;
+    std::vector<bool> declared_;
+    std::vector<bool> typed_;
+};
+
+std::unique_ptr<Cursor> SqliteEngine::query(const QString& sql, const Parameters& parameters) {
+    Entry& e = entryFor(sql);
+    e.busy = true;
+    sqlite3_stmt* st = nullptr;
+    try {
+        running_.start();
+        st = prepareAll(e, parameters, nullptr);
+        // A statement that returns no rows runs now, as it would on the server.
+        if (st && sqlite3_column_count(st) == 0) {
+            while (stepChecked(st) == SQLITE_ROW) {
+            }
+            st = nullptr;
+        }
+        running_.invalidate();
+    } catch (...) {
+        release(e);
+        throw;
+    }
+    if (!st) {
+        afterDdl(e);
+        release(e);
+        return std::make_unique<SqliteCursor>(*this, nullptr, nullptr);
+    }
+    return std::make_unique<SqliteCursor>(*this, &e, st);
 }
 
 // ---- transactions --------------------------------------------------------------------------

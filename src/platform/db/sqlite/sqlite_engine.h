@@ -31,9 +31,13 @@ std::unique_ptr<Engine> createEngine();
 // permissions); an empty function restores the default. Tests put their own check in.
 void setWritableCheck(std::function<bool(const QString&)> check);
 
-// Counters of the statement cache, for measurements.
+// Counters of the statement caches, for measurements. Each connection keeps up to 400
+// statements prepared, dropping the least recently used; translations are shared by the
+// connections to one file (up to 2,000, the least recently used dropped) and forgotten
+// when its schema changes.
 struct CacheStats {
-    int64_t translations = 0;  // statements translated (cache misses)
+    int64_t translations = 0;  // statements translated (missed by both caches)
+    int64_t sharedHits = 0;    // translations taken from another connection to the file
     int64_t prepares = 0;      // sqlite3_prepare calls
     int64_t hits = 0;          // statements served from the cache
 };

@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <QDateTime>
-#include <QRegularExpression>
 
 namespace db::sqlite {
 
@@ -84,22 +83,79 @@ QString columnText(sqlite3_stmt* st, int column) {
 
 }  // namespace
 
-QDateTime parseDateTime(const QString& text) {
-    static const QRegularExpression re(QStringLiteral(
-        R"(^\s*(\d{4})[/\-.](\d{1,2})[/\-.](\d{1,2})(?:[ T]+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d{1,3})\d*)?)?)?\s*$)"));
-    const auto m = re.match(text);
-    if (!m.hasMatch()) return QDateTime();
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (!date.isValid()) return QDateTime();
-    QTime time(0, 0, 0);
-    if (m.capturedLength(4) > 0) {
-        QString ms = m.captured(7);
-        while (!ms.isEmpty() && ms.size() < 3) ms += QLatin1Char('0');
-        time =
-            QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), ms.toInt());
-        if (!time.isValid()) return QDateTime();
+namespace {
+
+// The stored date forms: "yyyy/MM/dd" (also '-' or '.'), optionally followed by blanks or
+// 'T' and "hh:mm", ":ss", ".fff" (further fraction digits ignored); blanks around. Fills
+// the day and the milliseconds of the day; false when the text is no such date.
+template <typename Char>
+bool parseStoredDate(const Char* p, qsizetype n, QDate& date, int& msecs) {
+    qsizetype i = 0;
+    const auto isBlank = [](Char c) { return QChar::isSpace(char32_t(c)); };
+    const auto digits = [&](int minCount, int maxCount, int& value) {
+        int count = 0;
+        value = 0;
+        while (i < n && count < maxCount && p[i] >= Char('0') && p[i] <= Char('9')) {
+            value = value * 10 + int(p[i] - Char('0'));
+            ++i;
+            ++count;
+        }
+        return count >= minCount;
+    };
+    const auto isDateSep = [](Char c) {
+        return c == Char('/') || c == Char('-') || c == Char('.');
+    };
+    while (i < n && isBlank(p[i])) ++i;
+    int y = 0, mo = 0, d = 0;
+    if (!digits(4, 4, y) || i >= n || !isDateSep(p[i])) return false;
+    ++i;
+    if (!digits(1, 2, mo) || i >= n || !isDateSep(p[i])) return false;
+    ++i;
+    if (!digits(1, 2, d)) return false;
+    int h = 0, mi = 0, sec = 0, ms = 0;
+    qsizetype afterDate = i;
+    bool time = false;
+    if (i < n && (p[i] == Char(' ') || p[i] == Char('T'))) {
+        while (i < n && (p[i] == Char(' ') || p[i] == Char('T'))) ++i;
+        if (digits(1, 2, h) && i < n && p[i] == Char(':')) {
+            ++i;
+            if (!digits(1, 2, mi)) return false;
+            time = true;
+            if (i < n && p[i] == Char(':')) {
+                ++i;
+                if (!digits(1, 2, sec)) return false;
+                if (i < n && p[i] == Char('.')) {
+                    ++i;
+                    const qsizetype start = i;
+                    if (!digits(1, 3, ms)) return false;
+                    for (qsizetype k = i - start; k < 3; ++k) ms *= 10;
+                    while (i < n && p[i] >= Char('0') && p[i] <= Char('9')) ++i;
+                }
+            }
+        } else {
+            i = afterDate;  // blanks after the date only
+        }
     }
-    return QDateTime(date, time);
+    while (i < n && isBlank(p[i])) ++i;
+    if (i != n) return false;
+    date = QDate(y, mo, d);
+    if (!date.isValid()) return false;
+    msecs = 0;
+    if (time) {
+        const QTime t(h, mi, sec, ms);
+        if (!t.isValid()) return false;
+        msecs = t.msecsSinceStartOfDay();
+    }
+    return true;
+}
+
+}  // namespace
+
+QDateTime parseDateTime(const QString& text) {
+    QDate date;
+    int msecs = 0;
+    if (!parseStoredDate(text.utf16(), text.size(), date, msecs)) return QDateTime();
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(msecs));
 }
 
 QVariant readValue(sqlite3_stmt* st, int column, DataType type) {
@@ -166,6 +222,79 @@ QVariant readNatural(sqlite3_stmt* st, int column) {
         }
         default:
             return columnText(st, column);
+    }
+}
+
+void storeValue(sqlite3_stmt* st, int column, DataType type, RowStore& rows) {
+    const int stored = sqlite3_column_type(st, column);
+    if (stored == SQLITE_NULL) return rows.putNull();
+    switch (type) {
+        case adBoolean:
+            if (stored == SQLITE_TEXT) return rows.put(readValue(st, column, type));
+            return rows.putBool(sqlite3_column_int64(st, column) != 0);
+        case adUnsignedTinyInt:
+        case adTinyInt:
+        case adSmallInt:
+        case adInteger:
+            return rows.putInt(static_cast<int>(sqlite3_column_int64(st, column)));
+        case adBigInt:
+            return rows.putLong(sqlite3_column_int64(st, column));
+        case adDouble:
+        case adSingle:
+        case adCurrency:
+        case adNumeric:
+        case adDecimal:
+            return rows.putDouble(sqlite3_column_double(st, column));
+        case adDBTimeStamp:
+        case adDate:
+        case adDBDate: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+            const int size = sqlite3_column_bytes(st, column);
+            QDate date;
+            int msecs = 0;
+            bool ok = p && parseStoredDate(p, size, date, msecs);
+            if (!ok && p) {  // blanks beyond ASCII around the date
+                const QString t = QString::fromUtf8(p, size);
+                ok = parseStoredDate(t.utf16(), t.size(), date, msecs);
+            }
+            if (ok) {
+                if (type == adDBDate) return rows.putDate(date.toJulianDay());
+                return rows.putDateTime(date.toJulianDay(), msecs);
+            }
+            return rows.putTextUtf8(p ? p : "", size);
+        }
+        case adBinary:
+        case adVarBinary:
+        case adLongVarBinary: {
+            const auto* p = static_cast<const char*>(sqlite3_column_blob(st, column));
+            return rows.putBytes(p, sqlite3_column_bytes(st, column));
+        }
+        default:
+            break;
+    }
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    rows.putTextUtf8(p ? p : "", sqlite3_column_bytes(st, column));
+}
+
+void storeNatural(sqlite3_stmt* st, int column, RowStore& rows) {
+    switch (sqlite3_column_type(st, column)) {
+        case SQLITE_NULL:
+            return rows.putNull();
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_column_int64(st, column);
+            if (v >= INT32_MIN && v <= INT32_MAX) return rows.putInt(static_cast<int>(v));
+            return rows.putLong(v);
+        }
+        case SQLITE_FLOAT:
+            return rows.putDouble(sqlite3_column_double(st, column));
+        case SQLITE_BLOB: {
+            const auto* p = static_cast<const char*>(sqlite3_column_blob(st, column));
+            return rows.putBytes(p, sqlite3_column_bytes(st, column));
+        }
+        default: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+            rows.putTextUtf8(p ? p : "", sqlite3_column_bytes(st, column));
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/db/ado.h"
+#include "platform/db/row_store.h"
 
 struct sqlite3_stmt;
 
@@ -27,6 +28,10 @@ std::optional<TypeInfo> typeFromDeclared(const QString& declared);
 TypeInfo typeFromValue(sqlite3_stmt* st, int column);
 // The value of column `column` of the current row, converted for `type`.
 QVariant readValue(sqlite3_stmt* st, int column, DataType type);
+
+// The same values written straight into a row store (no QVariant on the way).
+void storeValue(sqlite3_stmt* st, int column, DataType type, RowStore& rows);
+void storeNatural(sqlite3_stmt* st, int column, RowStore& rows);
 
 // The value of an expression column (no declared type), in its own type: integer, double,
 // text or bytes.

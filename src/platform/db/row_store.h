@@ -1,0 +1,69 @@
+#pragma once
+// The rows of a result as a recordset keeps them: one 16-byte cell per value, the texts of
+// all rows in one shared buffer, so that reading a result allocates per block, not per
+// value. A value becomes a QVariant only when it is asked for.
+
+#include <QString>
+#include <QStringDecoder>
+#include <QVariant>
+#include <cstdint>
+#include <vector>
+
+namespace db {
+
+class RowStore {
+public:
+    void reset(int columns);
+    int columnCount() const { return columns_; }
+    size_t rowCount() const { return columns_ > 0 ? cells_.size() / size_t(columns_) : rows_; }
+
+    // A row is added by one put per column, in column order (no row may stay half-built).
+    void putNull() { push(Kind::Null); }
+    void putBool(bool v) { push(Kind::Bool).v.i = v ? 1 : 0; }
+    void putInt(int32_t v) { push(Kind::Int).v.i = v; }
+    void putLong(int64_t v) { push(Kind::Long).v.i = v; }
+    void putDouble(double v) { push(Kind::Double).v.d = v; }
+    void putTextUtf8(const char* text, qsizetype bytes);
+    void putText(QStringView text);
+    void putBytes(const char* data, qsizetype size);
+    void putDate(int64_t julianDay) { push(Kind::Date).v.i = julianDay; }
+    // A local date and time: the day and the milliseconds since its midnight.
+    void putDateTime(int64_t julianDay, int msecsOfDay);
+    void put(const QVariant& v);
+
+    QVariant value(size_t row, int column) const;
+    std::vector<QVariant> row(size_t row) const;
+    void appendRow(const std::vector<QVariant>& values);
+    void setRow(size_t row, const std::vector<QVariant>& values);
+    void eraseRow(size_t row);
+
+private:
+    enum class Kind : uint8_t { Null, Bool, Int, Long, Double, Text, Bytes, Date, DateTime, Other };
+    struct Span {
+        uint32_t at;
+        uint32_t size;
+    };
+    struct Cell {
+        union {
+            int64_t i;
+            double d;
+            Span span;
+        } v;
+        int32_t extra;  // DateTime: milliseconds of the day
+        Kind kind;
+    };
+    Cell& push(Kind kind) {
+        cells_.push_back(Cell{{0}, 0, kind});
+        return cells_.back();
+    }
+
+    int columns_ = 0;
+    size_t rows_ = 0;  // rows of a result without columns
+    std::vector<Cell> cells_;
+    std::vector<char16_t> text_;
+    std::vector<char> bytes_;
+    std::vector<QVariant> others_;
+    QStringDecoder utf8_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+};
+
+}  // namespace db
