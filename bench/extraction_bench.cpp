@@ -28,6 +28,7 @@
 namespace {
 
 using bench::kPatients;
+using bench::median;
 
 // The extraction for base 1/1, 本申請, massage, ended patients included, written for SQLite.
 const char* const kHandWritten =
@@ -52,11 +53,6 @@ const char* const kHandWritten =
     " WHERE TR.nIDNo > 0 AND TR.iKyotenCd = 1 AND TR.iKyotenEb = 1 AND TR.iSejutsuKubun = 0"
     "  AND TR.iKaigoLv <> 1"
     " ORDER BY TR.iKyotenCd, TR.iKyotenEb, TR.nIDNo";
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void plan(sqlite3* db, const QByteArray& sql) {
     sqlite3_stmt* st = nullptr;
@@ -103,7 +99,8 @@ double run(sqlite3* db, const QByteArray& sql, std::vector<QStringList>* rows) {
 }
 
 // The window's way: a connection of the data layer, the statement opened and read to its end.
-double throughDataLayer(const QString& cs, const QString& sql, const db::Parameters& params) {
+double throughDataLayer(const QString& cs, const QString& sql, const db::Parameters& params,
+                        double* recordsetMs = nullptr) {
     QElapsedTimer t;
     t.start();
     db::Connection con;
@@ -119,6 +116,16 @@ double throughDataLayer(const QString& cs, const QString& sql, const db::Paramet
         for (int i = 0; i < n; ++i) (void)rs.field(i).value();
     }
     const double ms = t.nsecsElapsed() / 1e6;
+    if (recordsetMs) {
+        // Once more on the connection that is open now: the recordset alone.
+        QElapsedTimer again;
+        again.start();
+        db::Recordset rs2;
+        rs2.open(sql, con, db::adOpenForwardOnly, db::adLockReadOnly, db::adCmdText, params);
+        for (; !rs2.eof(); rs2.moveNext())
+            for (int i = 0; i < n; ++i) (void)rs2.field(i).value();
+        *recordsetMs = again.nsecsElapsed() / 1e6;
+    }
     std::printf("  data layer: open %.1f ms, statement %.1f ms, reading %.1f ms\n", opened,
                 queried - opened, ms - queried);
     if (count != kPatients) {
@@ -154,16 +161,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     db::tsql::registerFunctions(raw);
-    db::tsql::SqliteCatalog schema(raw);
-    QElapsedTimer tt;
-    tt.start();
-    const db::tsql::Translation tr = db::tsql::translate(tsqlText, schema);
-    const double translateMs = tt.nsecsElapsed() / 1e6;
-    if (!tr.ok()) {
-        std::fprintf(stderr, "translation failed: %s\n", qPrintable(tr.error));
-        return 1;
-    }
-    const QByteArray translated = tr.sql.toUtf8();
+    const QByteArray translated = bench::translatedText(db.connectionString(), tsqlText);
     const QByteArray hand(kHandWritten);
 
     std::printf("T-SQL:\n  %s\nTranslated:\n  %s\n", qPrintable(tsqlText), translated.constData());
@@ -182,19 +180,28 @@ int main(int argc, char** argv) {
             return 1;
         }
 
-    std::vector<double> translatedMs, handMs;
+    // Side by side: the bare translated statement stepped to its end, and the same statement
+    // opened through a recordset and read to its end (the connection is open already).
+    std::vector<double> translatedMs, handMs, recordsetMs;
     for (int r = 0; r < runs; ++r) {
         translatedMs.push_back(run(raw, translated, nullptr));
         handMs.push_back(run(raw, hand, nullptr));
+        double ms = 0;
+        throughDataLayer(db.connectionString(), tsqlText, params, &ms);
+        recordsetMs.push_back(ms);
     }
     sqlite3_close(raw);
 
     const double ratio = median(translatedMs) / median(handMs);
-    std::printf("translation of the statement: %.2f ms\n", translateMs);
     std::printf("translated statement (sqlite3 API, %d rows): median %.1f ms\n", kPatients,
                 median(translatedMs));
     std::printf("hand-written statement (sqlite3 API):        median %.1f ms\n", median(handMs));
     std::printf("ratio %.2f (target at most 1.50)\n", ratio);
+    const double bare = median(translatedMs);
+    std::printf(
+        "bare translated statement stepped to its end: median %.1f ms; opened and read through "
+        "the recordset: median %.1f ms; ratio %.2f (target at most 1.30)\n",
+        bare, median(recordsetMs), median(recordsetMs) / bare);
     std::printf(
         "through the data layer (connect, translate, prepare, read): first %.1f ms, median of the "
         "rest %.1f ms\n",

@@ -1,6 +1,8 @@
 // What Pelmark's users wait for, on the embedded engine: 抽出 of the largest list the window
-// holds (32,767 patients: the statement and the filling of the grid) and 更新 of 10,000
-// ticked rows (one connection, one UPDATE per row). Prints the figures; asserts nothing.
+// holds (32,767 patients: the statement and the filling of the grid), on an empty grid and
+// again over the full one, each beside the bare translated statement stepped to its end in
+// the same process; and 更新 of 10,000 ticked rows (one connection, one UPDATE per row).
+// Prints the figures; asserts nothing.
 //
 //   pelmark_bench [runs]
 
@@ -9,10 +11,12 @@
 #include <QLabel>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "foundation/globals.h"
 #include "pelmark_fixture.h"
+#include "platform/db/sqlite/tsql/tsql.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/spread.h"
 #include "test_database.h"
@@ -23,9 +27,28 @@ namespace {
 using bench::kPatients;
 constexpr int kUpdates = 10000;
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+using bench::median;
+
+// A window as a user opens it, asked for the largest list (the ended patients count too).
+std::unique_ptr<frmPelmark> openWindow() {
+    auto window = std::make_unique<frmPelmark>();
+    window->show();
+    QCoreApplication::processEvents();
+    window->findChild<QWidget*>(QStringLiteral("chkEndKanja"))->setProperty("checked", true);
+    return window;
+}
+
+double timedExtraction(frmPelmark& window) {
+    QElapsedTimer t;
+    t.start();
+    const int16_t status = window.iGetKanjaData();
+    const double ms = t.nsecsElapsed() / 1e6;
+    auto* grid = window.findChild<ui::Spread*>(QStringLiteral("grdData"));
+    if (status != 0 || grid->maxRows() != kPatients) {
+        std::fprintf(stderr, "extraction gave status %d and %d rows\n", status, grid->maxRows());
+        std::exit(1);
+    }
+    return ms;
 }
 
 }  // namespace
@@ -37,26 +60,39 @@ int main(int argc, char** argv) {
     testsupport::TestDatabase db;
     bench::preparePelmarkBase(db);
 
-    frmPelmark window;
-    window.show();
-    QCoreApplication::processEvents();
+    // 抽出 on an empty grid (a fresh window) and once more over the full grid, each run beside
+    // the bare statement.
+    QByteArray translated;
+    {
+        const auto probe = openWindow();
+        db::Parameters params;
+        translated =
+            bench::translatedText(db.connectionString(), probe->CreateSqlSelectKanjaData(params));
+        if (!params.empty()) {
+            std::fprintf(stderr, "the extraction statement has parameters\n");
+            return 1;
+        }
+    }
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(db.path().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    db::tsql::registerFunctions(raw);
+    std::vector<double> bare, empty, full;
+    for (int run = 0; run < runs; ++run) {
+        bare.push_back(bench::bareQueryMs(raw, translated, kPatients));
+        const auto w = openWindow();
+        empty.push_back(timedExtraction(*w));
+        full.push_back(timedExtraction(*w));
+    }
+    sqlite3_close(raw);
+
+    const auto windowPtr = openWindow();
+    frmPelmark& window = *windowPtr;
     auto* grid = window.findChild<ui::Spread*>(QStringLiteral("grdData"));
     auto* count = window.findChild<QLabel*>(QStringLiteral("lblRecordCnt"));
-    // The ended patients count too, as the largest list a user can ask for.
-    window.findChild<QWidget*>(QStringLiteral("chkEndKanja"))->setProperty("checked", true);
-
     std::vector<double> extract;
     std::vector<double> update;
     for (int run = 0; run < runs; ++run) {
-        QElapsedTimer t;
-        t.start();
-        const int16_t status = window.iGetKanjaData();
-        extract.push_back(t.nsecsElapsed() / 1e6);
-        if (status != 0 || grid->maxRows() != kPatients) {
-            std::fprintf(stderr, "extraction gave status %d and %d rows\n", status,
-                         grid->maxRows());
-            return 1;
-        }
+        extract.push_back(timedExtraction(window));
 
         // Tick the first kUpdates rows (each has a proposal), untick the rest.
         grid->setReDraw(false);
@@ -67,7 +103,8 @@ int main(int argc, char** argv) {
 
         ui::MsgBoxScript boxes;
         boxes.answer(ui::vbYes).answer(ui::vbOK);
-        t.restart();
+        QElapsedTimer t;
+        t.start();
         window.btnRegist_Click();
         update.push_back(t.nsecsElapsed() / 1e6);
         const QString expected = QStringLiteral("%1 件のデータを更新しました。").arg(kUpdates);
@@ -85,6 +122,11 @@ int main(int argc, char** argv) {
         "%d runs (target under 1000 ms, the first included)\n",
         kPatients, qPrintable(count->text()), extract.front(), median(extract),
         *std::min_element(extract.begin(), extract.end()), runs);
+    std::printf("bare translated statement stepped to its end: median %.0f ms\n", median(bare));
+    std::printf("抽出 on an empty grid: median %.0f ms, ratio %.2f (target at most 1.50)\n",
+                median(empty), median(empty) / median(bare));
+    std::printf("抽出 again over the full grid: median %.0f ms, ratio %.2f (target at most 1.50)\n",
+                median(full), median(full) / median(bare));
     std::printf(
         "更新 of %d ticked rows (one connection, one statement each): median %.0f ms, best %.0f ms "
         "(target under 3000 ms)\n",

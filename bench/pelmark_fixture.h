@@ -1,9 +1,18 @@
 #pragma once
 // The patient fixture the Pelmark benchmarks share: base 1/1 with 32,767 patients.
 
+#include <sqlite3.h>
+
+#include <QElapsedTimer>
 #include <QString>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "foundation/globals.h"
+#include "platform/db/ado.h"
+#include "platform/db/sqlite/sqlite_engine.h"
 #include "platform/ui/msgbox.h"
 #include "test_database.h"
 
@@ -46,6 +55,44 @@ inline void preparePelmarkBase(testsupport::TestDatabase& db) {
     gKyotenCd = 1;
     gKyotenEb = 1;
     fillPelmarkPatients(db);
+}
+
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The SQLite text the engine prepares for `tsql` on the database of `cs`.
+inline QByteArray translatedText(const QString& cs, const QString& tsql) {
+    db::Connection con;
+    con.open(cs);
+    return db::sqlite::translation(con.engine(), tsql).toUtf8();
+}
+
+// The bare statement: prepared on a plain SQLite connection with the engine's functions,
+// stepped to its end with every column read as text. Milliseconds; exits on a failure or
+// a row count other than `expectedRows`.
+inline double bareQueryMs(sqlite3* db, const QByteArray& sql, int expectedRows) {
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "prepare failed: %s\n%s\n", sqlite3_errmsg(db), sql.constData());
+        std::exit(1);
+    }
+    const int n = sqlite3_column_count(st);
+    int count = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++count;
+        for (int i = 0; i < n; ++i) (void)sqlite3_column_text(st, i);
+    }
+    sqlite3_finalize(st);
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (count != expectedRows) {
+        std::fprintf(stderr, "%d rows instead of %d\n", count, expectedRows);
+        std::exit(1);
+    }
+    return ms;
 }
 
 }  // namespace bench

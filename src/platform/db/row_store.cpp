@@ -3,47 +3,81 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
 #include <limits>
 
 namespace db {
 
 namespace {
-constexpr size_t kSpanLimit = std::numeric_limits<uint32_t>::max();
+constexpr size_t kSpanLimit = size_t(std::numeric_limits<int32_t>::max());
 }
+
+namespace {
+constexpr size_t kBlockCells = 4000;   // under 64 KiB: the heap reuses freed blocks
+constexpr size_t kChunkUnits = 30000;  // under 64 KiB, as the cell blocks
+}  // namespace
 
 void RowStore::reset(int columns) {
     columns_ = columns;
     rows_ = 0;
-    cells_.clear();
+    blockCells_ =
+        columns > 0 ? std::max<size_t>(1, kBlockCells / size_t(columns)) * size_t(columns) : 1;
+    cellCount_ = 0;
+    blocks_.clear();
     text_.clear();
     bytes_.clear();
     others_.clear();
 }
 
-void RowStore::putTextUtf8(const char* text, qsizetype bytes) {
-    const size_t at = text_.size();
-    if (at + size_t(bytes) >= kSpanLimit) {
-        putText(QString::fromUtf8(text, bytes));
-        return;
+RowStore::Cell& RowStore::push(Kind kind) {
+    if (cellCount_ == blocks_.size() * blockCells_)
+        blocks_.push_back(std::make_unique_for_overwrite<Cell[]>(blockCells_));
+    Cell& c = cell(cellCount_++);
+    c.v.i = 0;
+    c.extra = 0;
+    c.kind = kind;
+    return c;
+}
+
+char16_t* RowStore::reserveText(size_t units, uint32_t& chunk, uint32_t& offset) {
+    if (text_.empty() || text_.back().capacity - text_.back().used < units) {
+        TextChunk c;
+        c.capacity = std::max(units, kChunkUnits);
+        c.data = std::make_unique_for_overwrite<char16_t[]>(c.capacity);
+        text_.push_back(std::move(c));
     }
+    TextChunk& c = text_.back();
+    chunk = uint32_t(text_.size() - 1);
+    offset = uint32_t(c.used);
+    return c.data.get() + c.used;
+}
+
+void RowStore::putTextUtf8(const char* text, qsizetype bytes) {
+    if (size_t(bytes) >= kSpanLimit) return putText(QString::fromUtf8(text, bytes));
     // UTF-16 never needs more units than UTF-8 has bytes.
-    text_.resize(at + size_t(bytes));
-    QChar* begin = reinterpret_cast<QChar*>(text_.data() + at);
+    uint32_t chunk = 0, offset = 0;
+    QChar* begin = reinterpret_cast<QChar*>(reserveText(size_t(bytes), chunk, offset));
     QChar* end = utf8_.appendToBuffer(begin, QByteArrayView(text, bytes));
     const auto size = static_cast<size_t>(end - begin);
-    text_.resize(at + size);
-    push(Kind::Text).v.span = Span{uint32_t(at), uint32_t(size)};
+    text_[chunk].used += size;
+    Cell& c = push(Kind::Text);
+    c.v.span = Span{chunk, offset};
+    c.extra = int32_t(size);
 }
 
 void RowStore::putText(QStringView text) {
-    const size_t at = text_.size();
-    if (at + size_t(text.size()) >= kSpanLimit) {
+    if (size_t(text.size()) >= kSpanLimit) {
         others_.emplace_back(text.toString());
         push(Kind::Other).v.i = int64_t(others_.size() - 1);
         return;
     }
-    text_.insert(text_.end(), text.utf16(), text.utf16() + text.size());
-    push(Kind::Text).v.span = Span{uint32_t(at), uint32_t(text.size())};
+    uint32_t chunk = 0, offset = 0;
+    char16_t* out = reserveText(size_t(text.size()), chunk, offset);
+    std::copy(text.utf16(), text.utf16() + text.size(), out);
+    text_[chunk].used += size_t(text.size());
+    Cell& c = push(Kind::Text);
+    c.v.span = Span{chunk, offset};
+    c.extra = int32_t(text.size());
 }
 
 void RowStore::putBytes(const char* data, qsizetype size) {
@@ -54,7 +88,9 @@ void RowStore::putBytes(const char* data, qsizetype size) {
         return;
     }
     bytes_.insert(bytes_.end(), data, data + size);
-    push(Kind::Bytes).v.span = Span{uint32_t(at), uint32_t(size)};
+    Cell& c = push(Kind::Bytes);
+    c.v.span = Span{0, uint32_t(at)};
+    c.extra = int32_t(size);
 }
 
 void RowStore::putDateTime(int64_t julianDay, int msecsOfDay) {
@@ -96,7 +132,7 @@ void RowStore::put(const QVariant& v) {
 }
 
 QVariant RowStore::value(size_t row, int column) const {
-    const Cell& c = cells_[row * size_t(columns_) + size_t(column)];
+    const Cell& c = cell(row * size_t(columns_) + size_t(column));
     switch (c.kind) {
         case Kind::Null:
             return QVariant();
@@ -109,11 +145,12 @@ QVariant RowStore::value(size_t row, int column) const {
         case Kind::Double:
             return QVariant(c.v.d);
         case Kind::Text:
-            if (c.v.span.size == 0) return QVariant(QString::fromUtf8(QByteArrayView("", 0)));
-            return QVariant(QString(reinterpret_cast<const QChar*>(text_.data() + c.v.span.at),
-                                    qsizetype(c.v.span.size)));
+            if (c.extra == 0) return QVariant(QString::fromUtf8(QByteArrayView("", 0)));
+            return QVariant(QString(
+                reinterpret_cast<const QChar*>(text_[c.v.span.chunk].data.get() + c.v.span.offset),
+                qsizetype(c.extra)));
         case Kind::Bytes:
-            return QVariant(QByteArray(bytes_.data() + c.v.span.at, qsizetype(c.v.span.size)));
+            return QVariant(QByteArray(bytes_.data() + c.v.span.offset, qsizetype(c.extra)));
         case Kind::Date:
             return QVariant(QDate::fromJulianDay(c.v.i));
         case Kind::DateTime:
@@ -141,14 +178,20 @@ void RowStore::appendRow(const std::vector<QVariant>& values) {
         put(size_t(i) < values.size() ? values[size_t(i)] : QVariant());
 }
 
+void RowStore::dropLastRow() {
+    cellCount_ -= size_t(columns_);
+    while (blocks_.size() > 1 && cellCount_ <= (blocks_.size() - 1) * blockCells_)
+        blocks_.pop_back();
+}
+
 void RowStore::setRow(size_t r, const std::vector<QVariant>& values) {
-    // The new values go to the end (their texts to the buffer's end) and take the row's place.
+    // The new values are written as a last row (their texts at the end), which then takes
+    // the row's place.
     const size_t n = size_t(columns_);
-    const size_t end = cells_.size();
+    const size_t end = cellCount_;
     appendRow(values);
-    std::copy(cells_.begin() + std::ptrdiff_t(end), cells_.end(),
-              cells_.begin() + std::ptrdiff_t(r * n));
-    cells_.resize(end);
+    for (size_t i = 0; i < n; ++i) cell(r * n + i) = cell(end + i);
+    dropLastRow();
 }
 
 void RowStore::eraseRow(size_t r) {
@@ -157,8 +200,8 @@ void RowStore::eraseRow(size_t r) {
         return;
     }
     const size_t n = size_t(columns_);
-    cells_.erase(cells_.begin() + std::ptrdiff_t(r * n),
-                 cells_.begin() + std::ptrdiff_t(r * n + n));
+    for (size_t i = r * n; i + n < cellCount_; ++i) cell(i) = cell(i + n);
+    dropLastRow();
 }
 
 }  // namespace db

@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QVariant>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace db {
@@ -15,7 +16,7 @@ class RowStore {
 public:
     void reset(int columns);
     int columnCount() const { return columns_; }
-    size_t rowCount() const { return columns_ > 0 ? cells_.size() / size_t(columns_) : rows_; }
+    size_t rowCount() const { return columns_ > 0 ? cellCount_ / size_t(columns_) : rows_; }
 
     // A row is added by one put per column, in column order (no row may stay half-built).
     void putNull() { push(Kind::Null); }
@@ -40,8 +41,8 @@ public:
 private:
     enum class Kind : uint8_t { Null, Bool, Int, Long, Double, Text, Bytes, Date, DateTime, Other };
     struct Span {
-        uint32_t at;
-        uint32_t size;
+        uint32_t chunk;   // Text: the text chunk; Bytes: unused
+        uint32_t offset;  // start in the chunk (Bytes: in bytes_)
     };
     struct Cell {
         union {
@@ -49,18 +50,30 @@ private:
             double d;
             Span span;
         } v;
-        int32_t extra;  // DateTime: milliseconds of the day
+        int32_t extra;  // Text and Bytes: the length; DateTime: milliseconds of the day
         Kind kind;
     };
-    Cell& push(Kind kind) {
-        cells_.push_back(Cell{{0}, 0, kind});
-        return cells_.back();
+    // Cells live in blocks of whole rows and texts in chunks, neither of which moves once
+    // written: growing never copies what was read before.
+    struct TextChunk {
+        std::unique_ptr<char16_t[]> data;
+        size_t capacity = 0;
+        size_t used = 0;
+    };
+    Cell& push(Kind kind);
+    Cell& cell(size_t index) { return blocks_[index / blockCells_][index % blockCells_]; }
+    const Cell& cell(size_t index) const {
+        return blocks_[index / blockCells_][index % blockCells_];
     }
+    char16_t* reserveText(size_t units, uint32_t& chunk, uint32_t& offset);
+    void dropLastRow();
 
     int columns_ = 0;
     size_t rows_ = 0;  // rows of a result without columns
-    std::vector<Cell> cells_;
-    std::vector<char16_t> text_;
+    size_t blockCells_ = 1;
+    size_t cellCount_ = 0;
+    std::vector<std::unique_ptr<Cell[]>> blocks_;
+    std::vector<TextChunk> text_;
     std::vector<char> bytes_;
     std::vector<QVariant> others_;
     QStringDecoder utf8_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};

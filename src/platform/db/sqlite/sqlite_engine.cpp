@@ -215,11 +215,12 @@ public:
                                int native = 0) const;
 
     CacheStats stats;
+    // The cache entry (translated, not yet prepared) of a T-SQL text.
+    Entry& entryFor(const QString& sql);
 
 private:
     friend class SqliteCursor;
     void closeDb();
-    Entry& entryFor(const QString& sql);
     void release(Entry& e);
     void clearCache();
     void dropLeastRecentlyUsed();
@@ -1081,6 +1082,12 @@ std::unique_ptr<Engine> createEngine() { return std::make_unique<SqliteEngine>()
 
 void setWritableCheck(std::function<bool(const QString&)> check) {
     writableCheck() = std::move(check);
+}
+
+QString translation(Engine* engine, const QString& tsql) {
+    auto* e = dynamic_cast<SqliteEngine*>(engine);
+    if (!e) return QString();
+    return QString::fromUtf8(e->entryFor(tsql).utf8);
 }
 
 CacheStats cacheStats(Engine* engine) {

@@ -44,4 +44,8 @@ struct CacheStats {
 // The counters of `engine` (which must be a SQLite engine; zeros otherwise).
 CacheStats cacheStats(Engine* engine);
 
+// The SQLite text that `engine` (a SQLite engine) prepares for the T-SQL statement `tsql`;
+// raises EngineError when it cannot translate it. For measurements.
+QString translation(Engine* engine, const QString& tsql);
+
 }  // namespace db::sqlite
