@@ -5,6 +5,7 @@
 #include "foundation/modSysIni.h"
 #include "platform/db/sql_quote.h"
 #include "platform/sys/program.h"
+#include "platform/vb/strings.h"
 
 namespace {
 
@@ -19,11 +20,6 @@ QString strNumber(int64_t n) {
 QString cutSql(const QString& sql) {
     if (sql.size() <= 80) return sql;
     return sql.left(80) + QStringLiteral("・・・");
-}
-
-QString rtrimBlanks(QString s) {
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
 }
 
 }  // namespace
@@ -66,7 +62,7 @@ QString cT_ADODB::csGetComputerName() {
     // The name as the 16-character buffer of the system call holds it: at most 15
     // characters, trailing blanks and one trailing NUL removed.
     QString name = sys::computerName().left(15);
-    name = rtrimBlanks(name);
+    name = vb::RTrim(name);
     if (name.endsWith(QChar(0))) name.chop(1);
     return name;
 }
@@ -200,7 +196,7 @@ int16_t iOpenBaseDatabase(std::unique_ptr<cT_ADODB>& wrapper, QString& detail, O
     if (ini.iInit(modSysIni::joinPath(sys::programFolder(), iniFileName)) == -1)
         return failAt(OpenStep::ReadIni, ini.csErrMsg);
 
-    const QString cs = rtrimBlanks(modSysIni::csCutAtNull(
+    const QString cs = vb::RTrim(modSysIni::csCutAtNull(
         ini.csGetProfileString(QStringLiteral("接続情報"), QStringLiteral("接続情報"))));
     if (cs.isEmpty())
         return failAt(OpenStep::ConnectionString, QStringLiteral("接続文字列取得できません。"));

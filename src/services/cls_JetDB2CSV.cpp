@@ -6,8 +6,6 @@
 #include <exception>
 
 #include "foundation/cT_ADODB.h"
-#include "foundation/clsZeqIniFile.h"
-#include "foundation/modSysIni.h"
 #include "platform/sys/program.h"
 #include "platform/text/ansi.h"
 #include "platform/ui/msgbox.h"
@@ -199,19 +197,8 @@ int16_t cls_JetDB2CSV::iInitJ2C(const QString& csSql, const QString& csOutCsvFil
     };
     try {
         outFile_ = csOutCsvFile;
-        connectionString_.clear();
-        if (!ini_) ini_ = std::make_unique<clsZeqIniFile>();
-        if (ini_->iInit(modSysIni::joinPath(sys::programFolder(), QStringLiteral("adodb.ini"))) !=
-            0)
-            return fail(ini_->csErrMsg);
-        QString cs = modSysIni::csCutAtNull(
-            ini_->csGetProfileString(QStringLiteral("接続情報"), QStringLiteral("接続情報")));
-        while (cs.endsWith(QLatin1Char(' '))) cs.chop(1);
-        connectionString_ = cs;
-        if (connectionString_.isEmpty()) return fail(QStringLiteral("接続文字列取得できません。"));
-        ado_ = std::make_unique<cT_ADODB>();
-        if (ado_->iInit(connectionString_) != 0 || ado_->iConnect() != 0)
-            return fail(ado_->sErrMsg());
+        QString detail;
+        if (iOpenBaseDatabase(ado_, detail) != 0) return fail(detail);
         if (!openSet(rs1_, csSql)) return fail(ado_->sErrMsg());
         nRecSuu = countOf(*rs1_);
         return 0;
@@ -227,18 +214,8 @@ int16_t cls_JetDB2CSV::iInitJ2C_WSQL(const QString& csSql1, const QString& csSql
                                      const QString& csOutCsvFile, int32_t& nRecSuu) {
     try {
         outFile_ = csOutCsvFile;
-        connectionString_.clear();
-        if (!ini_) ini_ = std::make_unique<clsZeqIniFile>();
-        if (ini_->iInit(modSysIni::joinPath(sys::programFolder(), QStringLiteral("adodb.ini"))) !=
-            0)
-            return -1;
-        QString cs = modSysIni::csCutAtNull(
-            ini_->csGetProfileString(QStringLiteral("接続情報"), QStringLiteral("接続情報")));
-        while (cs.endsWith(QLatin1Char(' '))) cs.chop(1);
-        connectionString_ = cs;
-        if (connectionString_.isEmpty()) return -1;
-        ado_ = std::make_unique<cT_ADODB>();
-        if (ado_->iInit(connectionString_) != 0 || ado_->iConnect() != 0) return -1;
+        QString detail;
+        if (iOpenBaseDatabase(ado_, detail) != 0) return -1;
         if (!openSet(rs1_, csSql1)) return -1;
         nRecSuu = countOf(*rs1_);
         if (!openSet(rs2_, csSql2)) return -1;

@@ -24,7 +24,6 @@
 #include "platform/db/ado.h"
 
 class cT_ADODB;
-class clsZeqIniFile;
 
 class cls_JetDB2CSV : public QObject {
     Q_OBJECT
@@ -58,8 +57,6 @@ private:
     static bool isOpen(const std::unique_ptr<db::Recordset>& rs);
     static int32_t countOf(db::Recordset& rs);
 
-    QString connectionString_;
-    std::unique_ptr<clsZeqIniFile> ini_;
     std::unique_ptr<cT_ADODB> ado_;
     std::unique_ptr<db::Recordset> rs1_;
     std::unique_ptr<db::Recordset> rs2_;

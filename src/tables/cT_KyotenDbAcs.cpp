@@ -15,6 +15,7 @@
 #include "platform/ui/spread.h"
 #include "platform/vb/input_reader.h"
 #include "platform/vb/runtime_error.h"
+#include "platform/vb/strings.h"
 #include "tables/site_databases.h"
 
 namespace {
@@ -26,11 +27,6 @@ constexpr double kMonthlyRowHeight = 12;
 
 QString inProgramFolder(const QString& name) {
     return modSysIni::joinPath(sys::programFolder(), name);
-}
-
-QString rtrimBlanks(QString s) {
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
 }
 
 // Trim() of a database value: Null stays Null, anything else becomes its trimmed text.
@@ -221,7 +217,7 @@ int16_t cT_KyotenDbAcs::iLoadKyoten_ALLDB(ui::Spread& SetObj, int16_t iAllFlag) 
             return -1;
         }
         // The engine of "adodb.ini" is the engine of the site databases too.
-        const QString mainFile = sitedb::embeddedMainFile(rtrimBlanks(modSysIni::csCutAtNull(
+        const QString mainFile = sitedb::embeddedMainFile(vb::RTrim(modSysIni::csCutAtNull(
             ini.csGetProfileString(QStringLiteral("接続情報"), QStringLiteral("接続情報")))));
         sitedb::Login login;
         if (mainFile.isEmpty()) {
@@ -246,7 +242,7 @@ int16_t cT_KyotenDbAcs::iLoadKyoten_ALLDB(ui::Spread& SetObj, int16_t iAllFlag) 
                     return -1;
                 }
             } else if (cs.isEmpty()) {
-                cs = rtrimBlanks(modSysIni::csCutAtNull(
+                cs = vb::RTrim(modSysIni::csCutAtNull(
                     sitedb::serverConnectionString(entry.server, entry.database, login)));
             }
             auto con = std::make_unique<cT_ADODB>();
@@ -295,7 +291,7 @@ int16_t cT_KyotenDbAcs::iDatabaseRead() {
         if (QFileInfo(adodbIni).isFile()) {
             clsZeqIniFile ini;
             if (ini.iInit(adodbIni) == -1) vb::raise(vb::err::FileNotFound);
-            const QString cs = rtrimBlanks(modSysIni::csCutAtNull(
+            const QString cs = vb::RTrim(modSysIni::csCutAtNull(
                 ini.csGetProfileString(QStringLiteral("接続情報"), QStringLiteral("接続情報"))));
             DatabaseEntry e;
             const QString mainFile = sitedb::embeddedMainFile(cs);

@@ -7,18 +7,14 @@
 #include "foundation/modSysIni.h"
 #include "platform/db/connection_string.h"
 #include "platform/sys/program.h"
+#include "platform/vb/strings.h"
 
 namespace sitedb {
 
 namespace {
 
-QString rtrimBlanks(QString s) {
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
-}
-
 QString profileValue(clsZeqIniFile& ini, const QString& key) {
-    return rtrimBlanks(
+    return vb::RTrim(
         modSysIni::csCutAtNull(ini.csGetProfileString(QStringLiteral("Administrator"), key)));
 }
 

@@ -24,6 +24,7 @@
 #include "platform/ui/window_parts.h"
 #include "platform/vb/convert.h"
 #include "platform/vb/runtime_error.h"
+#include "platform/vb/strings.h"
 #include "tools/pelmark/PelmarkBulkDialog.h"
 #include "tools/pelmark/ShinseishoCsvImportDialog.h"
 #include "tools/pelmark/pelmark_form_choice.h"
@@ -50,11 +51,6 @@ QString dateText(const QVariant& v) {
         return dt.toString(QStringLiteral("yyyy/MM/dd H:mm:ss"));
     }
     return v.toString();
-}
-
-QString rtrimBlanks(QString s) {
-    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-    return s;
 }
 
 QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
@@ -420,7 +416,7 @@ int16_t frmPelmark::iGetKanjaData() {
                 g->setText(colSejutsu, i, sejutsu);
                 g->setText(colShinsei, i, shinsei);
                 g->setText(colHoken, i, textOf(fHoken.value()));
-                g->setText(colOldName, i, rtrimBlanks(textOf(fOldName.value())));
+                g->setText(colOldName, i, vb::RTrim(textOf(fOldName.value())));
                 g->setText(colNewName, i, QString());
                 g->setText(colOldNo, i, QString::number(fOldNo.value().toLongLong()));
                 g->setText(colNewNo, i, zero);
@@ -434,7 +430,7 @@ int16_t frmPelmark::iGetKanjaData() {
                 if (newNo != 0) {
                     g->setText(colSelect, i, one);
                     g->setText(colNewNo, i, QString::number(newNo));
-                    g->setText(colNewName, i, rtrimBlanks(textOf(fNewName.value())));
+                    g->setText(colNewName, i, vb::RTrim(textOf(fNewName.value())));
                 }
             }
         } catch (...) {
