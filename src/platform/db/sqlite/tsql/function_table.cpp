@@ -102,13 +102,30 @@ const FunctionSpec* findFunction(const QString& upperName) {
 
 }  // namespace detail
 
+namespace {
+
+// Every implementation reads its first arguments without counting them; a call with fewer
+// than the function takes (a statement naming a helper itself) is refused here instead.
+void checkedCall(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const auto* f = static_cast<const detail::FunctionSpec*>(sqlite3_user_data(ctx));
+    const int least = f->tsql ? f->minArgs : 1;
+    if (argc < least) {
+        const QByteArray text = QByteArray("wrong number of arguments to function ") + f->sqlite;
+        sqlite3_result_error(ctx, text.constData(), -1);
+        return;
+    }
+    f->impl(ctx, argc, argv);
+}
+
+}  // namespace
+
 void registerFunctions(sqlite3* db) {
     // Any number of arguments: the writer decides how each is called.
     for (const detail::FunctionSpec& f : detail::functionTable()) {
         if (!f.impl) continue;
-        sqlite3_create_function_v2(db, f.sqlite, -1,
-                                   SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0),
-                                   nullptr, f.impl, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(
+            db, f.sqlite, -1, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0),
+            const_cast<detail::FunctionSpec*>(&f), checkedCall, nullptr, nullptr, nullptr);
     }
     sqlite3_create_collation_v2(db, "TSQL_CI", SQLITE_UTF8, nullptr, detail::sqlfn::collateCi,
                                 nullptr);
