@@ -4,12 +4,12 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTime>
 
 #include "foundation/globals.h"
 #include "foundation/modSysIni.h"
 #include "pickers/PractitionerPicker.h"
 #include "platform/db/sql_quote.h"
+#include "platform/sys/clock.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/spread.h"
@@ -58,7 +58,7 @@ void PatientSearchDialog::formLoad() {
     setCursor(Qt::WaitCursor);
     const QVariant period = modSysIni::vntGetSysIni(QStringLiteral("終了患者施術期間"), false);
     m_endMonths = period.isValid() ? vb::CInt(period) : int16_t(0);
-    const QDate now = today();
+    const QDate now = sys::today();
     if (m_endMonths != 0) {
         m_cutoff = now.addMonths(1 - m_endMonths).toString(QStringLiteral("yyyy/MM"));
         m_ui->chkEndKanja->setText(now.addMonths(-m_endMonths).toString(QStringLiteral("yyyy/MM")) +
@@ -192,7 +192,7 @@ QString PatientSearchDialog::buildStatement(db::Parameters& params) {
     }
     if (c.endKanja == 0)
         sql += QStringLiteral(" AND (tExpireDay IS NULL  OR tExpireDay >= '") +
-               today().toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral("'") +
+               sys::today().toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral("'") +
                QStringLiteral(" OR ('") + m_cutoff +
                QStringLiteral("' <= SUBSTRING(CONVERT(VARCHAR, tExpireDay, 111),1,7)))");
     if (c.staffId > 0) {
@@ -236,7 +236,7 @@ void PatientSearchDialog::writeRow(db::Recordset& rs, int32_t row) {
 }
 
 void PatientSearchDialog::searchFinished() {
-    m_ui->lbl_1ranInf->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) +
+    m_ui->lbl_1ranInf->setText(sys::now().time().toString(QStringLiteral("HH:mm:ss")) +
                                QStringLiteral("  ") + csGetJokenText());
 }
 

@@ -10,7 +10,6 @@
 namespace pickers {
 namespace {
 HelpOpener g_helpOpener;
-QDate g_todayOverride;
 }  // namespace
 
 void setHelpOpener(HelpOpener opener) { g_helpOpener = std::move(opener); }
@@ -31,9 +30,6 @@ std::vector<typIdName> readIdNames(db::Recordset& rs) {
     }
     return rows;
 }
-
-QDate today() { return g_todayOverride.isValid() ? g_todayOverride : QDate::currentDate(); }
-void setTodayOverride(const QDate& date) { g_todayOverride = date; }
 
 TrappedError trappedError() {
     try {

@@ -1,8 +1,7 @@
 #pragma once
-// Small pieces shared by the record pickers: the online-help hook, the clock the
-// ended-patient filter reads, the staff id/name pair and the run-time error text.
+// Small pieces shared by the record pickers: the online-help hook, the staff id/name pair
+// and the run-time error text.
 
-#include <QDate>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -29,10 +28,6 @@ std::vector<typIdName> readIdNames(db::Recordset& rs);
 using HelpOpener = std::function<void(int16_t page)>;
 void setHelpOpener(HelpOpener opener);
 void vDispOnlineHelp(int16_t page);
-
-// Today's date. Tests fix it through setTodayOverride (an invalid date: the real clock).
-QDate today();
-void setTodayOverride(const QDate& date);
 
 // Text of the run-time error being handled, "(" number ")" description. Call only inside a
 // catch block; anything that is not a vb::RuntimeError is reported as error 5 with its text.

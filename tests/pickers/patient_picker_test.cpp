@@ -11,7 +11,7 @@
 #include "picker_test_support.h"
 #include "pickers/PatientPicker.h"
 #include "pickers/PatientSearchDialog.h"
-#include "pickers/pickers_common.h"
+#include "platform/sys/clock.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/msgbox.h"
 #include "test_database.h"
@@ -25,7 +25,8 @@ protected:
     void SetUp() override {
         gKyotenCd = 12;
         gKyotenEb = 3;
-        pickers::setTodayOverride(QDate(2024, 5, 20));
+        // The program's clock: the ended-patient cutoff and the list's time stamp read it.
+        sys::setClock([] { return QDateTime(QDate(2024, 5, 20), QTime(9, 30, 15)); });
         db.programFolder()->writeMassageIni({QStringLiteral("終了患者施術期間=3")});
         auto patient = [&](int cd, int id, const QString& name, const QVariant& expire,
                            int kind = 0, const QVariant& tantou = QVariant()) {
@@ -52,7 +53,6 @@ protected:
                             {"nIDNo", 8},
                             {"cName", QStringLiteral("担当 八")}});
     }
-    void TearDown() override { pickers::setTodayOverride(QDate()); }
     testsupport::TestDatabase db;
 };
 
@@ -76,9 +76,8 @@ TEST_F(Patients, ConditionsOfTheSearch) {
             EXPECT_EQ(column(g, 2), (QStringList{"1", "2", "4"}));  // 3 ended before the cutoff
             EXPECT_TRUE(g->isColHidden(1));
             EXPECT_EQ(g->text(3, 2), QStringLiteral("O'Brien"));
-            EXPECT_TRUE(child<QLabel>(&dlg, "lbl_1ranInf")
-                            ->text()
-                            .endsWith(QStringLiteral("  抽出条件：")));
+            EXPECT_EQ(child<QLabel>(&dlg, "lbl_1ranInf")->text(),
+                      QStringLiteral("09:30:15  抽出条件："));
             EXPECT_EQ(child<QComboBox>(&dlg, "cbo_Sejutusha")->count(), 3);
             screenshot(&dlg, QStringLiteral("frm患者検索"));
 
@@ -122,9 +121,8 @@ TEST_F(Patients, ConditionsOfTheSearch) {
                 c.set();
                 EXPECT_EQ(searchIds(&dlg), c.ids) << c.setting;
             }
-            EXPECT_TRUE(child<QLabel>(&dlg, "lbl_1ranInf")
-                            ->text()
-                            .endsWith(QStringLiteral("抽出条件： 施術終了患者表示  利用者ID=3")));
+            EXPECT_EQ(child<QLabel>(&dlg, "lbl_1ranInf")->text(),
+                      QStringLiteral("09:30:15  抽出条件： 施術終了患者表示  利用者ID=3"));
         });
     ASSERT_EQ(boxes.shown().size(), 1u);  // the underscore search
     EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("該当する利用者データがありません。"));

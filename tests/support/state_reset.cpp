@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <vector>
 
+#include "platform/sys/clock.h"
 #include "platform/ui/msgbox.h"
 
 namespace testsupport {
@@ -17,6 +18,7 @@ void addReset(std::function<void()> reset) { resets().push_back(std::move(reset)
 
 void resetProcessState() {
     ui::setAppTitle(QString());
+    sys::setClock({});
     for (auto& r : resets()) r();
 }
 

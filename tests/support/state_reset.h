@@ -7,8 +7,8 @@
 
 namespace testsupport {
 
-// Resets the program title and every reset registered with addReset() (the system's own
-// state is registered by tests/support/foundation).
+// Resets the program title, the program's clock (back to the system clock) and every reset
+// registered with addReset() (the system's own state is registered by tests/support/foundation).
 void resetProcessState();
 
 // Lets a layer's fixtures, or a module's tests, register the reset of their state.

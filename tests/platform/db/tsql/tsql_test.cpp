@@ -80,7 +80,6 @@ public:
         central.exec(QStringLiteral("CREATE TABLE ACC (n INT); INSERT INTO ACC VALUES (7);"));
         con.open(db.connectionString());
     }
-    void TearDown() override { sys::setClock({}); }
 
     void patient(int cd, int eb, int id, const char* name, const char* kana, int kind, int kaigo,
                  const QVariant& expire, int ptype, const QVariant& ptype2, int gyoumu,
