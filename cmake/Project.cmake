@@ -24,10 +24,11 @@ set(PK_LAYERS platform foundation tables "pickers, map, services" tools apps)
 function(pk_layer_of out dir)
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
   # Test folders mirror src/; the shared fixtures have a platform part (tests/support) and a
-  # part for the system's own code (tests/support/foundation).
-  if(rel MATCHES "^tests/support/foundation(/|$)")
-    set(rel src/foundation)
-  elseif(rel MATCHES "^tests/support(/|$)")
+  # part per layer of the system's own code that mirrors src/ as well
+  # (tests/support/foundation, tests/support/pickers, tests/support/tools/pelmark).
+  if(rel MATCHES "^tests/support/(.+)$")
+    set(rel src/${CMAKE_MATCH_1})
+  elseif(rel MATCHES "^tests/support$")
     set(rel src/platform)
   elseif(rel MATCHES "^tests/(.+)$")
     set(rel src/${CMAKE_MATCH_1})
@@ -117,15 +118,15 @@ function(pk__check_dependencies)
   endforeach()
 endfunction()
 
-# pk__include_root(<target>)
+# pk__include_root(<target> <PUBLIC|INTERFACE>)
 # A folder of src/ is seen by its users under its path ("platform/vb/convert.h"), through a
 # directory of its own in the build tree that holds only a link to that folder. That
 # directory, not src/, is what the target and its users get on their include path.
-function(pk__include_root target)
+function(pk__include_root target visibility)
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
   if(rel MATCHES "^\\.\\.")
     # Outside src/ (tests/support, demo/): the folder itself, its headers by their names.
-    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(${target} ${visibility} ${CMAKE_CURRENT_SOURCE_DIR})
     return()
   endif()
   set(root ${CMAKE_BINARY_DIR}/pk_include/${target})
@@ -141,7 +142,7 @@ function(pk__include_root target)
     file(MAKE_DIRECTORY ${parent})
     file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${link} SYMBOLIC)
   endif()
-  target_include_directories(${target} PUBLIC ${root})
+  target_include_directories(${target} ${visibility} ${root})
 endfunction()
 
 # pk__check_relative_includes(<sources...>)
@@ -173,12 +174,15 @@ macro(pk__folder_sources out recurse)
   endif()
 endmacro()
 
-# pk_library(<target> [DEPS <targets...>] [RECURSE] [SOURCES <files...>] [OBJECT])
+# pk_library(<target> [DEPS <targets...>] [RECURSE] [SOURCES <files...>] [OBJECT | SOURCE])
 # Builds every .cpp/.h/.ui/.qrc in the calling folder (and its subfolders with RECURSE), or
 # the SOURCES given. DEPS are linked publicly: a library's users see what it sees. OBJECT
-# makes an object library (a test program's main(), linked whole into its users).
+# makes an object library (a test program's main(), linked whole into its users). SOURCE
+# makes a library that is only sources, compiled into every program that uses it directly
+# or through another library: for a file that must run in each such program (a test
+# fixture that registers itself), which an archive would leave out.
 function(pk_library target)
-  cmake_parse_arguments(A "RECURSE;OBJECT" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "RECURSE;OBJECT;SOURCE" "" "DEPS;SOURCES" ${ARGN})
   if(A_SOURCES)
     set(srcs ${A_SOURCES})
     list(TRANSFORM srcs PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
@@ -186,12 +190,19 @@ function(pk_library target)
     pk__folder_sources(srcs A_RECURSE)
   endif()
   pk__check_relative_includes(${srcs})
+  if(A_SOURCE)
+    add_library(${target} INTERFACE)
+    target_sources(${target} INTERFACE ${srcs})
+    pk__include_root(${target} INTERFACE)
+    pk__declare(${target} INTERFACE ${A_DEPS})
+    return()
+  endif()
   if(A_OBJECT)
     add_library(${target} OBJECT ${srcs})
   else()
     add_library(${target} STATIC ${srcs})
   endif()
-  pk__include_root(${target})
+  pk__include_root(${target} PUBLIC)
   target_compile_options(${target} PRIVATE ${PK_WARNINGS})
   set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_CURRENT_SOURCE_DIR})
   pk__declare(${target} PUBLIC ${A_DEPS})

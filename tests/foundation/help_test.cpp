@@ -9,17 +9,8 @@
 #include "foundation/modHelp.h"
 #include "platform/ui/msgbox.h"
 #include "program_folder.h"
-#include "state_reset.h"
 
 namespace {
-
-const bool kResetRegistered = [] {
-    testsupport::addReset([] {
-        modHelp::gsHelpAddress.clear();
-        modHelp::setUrlOpener({});
-    });
-    return true;
-}();
 
 const QString kVer =
     QStringLiteral("VERSION=1.0.0\r\n[OnlineHelp]\r\nADDRESS=https://help.example.jp/tarvisk/\r\n");
@@ -32,7 +23,6 @@ struct Opened {
 };
 
 TEST(OnlineHelp, AddressCarriesTheReversedAccountAndThePage) {
-    (void)kResetRegistered;
     struct Case {
         const char* name;
         std::optional<QString> emap;  // nullopt: no account file

@@ -6,15 +6,9 @@
 #include "foundation/globals.h"
 #include "foundation/modDB.h"
 #include "platform/ui/msgbox.h"
-#include "state_reset.h"
 #include "test_database.h"
 
 namespace {
-
-const bool kResetRegistered = [] {
-    testsupport::addReset([] { modDB::gsDbErrMsg.clear(); });
-    return true;
-}();
 
 // The fixed-width members as a row of Nulls leaves them: blanks only.
 typRiyousha blankFixedRecord(int32_t id) {
@@ -32,7 +26,6 @@ typRiyousha blankFixedRecord(int32_t id) {
 class PatientRecordLoader : public ::testing::Test {
 protected:
     void SetUp() override {
-        (void)kResetRegistered;
         gKyotenCd = 3;
         gKyotenEb = 1;
     }

@@ -44,10 +44,7 @@ struct VersionCase {
 };
 void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
 
-class VersionFile : public ::testing::TestWithParam<VersionCase> {
-protected:
-    void TearDown() override { giSeidoKaiseiFlg = 0; }
-};
+class VersionFile : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(VersionFile, ListsVersionUpdateAndNote) {
     const VersionCase& c = GetParam();

@@ -436,7 +436,6 @@ TEST_F(AddressSearch, LayoutMenusAndHelp) {
         for (QAction* a : dlg.findChildren<QAction*>())
             if (a->objectName() == QStringLiteral("mnDispHelp")) a->trigger();
     });
-    pickers::setHelpOpener({});
     EXPECT_EQ(pages, std::vector<int16_t>{1});
 }
 

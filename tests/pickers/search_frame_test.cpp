@@ -125,7 +125,6 @@ TEST_F(SearchFrame, MenusStatusBarAndHelpWhileBusy) {
                                     [&] { child<QAction>(&dlg, "mnDispHelp")->trigger(); });
                  click(&dlg, "but_Read");
              });
-    pickers::setHelpOpener({});
     EXPECT_EQ(pages, std::vector<int16_t>{1});
 }
 

@@ -12,6 +12,7 @@
 #include "pickers/ApplicationFormSearchDialog.h"
 #include "pickers/PatientSearchDialog.h"
 #include "platform/sys/program.h"
+#include "state_reset.h"
 #include "tools/pelmark/PelmarkBulkDialog.h"
 
 using namespace pelmarktest;
@@ -466,12 +467,23 @@ TEST_F(PelmarkEdit, ImportButtonOpensTheCsvImportDialog) {
     EXPECT_EQ(grid()->maxRows(), 10);  // the grid is not refreshed
 }
 
-TEST_F(PelmarkEdit, ImportOpenerCanBeReplaced) {
+TEST_F(PelmarkEdit, ImportOpenerCanBeReplacedUntilTheNextTest) {
     QWidget* opened = nullptr;
     frmPelmark::setImportOpener([&](QWidget* parent) { opened = parent; });
     click("btnShinseishoDataImport");
-    frmPelmark::setImportOpener({});
     EXPECT_EQ(opened, &window());
+
+    // The reset between tests (tests/support/tools/pelmark) puts the program's import back.
+    opened = nullptr;
+    testsupport::resetProcessState();
+    QString title;
+    runModal([&] { click("btnShinseishoDataImport"); },
+             [&](QWidget* w) {
+                 title = w->windowTitle();
+                 w->close();
+             });
+    EXPECT_EQ(opened, nullptr);
+    EXPECT_EQ(title, QStringLiteral("申請書CSV一括取込処理"));
 }
 
 }  // namespace
