@@ -7,10 +7,9 @@
 #include "platform/map/map_settings.h"
 #include "platform/ui/msgbox.h"
 #include "platform/vb/runtime_error.h"
+#include "platform/vb/strings.h"
 
 namespace {
-
-const QString CRLF = QStringLiteral("\r\n");
 
 // The error of an operation on an object that is not there.
 [[noreturn]] void raiseNotSet() { vb::raise(vb::err::ObjectNotSet); }
@@ -34,7 +33,7 @@ int16_t cls_ZENRIN::fail(const QString& text) {
 }
 
 int16_t cls_ZENRIN::trapped(const char* name, int32_t number, const QString& description) {
-    m_sErrMsg = QString::fromLatin1(name) + QStringLiteral("()でエラー") + CRLF +
+    m_sErrMsg = QString::fromLatin1(name) + QStringLiteral("()でエラー") + vb::vbCrLf +
                 QString::number(number) + QLatin1Char(' ') + description;
     return -1;
 }
@@ -255,7 +254,7 @@ int16_t cls_ZENRIN::iPrintMap(QString& sName, QString&, QString& sAddress, QStri
         m_zdcMap->printMap();
         return 0;
     } catch (const vb::RuntimeError& e) {
-        m_sErrMsg = QString::number(e.number()) + CRLF + e.description();
+        m_sErrMsg = QString::number(e.number()) + vb::vbCrLf + e.description();
         return -1;
     }
 }
@@ -266,7 +265,7 @@ int16_t cls_ZENRIN::iEnableUI(bool& bVal) {
         for (int i = 0; i < 3; ++i) m_zdcMap->setUserInteraction(i, bVal);
         return 0;
     } catch (const vb::RuntimeError& e) {
-        m_sErrMsg = QString::number(e.number()) + CRLF + e.description();
+        m_sErrMsg = QString::number(e.number()) + vb::vbCrLf + e.description();
         return -1;
     }
 }

@@ -3,14 +3,13 @@
 #include "foundation/modSysIni.h"
 #include "platform/ui/msgbox.h"
 #include "platform/vb/runtime_error.h"
+#include "platform/vb/strings.h"
 
 namespace feetables {
 
 namespace {
-const QString CRLF = QStringLiteral("\r\n");
-
 void showFailure(const QString& prefix, const QString& detail) {
-    if (!prefix.isEmpty()) ui::MsgBox(prefix + CRLF + detail, ui::vbCritical);
+    if (!prefix.isEmpty()) ui::MsgBox(prefix + vb::vbCrLf + detail, ui::vbCritical);
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "pickers/pickers_common.h"
 #include "platform/ui/spread.h"
 #include "platform/vb/runtime_error.h"
+#include "platform/vb/strings.h"
 #include "ui_ApplicationFormSearchDialog.h"
 
 namespace pickers {
@@ -62,7 +63,7 @@ int16_t ApplicationFormSearchDialog::iInit(int16_t iStateNo, int16_t iSejyutuKub
         if (iOpenBaseDatabase(m_con, detail, &step) != 0) {
             const QString prefix = step == OpenStep::Connect ? QStringLiteral("iInit() でエラー")
                                                              : QStringLiteral("iInit()でエラー");
-            setErrStr(prefix + QStringLiteral("\r\n") + detail);
+            setErrStr(prefix + vb::vbCrLf + detail);
             return -1;
         }
         return iControlInit(iStateNo, iSejyutuKubun, iShinseiKubun);
@@ -95,7 +96,7 @@ int16_t ApplicationFormSearchDialog::iControlInit(int16_t iStateNo, int16_t iSej
     } catch (...) {
         const TrappedError e = trappedError();
         setErrStr(QStringLiteral("iControlInitでエラー\r\n") + QString::number(e.number) +
-                  QStringLiteral("\r\n") + e.description);
+                  vb::vbCrLf + e.description);
         return -1;
     }
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/spread.h"
 #include "platform/vb/convert.h"
+#include "platform/vb/strings.h"
 #include "ui_PatientSearchDialog.h"
 
 namespace pickers {
@@ -79,7 +80,7 @@ int16_t PatientSearchDialog::iInit(int32_t nSeledCode) {
         if (iOpenBaseDatabase(m_con, detail, &step) != 0) {
             const QString prefix = step == OpenStep::Connect ? QStringLiteral("iInit() でエラー")
                                                              : QStringLiteral("iInit()でエラー");
-            setErrStr(prefix + QStringLiteral("\r\n") + detail);
+            setErrStr(prefix + vb::vbCrLf + detail);
             return -1;
         }
         return 0;
@@ -98,7 +99,7 @@ void PatientSearchDialog::vGetSeledInf(int32_t& nSeledCD, QString& csSeledName,
 void PatientSearchDialog::loadMasterData() { iMastDataLoad(); }
 
 int16_t PatientSearchDialog::iMastDataLoad() {
-    const QString prefix = QStringLiteral("iMastDataLoad() でエラー\r\n");
+    const QString prefix = QStringLiteral("iMastDataLoad() でエラー") + vb::vbCrLf;
     try {
         const QString sql = QStringLiteral("SELECT nIDNo, cName, cNameRyaku ") +
                             QStringLiteral(" FROM STAFF ") + QStringLiteral(" WHERE nIDNo >= 0 ") +

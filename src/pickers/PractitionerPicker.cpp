@@ -9,6 +9,7 @@
 #include "pickers/pickers_common.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/vb/strings.h"
 
 namespace pickers {
 
@@ -39,7 +40,7 @@ int16_t PractitionerPicker::iChkStaff(int32_t nIDNo, int16_t iKanriEnd) {
                             QString::number(nIDNo) + QStringLiteral(" AND iKyotenCd = ") +
                             QString::number(gKyotenCd) + QStringLiteral(" AND iKyotenEb = ") +
                             QString::number(gKyotenEb);
-        const QString prefix = QStringLiteral("iChkStaff でエラー\r\n");
+        const QString prefix = QStringLiteral("iChkStaff でエラー") + vb::vbCrLf;
         QString detail;
         if (iOpenBaseDatabase(con, detail) != 0) {
             ui::MsgBox(prefix + detail, ui::vbCritical);
@@ -66,8 +67,8 @@ int16_t PractitionerPicker::iChkStaff(int32_t nIDNo, int16_t iKanriEnd) {
     } catch (...) {
         const pickers::TrappedError e = pickers::trappedError();
         con.reset();
-        ui::MsgBox(QString::number(e.number) + QStringLiteral("\r\n\r\n") + e.description +
-                       QStringLiteral("\r\n\r\n") + e.source,
+        ui::MsgBox(QString::number(e.number) + vb::vbCrLf + vb::vbCrLf + e.description +
+                       vb::vbCrLf + vb::vbCrLf + e.source,
                    ui::vbOKOnly);
         return -1;
     }

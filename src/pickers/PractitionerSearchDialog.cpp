@@ -10,6 +10,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/spread.h"
 #include "platform/vb/convert.h"
+#include "platform/vb/strings.h"
 #include "ui_PractitionerSearchDialog.h"
 
 namespace pickers {
@@ -54,7 +55,7 @@ int16_t PractitionerSearchDialog::iInit(int32_t nSeledCode, int16_t iKanriEnd,
 void PractitionerSearchDialog::loadMasterData() { iMastDataLoad(); }
 
 int16_t PractitionerSearchDialog::iMastDataLoad() {
-    const QString prefix = QStringLiteral("iMastDataLoad() でエラー\r\n");
+    const QString prefix = QStringLiteral("iMastDataLoad() でエラー") + vb::vbCrLf;
     try {
         const QString sql =
             QStringLiteral(

@@ -18,6 +18,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/spread.h"
 #include "platform/ui/window_parts.h"
+#include "platform/vb/strings.h"
 
 namespace pickers {
 
@@ -27,8 +28,7 @@ const QString kNoValidRow = QStringLiteral("有効な行が選択されていま
 // A trapped failure of a menu or key handler: routine, CR LF, number, CR LF, description.
 void showHandlerError(const QString& routine) {
     const TrappedError e = trappedError();
-    ui::MsgBox(routine + QStringLiteral("\r\n") + QString::number(e.number) +
-                   QStringLiteral("\r\n") + e.description,
+    ui::MsgBox(routine + vb::vbCrLf + QString::number(e.number) + vb::vbCrLf + e.description,
                ui::vbCritical);
 }
 }  // namespace
@@ -240,7 +240,7 @@ void SearchDialogFrame::vDsp1ran() {
 }
 
 int16_t SearchDialogFrame::iDsp1ranSub() {
-    const QString prefix = QStringLiteral("iDsp1ranSub() でエラー\r\n");
+    const QString prefix = QStringLiteral("iDsp1ranSub() でエラー") + vb::vbCrLf;
     try {
         db::Parameters params;
         const QString sql = buildStatement(params);

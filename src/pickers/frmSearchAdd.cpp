@@ -17,6 +17,7 @@
 #include "platform/ui/spread.h"
 #include "platform/ui/window_parts.h"
 #include "platform/vb/runtime_error.h"
+#include "platform/vb/strings.h"
 #include "ui_frmSearchAdd.h"
 
 namespace {
@@ -24,8 +25,6 @@ namespace {
 const QString kTitle = QStringLiteral("住所検索");
 const QString kSearchErrorTitle = QStringLiteral("　検索エラー");
 const QString CR = QStringLiteral("\r");
-const QString CRLF = QStringLiteral("\r\n");
-
 // The list shows at most this many rows of a result, read in blocks of kBlockRows.
 constexpr int kMaxShownRows = 10000;
 constexpr int kBlockRows = 100;
@@ -234,13 +233,14 @@ int16_t frmSearchAdd::iChkKanaMode() {
         std::unique_ptr<cT_ADODB> con;
         QString detail;
         if (iOpenBaseDatabase(con, detail) != 0) {
-            ui::MsgBox(QStringLiteral("iChkKanaMode() でエラー") + CRLF + detail, ui::vbCritical);
+            ui::MsgBox(QStringLiteral("iChkKanaMode() でエラー") + vb::vbCrLf + detail,
+                       ui::vbCritical);
             return 0;
         }
         db::Recordset rs;
         if (con->iOpenRecSet(rs, QStringLiteral("select top 1 かな from 郵便番号"),
                              db::adOpenForwardOnly, db::adLockReadOnly, db::adCmdText) != 0) {
-            ui::MsgBox(QStringLiteral("iChkKanaMode() でエラー") + CRLF + con->sErrMsg(),
+            ui::MsgBox(QStringLiteral("iChkKanaMode() でエラー") + vb::vbCrLf + con->sErrMsg(),
                        ui::vbCritical);
             con->iDisConnect();
             return 0;
@@ -301,7 +301,8 @@ void frmSearchAdd::runSearch(const QString& routine, bool byAddress) {
         std::unique_ptr<cT_ADODB> con;
         QString detail;
         if (iOpenBaseDatabase(con, detail) != 0) {
-            ui::MsgBox(routine + QStringLiteral("() でエラー") + CRLF + detail, ui::vbCritical);
+            ui::MsgBox(routine + QStringLiteral("() でエラー") + vb::vbCrLf + detail,
+                       ui::vbCritical);
             return;
         }
 
@@ -333,7 +334,7 @@ void frmSearchAdd::runSearch(const QString& routine, bool byAddress) {
             QStringLiteral("SELECT COUNT(*) AS cnt FROM (") + sql + QStringLiteral(") AS r");
         if (con->iOpenRecSet(rs, countSql, db::adOpenForwardOnly, db::adLockReadOnly, db::adCmdText,
                              params) != 0) {
-            ui::MsgBox(routine + QStringLiteral("() でエラー") + CRLF + con->sErrMsg(),
+            ui::MsgBox(routine + QStringLiteral("() でエラー") + vb::vbCrLf + con->sErrMsg(),
                        ui::vbCritical);
             return;
         }
@@ -361,13 +362,14 @@ int16_t frmSearchAdd::iSerchAddDB() {
     try {
         QString detail;
         if (iOpenBaseDatabase(con, detail) != 0) {
-            ui::MsgBox(QStringLiteral("iSerchAddDB() でエラー") + CRLF + detail, ui::vbCritical);
+            ui::MsgBox(QStringLiteral("iSerchAddDB() でエラー") + vb::vbCrLf + detail,
+                       ui::vbCritical);
             return 0;
         }
         db::Recordset rs;
         if (con->iOpenRecSet(rs, sql, db::adOpenForwardOnly, db::adLockReadOnly, db::adCmdText,
                              params) != 0) {
-            ui::MsgBox(QStringLiteral("iSerchAddDB() でエラー") + CRLF + con->sErrMsg(),
+            ui::MsgBox(QStringLiteral("iSerchAddDB() でエラー") + vb::vbCrLf + con->sErrMsg(),
                        ui::vbCritical);
             con->iDisConnect();
             return 0;
@@ -449,8 +451,8 @@ void frmSearchAdd::keyPressEvent(QKeyEvent* e) {
             cmdCancelClick();
         } catch (...) {
             const pickers::TrappedError err = pickers::trappedError();
-            ui::MsgBox(QStringLiteral("フォームKeyDown()でエラー") + CRLF +
-                           QString::number(err.number) + CRLF + err.description,
+            ui::MsgBox(QStringLiteral("フォームKeyDown()でエラー") + vb::vbCrLf +
+                           QString::number(err.number) + vb::vbCrLf + err.description,
                        ui::vbCritical);
         }
         return;

@@ -8,10 +8,9 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/vb/runtime_error.h"
+#include "platform/vb/strings.h"
 
 namespace {
-
-const QString CRLF = QStringLiteral("\r\n");
 
 void prepare(QFileDialog& dlg, const QString& title, const QString& filter, const QString& ext,
              const QString& folder) {
@@ -32,7 +31,7 @@ QString ask(QFileDialog& dlg) {
 }
 
 QString errorText(const QString& member, int32_t number, const QString& description) {
-    return member + QStringLiteral("でエラー") + CRLF + QString::number(number) + CRLF +
+    return member + QStringLiteral("でエラー") + vb::vbCrLf + QString::number(number) + vb::vbCrLf +
            description;
 }
 

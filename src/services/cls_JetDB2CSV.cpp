@@ -17,7 +17,6 @@ namespace {
 
 constexpr int32_t kSubscriptOutOfRange = 9;
 const QString kSubscriptText = QStringLiteral("インデックスが有効範囲にありません。");
-const QString CRLF = QStringLiteral("\r\n");
 constexpr int kOneQueryColumns = 257;  // column numbers 0 to 256
 constexpr int kTwoQueryColumns = 513;  // 0 to 512 of both results together
 constexpr qsizetype kFlushChars = 1 << 16;
@@ -116,7 +115,7 @@ public:
     }
     QString& buffer() { return buffer_; }
     void endLine() {
-        buffer_ += CRLF;
+        buffer_ += vb::vbCrLf;
         if (buffer_.size() >= kFlushChars) flush();
     }
     void commit() {
@@ -192,7 +191,7 @@ bool cls_JetDB2CSV::openSet(std::unique_ptr<db::Recordset>& rs, const QString& s
 int16_t cls_JetDB2CSV::iInitJ2C(const QString& csSql, const QString& csOutCsvFile,
                                 int32_t& nRecSuu) {
     const auto fail = [](const QString& detail) -> int16_t {
-        ui::MsgBox(QStringLiteral("iInitJ2C() でエラー") + CRLF + detail, ui::vbCritical);
+        ui::MsgBox(QStringLiteral("iInitJ2C() でエラー") + vb::vbCrLf + detail, ui::vbCritical);
         return -1;
     };
     try {

@@ -19,7 +19,6 @@ constexpr int32_t kSubscriptOutOfRange = 9;
 const QString kSubscriptText = QStringLiteral("インデックスが有効範囲にありません。");
 constexpr int kShowMinimized = 2;
 constexpr int kShowMaximized = 3;
-const QString CRLF = QStringLiteral("\r\n");
 
 QString fromU16(const char16_t* s) { return QString::fromUtf16(s); }
 

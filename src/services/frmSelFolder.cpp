@@ -6,6 +6,7 @@
 #include "platform/ui/file_lists.h"
 #include "platform/ui/msgbox.h"
 #include "platform/vb/runtime_error.h"
+#include "platform/vb/strings.h"
 #include "ui_frmSelFolder.h"
 
 frmSelFolder::frmSelFolder(QWidget* owner) : QDialog(owner), ui_(new Ui::frmSelFolder) {
@@ -69,12 +70,12 @@ void frmSelFolder::keyPressEvent(QKeyEvent* event) {
         try {
             cmdCancel_Click();
         } catch (const vb::RuntimeError& e) {
-            ui::MsgBox(QStringLiteral("フォームKeyDown()でエラー\r\n") +
-                           QString::number(e.number()) + QStringLiteral("\r\n") + e.description(),
+            ui::MsgBox(QStringLiteral("フォームKeyDown()でエラー") + vb::vbCrLf +
+                           QString::number(e.number()) + vb::vbCrLf + e.description(),
                        ui::vbCritical);
         } catch (const std::exception& e) {
-            ui::MsgBox(QStringLiteral("フォームKeyDown()でエラー\r\n") +
-                           QString::number(vb::err::InvalidCall) + QStringLiteral("\r\n") +
+            ui::MsgBox(QStringLiteral("フォームKeyDown()でエラー") + vb::vbCrLf +
+                           QString::number(vb::err::InvalidCall) + vb::vbCrLf +
                            QString::fromLocal8Bit(e.what()),
                        ui::vbCritical);
         }

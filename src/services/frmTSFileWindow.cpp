@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
 const QColor kGreyBox(0xEF, 0xEF, 0xEF);
 const QColor kBand(0xE0, 0xE0, 0xE0);
 
@@ -106,9 +105,9 @@ int16_t frmTSFileWindow::iPathMake() {
         make(modSysIni::joinPath(root_, QString::fromUtf16(sub)));
     if (failure.isEmpty()) return 0;
     wait_.reset();  // the normal pointer again before the message
-    ui::MsgBox(
-        QStringLiteral("クライアントへのフォルダ作成処理でエラーが発生しました。") + CRLF + failure,
-        ui::vbCritical, QStringLiteral("クライアントエラー"));
+    ui::MsgBox(QStringLiteral("クライアントへのフォルダ作成処理でエラーが発生しました。") +
+                   vb::vbCrLf + failure,
+               ui::vbCritical, QStringLiteral("クライアントエラー"));
     return -1;
 }
 
@@ -146,11 +145,11 @@ int16_t frmTSFileWindow::iInit(int16_t iTMode, const QString& cFileName) {
         wait_.reset();
         return 0;
     } catch (const vb::RuntimeError& e) {
-        lastError_ = QStringLiteral("iInitでエラー") + CRLF + QString::number(e.number()) + CRLF +
-                     e.description();
+        lastError_ = QStringLiteral("iInitでエラー") + vb::vbCrLf + QString::number(e.number()) +
+                     vb::vbCrLf + e.description();
     } catch (const std::exception& e) {
-        lastError_ = QStringLiteral("iInitでエラー") + CRLF +
-                     QString::number(vb::err::InvalidCall) + CRLF +
+        lastError_ = QStringLiteral("iInitでエラー") + vb::vbCrLf +
+                     QString::number(vb::err::InvalidCall) + vb::vbCrLf +
                      QString::fromLocal8Bit(e.what());
     }
     wait_.reset();
@@ -186,7 +185,7 @@ void frmTSFileWindow::cmdSave_Click() {
         return;
     }
     if (mode_ != 4 && !isPlainName(tested)) {
-        refuse(QStringLiteral("ファイル名にフォルダを含めることはできません。") + CRLF +
+        refuse(QStringLiteral("ファイル名にフォルダを含めることはできません。") + vb::vbCrLf +
                QStringLiteral("（「/」「\\」「..」は使えません）"));
         return;
     }

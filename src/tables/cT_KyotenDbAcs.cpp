@@ -20,8 +20,6 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
-
 // Row height of the monthly list, in the grid's unit.
 constexpr double kMonthlyRowHeight = 12;
 
@@ -77,7 +75,7 @@ bool wholeMonth(const QString& text, int32_t& month) {
 }
 
 void showConnectionFailure(const QString& routine, const QString& detail) {
-    ui::MsgBox(routine + QStringLiteral("() でエラー") + CRLF + detail, ui::vbCritical);
+    ui::MsgBox(routine + QStringLiteral("() でエラー") + vb::vbCrLf + detail, ui::vbCritical);
 }
 
 void showReadFailure() {

@@ -13,10 +13,9 @@
 #include "platform/sys/program.h"
 #include "platform/ui/msgbox.h"
 #include "platform/vb/runtime_error.h"
+#include "platform/vb/strings.h"
 
 namespace {
-
-const QString CRLF = QStringLiteral("\r\n");
 
 // No picture: the one zero byte that the row holds instead.
 const QByteArray& noPicture() {
@@ -95,7 +94,7 @@ cT_ADODB* OfficeMapImage::ownConnection(Op op) {
             default:
                 break;
         }
-        ui::MsgBox(first + CRLF + detail, ui::vbCritical);
+        ui::MsgBox(first + vb::vbCrLf + detail, ui::vbCritical);
         return nullptr;
     }
     m_cADOTo = std::move(wrapper);

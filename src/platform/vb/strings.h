@@ -37,4 +37,9 @@ QString Right(const QString& s, int length);
 // Len of a text.
 inline int Len(const QString& s) { return static_cast<int>(s.size()); }
 
+// The runtime's line break, carriage return and line feed: the break inside the system's
+// message texts and at the end of the lines it writes. (A namespace-scope constant of
+// another file must not be built from it: their order of initialisation is not fixed.)
+inline const QString vbCrLf = QStringLiteral("\r\n");
+
 }  // namespace vb

@@ -15,6 +15,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/window_parts.h"
 #include "platform/vb/runtime_error.h"
+#include "platform/vb/strings.h"
 #include "tools/startup/BackgroundWindow.h"
 #include "ui_frmDunsolt.h"
 
@@ -92,7 +93,7 @@ void frmDunsolt::vInitControl() {
         ModSysMenu::iLoadLoginUser();
     } catch (const vb::RuntimeError& e) {
         ui::MsgBox(QStringLiteral("vInitControl でエラー") + QString::number(e.number()) +
-                       QStringLiteral("\r\n") + e.description(),
+                       vb::vbCrLf + e.description(),
                    ui::vbOKOnly);
     }
 }
@@ -104,7 +105,7 @@ void frmDunsolt::runUpdate(const QString& prefix, const QString& sql,
         std::unique_ptr<cT_ADODB> con;
         QString detail;
         if (iConnectDb(con, detail) != 0) {
-            ui::MsgBox(prefix + QStringLiteral("\r\n") + detail, ui::vbCritical);
+            ui::MsgBox(prefix + vb::vbCrLf + detail, ui::vbCritical);
             return;
         }
         ui::WaitCursor hourglass;
@@ -116,12 +117,12 @@ void frmDunsolt::runUpdate(const QString& prefix, const QString& sql,
             con->iDisConnect();
         }
     } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(prefix + QStringLiteral("\r\n") + QString::number(e.number()) +
-                   QStringLiteral("\r\n") + e.description() + m_sErrMsg);
+        ui::MsgBox(prefix + vb::vbCrLf + QString::number(e.number()) + vb::vbCrLf +
+                   e.description() + m_sErrMsg);
         return;
     }
     if (refused) {
-        ui::MsgBox(prefix + QStringLiteral("\r\n0\r\n") + m_sErrMsg);
+        ui::MsgBox(prefix + vb::vbCrLf + QStringLiteral("0") + vb::vbCrLf + m_sErrMsg);
         return;
     }
     ui::MsgBox(doneMessage, ui::vbInformation, QStringLiteral("データ更新終了"));

@@ -7,6 +7,7 @@
 #include "platform/text/ansi.h"
 #include "platform/vb/convert.h"
 #include "platform/vb/runtime_error.h"
+#include "platform/vb/strings.h"
 
 namespace pelmark {
 
@@ -67,7 +68,7 @@ int16_t toInt16(const QString& field, int lineNo, int fieldNo) {
                                  : QStringLiteral("を数値にできません。");
         throw vb::RuntimeError(
             e.number(),
-            e.description() + QStringLiteral("\r\n") +
+            e.description() + vb::vbCrLf +
                 lineDetail(
                     lineNo,
                     QStringLiteral("の %1 番目の項目「%2」%3").arg(fieldNo).arg(field, what)));
@@ -80,12 +81,11 @@ ShinseishoCsvRead readShinseishoCsv(const QString& path) {
     QFile file(path);
     if (!QFileInfo(path).isFile()) {
         return failure(vb::err::FileNotFound,
-                       vb::describe(vb::err::FileNotFound) + QStringLiteral("\r\n") + path);
+                       vb::describe(vb::err::FileNotFound) + vb::vbCrLf + path);
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        return failure(vb::err::PathFileAccess, vb::describe(vb::err::PathFileAccess) +
-                                                    QStringLiteral("\r\n") + path +
-                                                    QStringLiteral("\r\n") + file.errorString());
+        return failure(vb::err::PathFileAccess, vb::describe(vb::err::PathFileAccess) + vb::vbCrLf +
+                                                    path + vb::vbCrLf + file.errorString());
     }
     const QByteArray bytes = file.readAll();
     file.close();
@@ -124,14 +124,13 @@ ShinseishoCsvRead parseShinseishoCsv(const QString& content) {
                         ? QStringLiteral("が空行です。")
                         : QStringLiteral("の項目が %1 つしかありません（5 つ必要です）。")
                               .arg(fields.size());
-                throw vb::RuntimeError(
-                    kSubscriptOutOfRange,
-                    kSubscriptText + QStringLiteral("\r\n") + lineDetail(lineNo, what));
+                throw vb::RuntimeError(kSubscriptOutOfRange,
+                                       kSubscriptText + vb::vbCrLf + lineDetail(lineNo, what));
             }
             if (r.records.size() >= kMaxRecords) {
                 throw vb::RuntimeError(
                     vb::err::Overflow,
-                    vb::describe(vb::err::Overflow) + QStringLiteral("\r\n") +
+                    vb::describe(vb::err::Overflow) + vb::vbCrLf +
                         lineDetail(
                             lineNo,
                             QStringLiteral("：取り込めるのは %1 行までです。").arg(kMaxRecords)));

@@ -11,19 +11,18 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/vb/runtime_error.h"
+#include "platform/vb/strings.h"
 #include "ui_ShinseishoCsvImportDialog.h"
 
 namespace pelmark {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 // The failure box of a routine: its name, the error number and the description, each on
 // a line of its own, without an icon under the program's title.
 void errorBox(const QString& routine, int32_t number, const QString& description) {
-    ui::MsgBox(routine + QStringLiteral("()でエラー") + kCrLf + QString::number(number) + kCrLf +
-               description);
+    ui::MsgBox(routine + QStringLiteral("()でエラー") + vb::vbCrLf + QString::number(number) +
+               vb::vbCrLf + description);
 }
 
 // The dialog's mouse pointer as the hourglass for the life of the object.
@@ -87,8 +86,9 @@ int16_t ShinseishoCsvImportDialog::iReadShinseishoCsv(const QString& path) {
     m_records.clear();
     const ShinseishoCsvRead read = readShinseishoCsv(path);
     if (!read.ok) {
-        errorBox(QStringLiteral("iReadShinseishoCsv"), read.number,
-                 read.description + kCrLf + QStringLiteral("申請書データは取り込んでいません。"));
+        errorBox(
+            QStringLiteral("iReadShinseishoCsv"), read.number,
+            read.description + vb::vbCrLf + QStringLiteral("申請書データは取り込んでいません。"));
         return 0;
     }
     m_records = read.records;
@@ -103,7 +103,7 @@ int16_t ShinseishoCsvImportDialog::iImportShinseishoCsv() {
         QString detail;
         if (iOpenBaseDatabase(con, detail) != 0) {
             errorBox(routine, 0,
-                     detail + kCrLf + QStringLiteral("申請書データは取り込んでいません。"));
+                     detail + vb::vbCrLf + QStringLiteral("申請書データは取り込んでいません。"));
             return 0;
         }
         if (m_records.isEmpty()) {
@@ -131,7 +131,7 @@ int16_t ShinseishoCsvImportDialog::iImportShinseishoCsv() {
                             .arg(kShinseishoCsvFileName)
                             .arg(rec.nLineNo)
                             .arg(rec.cFileName) +
-                        kCrLf +
+                        vb::vbCrLf +
                         QStringLiteral("それより前の行から登録した %1 件はそのまま残っています。%2 "
                                        "行目以降は取り込んでいません。")
                             .arg(m_inserted)
@@ -180,8 +180,8 @@ void ShinseishoCsvImportDialog::btnShinseishoDataImport_Click() {
         const QString folder = GetCsvExistDirectory();
         const QString path = folder + kShinseishoCsvFileName;
         if (!QFileInfo(path).isFile()) {
-            ui::MsgBox(folder + QStringLiteral(" に ") + kCrLf + kShinseishoCsvFileName +
-                           QStringLiteral(" のファイルが存在しません。") + kCrLf +
+            ui::MsgBox(folder + QStringLiteral(" に ") + vb::vbCrLf + kShinseishoCsvFileName +
+                           QStringLiteral(" のファイルが存在しません。") + vb::vbCrLf +
                            QStringLiteral("配置してください。"),
                        ui::vbExclamation, QStringLiteral("申請書CSV不在"));
             return;
@@ -211,8 +211,8 @@ void vShowCsvImport(QWidget* parent) {
         frm申請書CSV一括取込Sub dlg(parent);
         if (dlg.iInit() >= 0) ui::showModal(&dlg);
     } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("btnShinseishoDataImport_Clickでエラー") + kCrLf +
-                   QString::number(e.number()) + kCrLf + e.description());
+        ui::MsgBox(QStringLiteral("btnShinseishoDataImport_Clickでエラー") + vb::vbCrLf +
+                   QString::number(e.number()) + vb::vbCrLf + e.description());
     }
 }
 

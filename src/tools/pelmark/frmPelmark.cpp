@@ -34,8 +34,6 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
-
 frmPelmark::ImportOpener& importOpener() {
     static frmPelmark::ImportOpener opener;
     return opener;
@@ -168,7 +166,7 @@ void frmPelmark::showEvent(QShowEvent* event) {
     try {
         vInitControl();
     } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("Form_Load でエラー") + QString::number(e.number()) + CRLF +
+        ui::MsgBox(QStringLiteral("Form_Load でエラー") + QString::number(e.number()) + vb::vbCrLf +
                        e.description(),
                    ui::vbCritical);
     }
@@ -197,8 +195,8 @@ void frmPelmark::vInitControl() {
 
         (void)ModSysMenu::iLoadLoginUser();
     } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("vInitControlでエラー") + QString::number(e.number()) + CRLF +
-                   e.description());
+        ui::MsgBox(QStringLiteral("vInitControlでエラー") + QString::number(e.number()) +
+                   vb::vbCrLf + e.description());
     }
 }
 
@@ -206,8 +204,8 @@ void frmPelmark::cmdEnd_Click() {
     try {
         close();
     } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("cmdEnd_Clickでエラー") + QString::number(e.number()) + CRLF +
-                       e.description(),
+        ui::MsgBox(QStringLiteral("cmdEnd_Clickでエラー") + QString::number(e.number()) +
+                       vb::vbCrLf + e.description(),
                    ui::vbCritical);
     }
 }
@@ -374,11 +372,12 @@ int16_t frmPelmark::iGetKanjaData() {
 
         QString detail;
         if (iOpenBaseDatabase(con, detail) != 0) {
-            ui::MsgBox(QStringLiteral("iGetKanjaData() でエラー") + CRLF + detail, ui::vbCritical);
+            ui::MsgBox(QStringLiteral("iGetKanjaData() でエラー") + vb::vbCrLf + detail,
+                       ui::vbCritical);
             return 0;
         }
         if (con->iOpenRecSet(rs, sql, 0, 1, 1, params) != 0) {
-            ui::MsgBox(QStringLiteral("iGetKanjaData() でエラー") + CRLF + con->sErrMsg(),
+            ui::MsgBox(QStringLiteral("iGetKanjaData() でエラー") + vb::vbCrLf + con->sErrMsg(),
                        ui::vbCritical);
             return 0;
         }
@@ -453,17 +452,17 @@ void frmPelmark::but_Read_Click() {
     try {
         const int16_t status = iGetKanjaData();
         if (status == -2) {
-            ui::MsgBox(QStringLiteral("対象の利用者が存在しません。 ") + CRLF + m_sErrMsg,
+            ui::MsgBox(QStringLiteral("対象の利用者が存在しません。 ") + vb::vbCrLf + m_sErrMsg,
                        ui::vbInformation);
         } else if (status == -1) {
-            ui::MsgBox(QStringLiteral("データの読込に失敗しました。 ") + CRLF + m_sErrMsg,
+            ui::MsgBox(QStringLiteral("データの読込に失敗しました。 ") + vb::vbCrLf + m_sErrMsg,
                        ui::vbInformation);
         } else {
             ui->grdData->view()->setFocus();
         }
     } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("but_Read_Clickでエラー") + QString::number(e.number()) + CRLF +
-                       e.description(),
+        ui::MsgBox(QStringLiteral("but_Read_Clickでエラー") + QString::number(e.number()) +
+                       vb::vbCrLf + e.description(),
                    ui::vbCritical);
     }
 }
@@ -558,10 +557,10 @@ void frmPelmark::cmdSelAll_Click(int16_t index) {
         else
             return;
         if (status != 0)
-            ui::MsgBox(QStringLiteral("全員選択ができませんでした。 ") + CRLF + m_sErrMsg);
+            ui::MsgBox(QStringLiteral("全員選択ができませんでした。 ") + vb::vbCrLf + m_sErrMsg);
     } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("cmdSelAll_Clickでエラー") + QString::number(e.number()) + CRLF +
-                       e.description(),
+        ui::MsgBox(QStringLiteral("cmdSelAll_Clickでエラー") + QString::number(e.number()) +
+                       vb::vbCrLf + e.description(),
                    ui::vbCritical);
     }
 }
@@ -614,7 +613,7 @@ void frmPelmark::btnRegist_Click() {
 
         QString detail;
         if (iOpenBaseDatabase(con, detail) != 0) {
-            ui::MsgBox(QStringLiteral("btnRegist_Click() でエラー") + CRLF + detail,
+            ui::MsgBox(QStringLiteral("btnRegist_Click() でエラー") + vb::vbCrLf + detail,
                        ui::vbCritical);
             return;
         }

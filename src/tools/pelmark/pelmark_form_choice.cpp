@@ -5,6 +5,7 @@
 #include "pickers/ApplicationFormSearchDialog.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/vb/strings.h"
 
 namespace pelmark {
 
@@ -29,8 +30,7 @@ std::optional<ChosenForm> chooseApplicationForm(QWidget* parent, int16_t sejutsu
 }
 
 QString errorBoxText(const QString& routine, int32_t number, const QString& description) {
-    return routine + QStringLiteral("\r\n") + QString::number(number) + QStringLiteral("\r\n") +
-           description;
+    return routine + vb::vbCrLf + QString::number(number) + vb::vbCrLf + description;
 }
 
 }  // namespace pelmark
