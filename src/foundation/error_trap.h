@@ -8,8 +8,14 @@
 //
 //   if (const auto f = errtrap::trap([&] { ... })) { m_sErrMsg = prefix + f->description; ... }
 //
+// or, inside a catch block that words its own text:
+//
+//   } catch (...) { ui::MsgBox(errtrap::errorForm(QStringLiteral("mnF04_Click()でエラー"),
+//                                                 errtrap::caught()), ui::vbCritical); }
+//
 // A vb::RuntimeError keeps its number and description; any other exception that reaches the
-// boundary becomes error 5 with the exception's text.
+// boundary becomes error 5 with the exception's text (the runtime's text for 5 when it has
+// none).
 
 #include <QString>
 #include <cstdint>
@@ -18,6 +24,7 @@
 #include <type_traits>
 
 #include "platform/vb/runtime_error.h"
+#include "platform/vb/strings.h"
 
 namespace errtrap {
 
@@ -37,13 +44,26 @@ std::optional<Failure> trap(F&& body) {
         return Failure{e.number(), e.description()};
     } catch (const std::exception& e) {
         return Failure{vb::err::InvalidCall, QString::fromLocal8Bit(e.what())};
+    } catch (...) {
+        return Failure{vb::err::InvalidCall, vb::describe(vb::err::InvalidCall)};
     }
+}
+
+// The failure being handled. Call only inside a catch block.
+inline Failure caught() {
+    return *trap([] { throw; });
 }
 
 // The error form of the system's routines: the number in decimal, a line break (CR LF) and
 // the description.
 inline QString errorForm(const Failure& f) {
-    return QString::number(f.number) + QStringLiteral("\r\n") + f.description;
+    return QString::number(f.number) + vb::vbCrLf + f.description;
+}
+
+// The same form under the name of the routine that failed (its text, "…でエラー"), on a line
+// of its own: the text of the boxes that report a trapped error.
+inline QString errorForm(const QString& routine, const Failure& f) {
+    return routine + vb::vbCrLf + errorForm(f);
 }
 
 // Runs `body` and gives its status: 0 (or what `body` returns when it returns a status) when

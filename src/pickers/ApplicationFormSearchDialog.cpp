@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 
+#include "foundation/error_trap.h"
 #include "foundation/modSysIni.h"
 #include "pickers/pickers_common.h"
 #include "platform/ui/spread.h"
@@ -94,9 +95,7 @@ int16_t ApplicationFormSearchDialog::iControlInit(int16_t iStateNo, int16_t iSej
             m_ui->opt_ShinseiKubun_2->setChecked(true);
         return 0;
     } catch (...) {
-        const TrappedError e = trappedError();
-        setErrStr(QStringLiteral("iControlInitでエラー\r\n") + QString::number(e.number) +
-                  vb::vbCrLf + e.description);
+        setErrStr(errtrap::errorForm(QStringLiteral("iControlInitでエラー"), errtrap::caught()));
         return -1;
     }
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "foundation/cT_ADODB.h"
+#include "foundation/error_trap.h"
 #include "foundation/globals.h"
 #include "foundation/modSysIni.h"
 #include "pickers/PractitionerSearchDialog.h"
@@ -65,10 +66,11 @@ int16_t PractitionerPicker::iChkStaff(int32_t nIDNo, int16_t iKanriEnd) {
         con->iDisConnect();
         return status;
     } catch (...) {
-        const pickers::TrappedError e = pickers::trappedError();
+        const errtrap::Failure e = errtrap::caught();
         con.reset();
+        // Number, description and the error's source (always empty here), a blank line apart.
         ui::MsgBox(QString::number(e.number) + vb::vbCrLf + vb::vbCrLf + e.description +
-                       vb::vbCrLf + vb::vbCrLf + e.source,
+                       vb::vbCrLf + vb::vbCrLf,
                    ui::vbOKOnly);
         return -1;
     }

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "foundation/cT_ADODB.h"
+#include "foundation/error_trap.h"
 #include "pickers/pickers_common.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
@@ -27,9 +28,7 @@ const QString kNoValidRow = QStringLiteral("有効な行が選択されていま
 
 // A trapped failure of a menu or key handler: routine, CR LF, number, CR LF, description.
 void showHandlerError(const QString& routine) {
-    const TrappedError e = trappedError();
-    ui::MsgBox(routine + vb::vbCrLf + QString::number(e.number) + vb::vbCrLf + e.description,
-               ui::vbCritical);
+    ui::MsgBox(errtrap::errorForm(routine, errtrap::caught()), ui::vbCritical);
 }
 }  // namespace
 

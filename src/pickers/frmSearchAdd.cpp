@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/cT_ADODB.h"
+#include "foundation/error_trap.h"
 #include "pickers/pickers_common.h"
 #include "platform/db/engine.h"
 #include "platform/db/sql_quote.h"
@@ -40,7 +41,7 @@ void showDictionaryError(const QString& description) {
 // A button handler's failure: its text, CR, "(" number ") " and the runtime's message
 // for the number (the trapped description where the runtime has none of its own).
 void showButtonError(const QString& text) {
-    const pickers::TrappedError e = pickers::trappedError();
+    const errtrap::Failure e = errtrap::caught();
     QString message = vb::describe(e.number);
     if (message.isEmpty()) message = e.description;
     ui::MsgBox(text + CR + QStringLiteral("(") + QString::number(e.number) + QStringLiteral(") ") +
@@ -48,7 +49,7 @@ void showButtonError(const QString& text) {
                ui::vbCritical, kTitle);
 }
 
-QString trappedDescription() { return pickers::trappedError().description; }
+QString trappedDescription() { return errtrap::caught().description; }
 
 }  // namespace
 
@@ -450,10 +451,9 @@ void frmSearchAdd::keyPressEvent(QKeyEvent* e) {
         try {
             cmdCancelClick();
         } catch (...) {
-            const pickers::TrappedError err = pickers::trappedError();
-            ui::MsgBox(QStringLiteral("フォームKeyDown()でエラー") + vb::vbCrLf +
-                           QString::number(err.number) + vb::vbCrLf + err.description,
-                       ui::vbCritical);
+            ui::MsgBox(
+                errtrap::errorForm(QStringLiteral("フォームKeyDown()でエラー"), errtrap::caught()),
+                ui::vbCritical);
         }
         return;
     }

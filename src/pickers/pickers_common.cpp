@@ -1,11 +1,9 @@
 #include "pickers/pickers_common.h"
 
-#include <exception>
-
+#include "foundation/error_trap.h"
 #include "foundation/modHelp.h"
 #include "foundation/modSysIni.h"
 #include "platform/db/ado.h"
-#include "platform/vb/runtime_error.h"
 
 namespace pickers {
 namespace {
@@ -31,20 +29,8 @@ std::vector<typIdName> readIdNames(db::Recordset& rs) {
     return rows;
 }
 
-TrappedError trappedError() {
-    try {
-        throw;
-    } catch (const vb::RuntimeError& e) {
-        return {e.number(), e.description(), QString()};
-    } catch (const std::exception& e) {
-        return {vb::err::InvalidCall, QString::fromLocal8Bit(e.what()), QString()};
-    } catch (...) {
-        return {vb::err::InvalidCall, vb::describe(vb::err::InvalidCall), QString()};
-    }
-}
-
 QString runtimeErrorText() {
-    const TrappedError e = trappedError();
+    const errtrap::Failure e = errtrap::caught();
     return QStringLiteral("(") + QString::number(e.number) + QStringLiteral(")") + e.description;
 }
 

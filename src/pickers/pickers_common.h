@@ -29,15 +29,8 @@ using HelpOpener = std::function<void(int16_t page)>;
 void setHelpOpener(HelpOpener opener);
 void vDispOnlineHelp(int16_t page);
 
-// Text of the run-time error being handled, "(" number ")" description. Call only inside a
-// catch block; anything that is not a vb::RuntimeError is reported as error 5 with its text.
+// Text of the run-time error being handled (errtrap::caught()), "(" number ")" description.
+// Call only inside a catch block.
 QString runtimeErrorText();
-// The same error as number and description, for boxes that lay them out differently.
-struct TrappedError {
-    int32_t number = 0;
-    QString description;
-    QString source;
-};
-TrappedError trappedError();
 
 }  // namespace pickers

@@ -1,0 +1,65 @@
+// The one error trap of the system's routines: what a failure becomes, and the texts built
+// from it, byte for byte.
+#include "foundation/error_trap.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+struct TrapCase {
+    const char* name;
+    std::function<void()> body;
+    int32_t number;
+    QString description;
+};
+
+const QString kOverflow = QStringLiteral("オーバーフローしました。");
+const QString kInvalidCall = QStringLiteral("プロシージャの呼び出し、または引数が不正です。");
+
+std::vector<TrapCase> trapCases() {
+    return {
+        {"run-time error", [] { throw vb::RuntimeError(vb::err::Overflow, kOverflow); }, 6,
+         kOverflow},
+        {"other exception with a text", [] { throw std::runtime_error("disk full"); }, 5,
+         QStringLiteral("disk full")},
+        {"exception of no standard kind", [] { throw 42; }, 5, kInvalidCall},
+    };
+}
+
+TEST(ErrorTrap, EveryExceptionBecomesANumberAndADescription) {
+    EXPECT_FALSE(errtrap::trap([] {}).has_value());
+    for (const TrapCase& c : trapCases()) {
+        SCOPED_TRACE(c.name);
+        const auto f = errtrap::trap(c.body);
+        ASSERT_TRUE(f.has_value());
+        EXPECT_EQ(f->number, c.number);
+        EXPECT_EQ(f->description, c.description);
+        // Inside a catch block the failure being handled reads the same.
+        try {
+            c.body();
+        } catch (...) {
+            const errtrap::Failure g = errtrap::caught();
+            EXPECT_EQ(g.number, c.number);
+            EXPECT_EQ(g.description, c.description);
+        }
+    }
+}
+
+TEST(ErrorTrap, TextsOfTheErrorForm) {
+    const errtrap::Failure f{vb::err::Overflow, kOverflow};
+    EXPECT_EQ(errtrap::errorForm(f), QStringLiteral("6\r\nオーバーフローしました。"));
+    EXPECT_EQ(errtrap::errorForm(QStringLiteral("mnF04_Click()でエラー"), f),
+              QStringLiteral("mnF04_Click()でエラー\r\n6\r\nオーバーフローしました。"));
+
+    QString text = QStringLiteral("unchanged");
+    EXPECT_EQ(errtrap::iTrapped(text, [] {}), 0);
+    EXPECT_EQ(errtrap::iTrapped(text, [] { return 1; }), 1);
+    EXPECT_EQ(text, QStringLiteral("unchanged"));
+    EXPECT_EQ(errtrap::iTrapped(text, [] { throw std::runtime_error("x"); }), -1);
+    EXPECT_EQ(text, QStringLiteral("5\r\nx"));
+}
+
+}  // namespace
