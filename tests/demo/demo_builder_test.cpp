@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QAbstractButton>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -13,8 +14,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "foundation/globals.h"
+#include "platform/db/ado.h"
 #include "platform/text/ansi.h"
 #include "test_database.h"
+#include "tools/pelmark/frmPelmark.h"
 
 namespace {
 
@@ -59,6 +63,30 @@ public:
 private:
     sqlite3* db_ = nullptr;
 };
+
+// Rows with a proposed successor form in Pelmark's extraction (frmPelmark::
+// CreateSqlSelectKanjaData) for the demo base 1/1, both treatment kinds, ended patients
+// included, forms that are not 2024 forms yet: of 本申請 (iPtype) or of 医療助成 (iPtype2).
+int pelmarkProposals(const QString& dbFile, bool aid) {
+    gKyotenCd = 1;
+    gKyotenEb = 1;
+    db::Connection con;
+    con.open(QStringLiteral("Provider=SQLite;Data Source=") + dbFile);
+    int proposed = 0;
+    for (const char* kind : {"optSejutuKbn_0", "optSejutuKbn_1"}) {
+        frmPelmark window;
+        for (const char* name :
+             {kind, aid ? "optShinseiKBN_1" : "optShinseiKBN_0", "chkEndKanja", "chkR06Miwari"})
+            window.findChild<QAbstractButton*>(QString::fromLatin1(name))->setChecked(true);
+        db::Parameters params;
+        const QString sql = window.CreateSqlSelectKanjaData(params);
+        db::Recordset rs;
+        rs.open(sql, con, db::adOpenForwardOnly, db::adLockReadOnly, db::adCmdText, params);
+        for (; !rs.eof(); rs.moveNext())
+            if (!rs.value(QStringLiteral("nNewShosikiNo")).isNull()) ++proposed;
+    }
+    return proposed;
+}
 
 QByteArray readBytes(const QString& path) {
     QFile f(path);
@@ -243,17 +271,10 @@ TEST_F(DemoFolder, FormsOfEachRevisionAndProposalsForManyPatients) {
                        "WHERE r.iPtype2 > 0 AND (s.nIDNo IS NULL OR s.iSejutsuKubun <> "
                        "r.iSejutsuKubun OR s.iHokenType <> 2)"),
               0);
-    // The successor lookup of the reassignment tool, in plain SQLite: an older form with a
-    // 2024 form of the same name once the prefixes are gone.
-    const QString proposals =
-        "SELECT COUNT(*) FROM RIYOUSHA TR "
-        "JOIN SHINSEISYO h ON h.iPrintType = 0 AND h.nIDNo = TR.%1 "
-        "JOIN (SELECT REPLACE(cFileName, 'R06@', '') AS cReplaceFileName FROM SHINSEISYO "
-        "      WHERE iPrintType = 0 AND cFileName LIKE 'R06@%' GROUP BY cFileName) n "
-        "  ON n.cReplaceFileName = REPLACE(REPLACE(h.cFileName, 'H22@', ''), 'R02@', '') "
-        "WHERE TR.iKyotenCd = 1 AND TR.iKyotenEb = 1 AND h.cFileName NOT LIKE 'R06%'";
-    EXPECT_GE(db.count(proposals.arg("iPtype")), 100);
-    EXPECT_GE(db.count(proposals.arg("iPtype2")), 20);
+    // The reassignment tool's own extraction proposes a 2024 successor for many of the
+    // demo base's patients, of the main application form and of the aid form.
+    EXPECT_GE(pelmarkProposals(file("demo.db"), false), 100);
+    EXPECT_GE(pelmarkProposals(file("demo.db"), true), 20);
     // Some patients already hold a 2024 form, and some older forms have no successor.
     EXPECT_GT(db.count("SELECT COUNT(*) FROM RIYOUSHA r JOIN SHINSEISYO s ON s.iPrintType = 0 AND "
                        "s.nIDNo = r.iPtype "
