@@ -14,9 +14,11 @@ using db::odbc::odbcConnectionString;
 using db::odbc::Settings;
 
 struct MapCase {
+    const char* name;  // the case's name in the test list
     const char* ado;
     const char* odbc;
 };
+void PrintTo(const MapCase& c, std::ostream* os) { *os << c.name; }
 
 class OdbcMapping : public ::testing::TestWithParam<MapCase> {};
 
@@ -30,27 +32,32 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OdbcMapping,
     ::testing::Values(
         // The installation's usual string, with ADO's keys that ODBC has no use for.
-        MapCase{"Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Password=pw;Initial "
+        MapCase{"sqloledb_usual_string",
+                "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Password=pw;Initial "
                 "Catalog=Base1;"
                 "Data Source=srv01",
                 "DRIVER={FreeTDS};SERVER=srv01;DATABASE=Base1;UID=sa;PWD=pw;TDS_Version=7.4;"
                 "ClientCharset=UTF-8"},
         // host\instance,port: the port wins, as with the SQL Server clients.
-        MapCase{"Provider=SQLOLEDB;Data Source=srv01\\SQLEXPRESS,1433;Initial Catalog=db;User "
+        MapCase{"instance_and_port",
+                "Provider=SQLOLEDB;Data Source=srv01\\SQLEXPRESS,1433;Initial Catalog=db;User "
                 "ID=u;Password=p",
                 "DRIVER={FreeTDS};SERVER=srv01;PORT=1433;DATABASE=db;UID=u;PWD=p;TDS_Version=7.4;"
                 "ClientCharset=UTF-8"},
-        MapCase{"Provider=SQLNCLI11;Data Source=srv01\\SQLEXPRESS;Initial Catalog=db;User "
+        MapCase{"named_instance",
+                "Provider=SQLNCLI11;Data Source=srv01\\SQLEXPRESS;Initial Catalog=db;User "
                 "ID=u;Password=p",
                 "DRIVER={FreeTDS};SERVER=srv01;Instance=SQLEXPRESS;DATABASE=db;UID=u;PWD=p;TDS_"
                 "Version=7.4;"
                 "ClientCharset=UTF-8"},
         // ODBC-style key names, a tcp: prefix, (local) and the other providers.
         MapCase{
+            "odbc_style_keys_and_tcp_prefix",
             "Provider=MSOLEDBSQL;Server=tcp:10.0.0.5,51433;Database=db;UID=u;PWD=p",
             "DRIVER={FreeTDS};SERVER=10.0.0.5;PORT=51433;DATABASE=db;UID=u;PWD=p;TDS_Version=7.4;"
             "ClientCharset=UTF-8"},
-        MapCase{"Provider=SQLNCLI10;Data Source=(local);Initial Catalog=db;User "
+        MapCase{"local_server_and_unused_ado_keys",
+                "Provider=SQLNCLI10;Data Source=(local);Initial Catalog=db;User "
                 "ID=u;Password=p;Auto Translate=True;"
                 "Packet Size=4096;Use Procedure for Prepare=1;Workstation ID=PC01;Application "
                 "Name=Pelmark",
@@ -58,26 +65,32 @@ INSTANTIATE_TEST_SUITE_P(
                 "ClientCharset=UTF-8;"
                 "APP=Pelmark;WSID=PC01"},
         // A Windows login: the user name and password are not used, as ADO ignores them.
-        MapCase{"Provider=SQLOLEDB;Integrated Security=SSPI;Persist Security Info=False;Initial "
+        MapCase{"windows_login",
+                "Provider=SQLOLEDB;Integrated Security=SSPI;Persist Security Info=False;Initial "
                 "Catalog=db;"
                 "Data Source=srv;User ID=u;Password=p",
                 "DRIVER={FreeTDS};SERVER=srv;DATABASE=db;Trusted_Connection=Yes;TDS_Version=7.4;"
                 "ClientCharset=UTF-8"},
         // Values that could end the value early or add keys go in braces, '}' doubled.
-        MapCase{"Provider=SQLOLEDB;Data Source=srv;User ID=u;Password=\"a;DATABASE=master\"",
+        MapCase{"password_with_semicolon",
+                "Provider=SQLOLEDB;Data Source=srv;User ID=u;Password=\"a;DATABASE=master\"",
                 "DRIVER={FreeTDS};SERVER=srv;UID=u;PWD={a;DATABASE=master};TDS_Version=7.4;"
                 "ClientCharset=UTF-8"},
         MapCase{
-            "Provider=SQLOLEDB;Data Source=srv;User ID=u;Password='p}w{x'",
+            "password_with_braces", "Provider=SQLOLEDB;Data Source=srv;User ID=u;Password='p}w{x'",
             "DRIVER={FreeTDS};SERVER=srv;UID=u;PWD={p}}w{x};TDS_Version=7.4;ClientCharset=UTF-8"},
-        MapCase{"Provider=SQLOLEDB;Data Source=srv;Initial Catalog=\" db \";User ID=u;Password=",
+        MapCase{"database_with_blanks",
+                "Provider=SQLOLEDB;Data Source=srv;Initial Catalog=\" db \";User ID=u;Password=",
                 "DRIVER={FreeTDS};SERVER=srv;DATABASE={ db "
                 "};UID=u;PWD=;TDS_Version=7.4;ClientCharset=UTF-8"},
         // Strings for ODBC itself pass through unchanged; MSDASQL loses only its provider.
-        MapCase{"Driver={ODBC Driver 18 for SQL Server};Server=srv;UID=u;PWD=p;Encrypt=no",
+        MapCase{"odbc_driver_string",
+                "Driver={ODBC Driver 18 for SQL Server};Server=srv;UID=u;PWD=p;Encrypt=no",
                 "Driver={ODBC Driver 18 for SQL Server};Server=srv;UID=u;PWD=p;Encrypt=no"},
-        MapCase{"DSN=base1;UID=u;PWD=p", "DSN=base1;UID=u;PWD=p"},
-        MapCase{"Provider=MSDASQL.1;DSN=base1;UID=u;PWD=a;b", "DSN=base1;UID=u;PWD=a"}));
+        MapCase{"odbc_dsn_string", "DSN=base1;UID=u;PWD=p", "DSN=base1;UID=u;PWD=p"},
+        MapCase{"msdasql_provider", "Provider=MSDASQL.1;DSN=base1;UID=u;PWD=a;b",
+                "DSN=base1;UID=u;PWD=a"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OdbcMappingQuoting, ValuesComeBackExactlyAndAddNoKeys) {
     for (const QString& pw : {QStringLiteral("a;DATABASE=master"), QStringLiteral("}{;}}"),
