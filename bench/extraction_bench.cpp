@@ -21,6 +21,7 @@
 #include "platform/db/ado.h"
 #include "platform/db/sqlite/tsql/catalog.h"
 #include "platform/db/sqlite/tsql/tsql.h"
+#include "platform/sys/program.h"
 #include "platform/ui/msgbox.h"
 #include "test_database.h"
 #include "tools/pelmark/frmPelmark.h"
@@ -139,6 +140,7 @@ double throughDataLayer(const QString& cs, const QString& sql, const db::Paramet
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    sys::keepFreedMemory();  // as the programs do
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     testsupport::TestDatabase db;

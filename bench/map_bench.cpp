@@ -15,6 +15,7 @@
 #include "map/route_fee.h"
 #include "platform/map/gazetteer.h"
 #include "platform/map/vostramel.h"
+#include "platform/sys/program.h"
 #include "platform/ui/msgbox.h"
 #include "test_database.h"
 
@@ -124,6 +125,7 @@ void gazetteerMatch() {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    sys::keepFreedMemory();  // as the programs do
     QApplication app(argc, argv);
     testsupport::registerFoundationState();  // a temporary program folder is gSysPath too
     routeFee();

@@ -17,6 +17,7 @@
 #include "foundation/globals.h"
 #include "pelmark_fixture.h"
 #include "platform/db/sqlite/tsql/tsql.h"
+#include "platform/sys/program.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/spread.h"
 #include "test_database.h"
@@ -55,6 +56,7 @@ double timedExtraction(frmPelmark& window) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    sys::keepFreedMemory();  // as the programs do
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     testsupport::TestDatabase db;

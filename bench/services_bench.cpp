@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/sys/program.h"
 #include "services/cls_JetDB2CSV.h"
 #include "test_database.h"
 
@@ -73,6 +74,7 @@ int fill(const char* path) {
 int main(int argc, char** argv) {
     if (argc == 3 && qstrcmp(argv[1], "--fill") == 0) return fill(argv[2]);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    sys::keepFreedMemory();  // as the programs do
     QApplication app(argc, argv);
 
     testsupport::TestDatabase db;

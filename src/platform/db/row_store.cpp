@@ -13,20 +13,24 @@ constexpr size_t kSpanLimit = size_t(std::numeric_limits<int32_t>::max());
 }
 
 namespace {
-constexpr size_t kBlockCells = 4000;   // under 64 KiB: the heap reuses freed blocks
-constexpr size_t kChunkUnits = 30000;  // under 64 KiB, as the cell blocks
+constexpr size_t kBufferBytes = 64000;
+constexpr size_t kChunkUnits = 32000;
+constexpr size_t kFirstChunkUnits = 256;
 }  // namespace
 
 void RowStore::reset(int columns) {
     columns_ = columns;
     rows_ = 0;
-    blockCells_ =
-        columns > 0 ? std::max<size_t>(1, kBlockCells / size_t(columns)) * size_t(columns) : 1;
+    static_assert(sizeof(Cell) == 16);
+    const size_t blockRows = columns > 0 ? kBufferBytes / sizeof(Cell) / size_t(columns) : 0;
+    // A row wider than a buffer (over 4,000 columns) gets blocks of its own size.
+    blockCells_ = columns > 0 ? std::max<size_t>(1, blockRows) * size_t(columns) : 1;
     cellCount_ = 0;
     blocks_.clear();
     text_.clear();
     bytes_.clear();
     others_.clear();
+    dateTimes_.reset();
 }
 
 RowStore::Cell& RowStore::push(Kind kind) {
@@ -40,16 +44,31 @@ RowStore::Cell& RowStore::push(Kind kind) {
 }
 
 char16_t* RowStore::reserveText(size_t units, uint32_t& chunk, uint32_t& offset) {
-    if (text_.empty() || text_.back().capacity - text_.back().used < units) {
+    // Room for the text and the NUL that ends it.
+    if (text_.empty() || text_.back().capacity - text_.back().used < units + 1) {
         TextChunk c;
-        c.capacity = std::max(units, kChunkUnits);
-        c.data = std::make_unique_for_overwrite<char16_t[]>(c.capacity);
+        // Chunks grow from small to full size: a value kept from a small result keeps only
+        // a small chunk alive.
+        const size_t grown =
+            std::min(kChunkUnits, kFirstChunkUnits << std::min<size_t>(text_.size(), 16));
+        c.capacity = std::max(units + 1, grown);
+        auto allocated = QTypedArrayData<char16_t>::allocate(qsizetype(c.capacity));
+        if (!allocated.first) qBadAlloc();
+        c.header = allocated.first;
+        c.begin = allocated.second;
+        c.owner = QString::DataPointer(allocated.first, allocated.second, 0);
         text_.push_back(std::move(c));
     }
     TextChunk& c = text_.back();
     chunk = uint32_t(text_.size() - 1);
     offset = uint32_t(c.used);
-    return c.data.get() + c.used;
+    return c.begin + c.used;
+}
+
+void RowStore::endText(uint32_t chunk, size_t units) {
+    TextChunk& c = text_[chunk];
+    c.begin[c.used + units] = u'\0';
+    c.used += units + 1;
 }
 
 void RowStore::putTextUtf8(const char* text, qsizetype bytes) {
@@ -59,7 +78,7 @@ void RowStore::putTextUtf8(const char* text, qsizetype bytes) {
     QChar* begin = reinterpret_cast<QChar*>(reserveText(size_t(bytes), chunk, offset));
     QChar* end = utf8_.appendToBuffer(begin, QByteArrayView(text, bytes));
     const auto size = static_cast<size_t>(end - begin);
-    text_[chunk].used += size;
+    endText(chunk, size);
     Cell& c = push(Kind::Text);
     c.v.span = Span{chunk, offset};
     c.extra = int32_t(size);
@@ -74,7 +93,7 @@ void RowStore::putText(QStringView text) {
     uint32_t chunk = 0, offset = 0;
     char16_t* out = reserveText(size_t(text.size()), chunk, offset);
     std::copy(text.utf16(), text.utf16() + text.size(), out);
-    text_[chunk].used += size_t(text.size());
+    endText(chunk, size_t(text.size()));
     Cell& c = push(Kind::Text);
     c.v.span = Span{chunk, offset};
     c.extra = int32_t(text.size());
@@ -146,20 +165,36 @@ QVariant RowStore::value(size_t row, int column) const {
             return QVariant(c.v.d);
         case Kind::Text:
             if (c.extra == 0) return QVariant(QString::fromUtf8(QByteArrayView("", 0)));
-            return QVariant(QString(
-                reinterpret_cast<const QChar*>(text_[c.v.span.chunk].data.get() + c.v.span.offset),
-                qsizetype(c.extra)));
+            {
+                const TextChunk& t = text_[c.v.span.chunk];
+                t.header->ref();
+                return QVariant(QString(
+                    QString::DataPointer(t.header, t.begin + c.v.span.offset, qsizetype(c.extra))));
+            }
         case Kind::Bytes:
             return QVariant(QByteArray(bytes_.data() + c.v.span.offset, qsizetype(c.extra)));
         case Kind::Date:
             return QVariant(QDate::fromJulianDay(c.v.i));
         case Kind::DateTime:
-            return QVariant(
-                QDateTime(QDate::fromJulianDay(c.v.i), QTime::fromMSecsSinceStartOfDay(c.extra)));
+            return QVariant(dateTime(c.v.i, c.extra));
         case Kind::Other:
             return others_[size_t(c.v.i)];
     }
     return QVariant();
+}
+
+QDateTime RowStore::dateTime(int64_t julianDay, int32_t msecs) const {
+    constexpr size_t kSlots = 256;
+    if (!dateTimes_) dateTimes_ = std::make_unique<DateTimeMemo[]>(kSlots);
+    DateTimeMemo& m =
+        dateTimes_[size_t(uint64_t(julianDay) * 31 + uint64_t(uint32_t(msecs))) % kSlots];
+    if (m.day != julianDay || m.msecs != msecs) {
+        m.value =
+            QDateTime(QDate::fromJulianDay(julianDay), QTime::fromMSecsSinceStartOfDay(msecs));
+        m.day = julianDay;
+        m.msecs = msecs;
+    }
+    return m.value;
 }
 
 std::vector<QVariant> RowStore::row(size_t r) const {

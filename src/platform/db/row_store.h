@@ -1,8 +1,10 @@
 #pragma once
 // The rows of a result as a recordset keeps them: one 16-byte cell per value, the texts of
 // all rows in one shared buffer, so that reading a result allocates per block, not per
-// value. A value becomes a QVariant only when it is asked for.
+// value. A value becomes a QVariant only when it is asked for; a text value shares its chunk
+// instead of being copied.
 
+#include <QDateTime>
 #include <QString>
 #include <QStringDecoder>
 #include <QVariant>
@@ -55,8 +57,13 @@ private:
     };
     // Cells live in blocks of whole rows and texts in chunks, neither of which moves once
     // written: growing never copies what was read before.
+    // A text chunk is string data as QString keeps it: a value read from it is a QString
+    // that shares the chunk (one reference more, no copy), so reading a result allocates
+    // nothing per text. Every text in a chunk is followed by a NUL, as QString expects.
     struct TextChunk {
-        std::unique_ptr<char16_t[]> data;
+        QString::DataPointer owner;  // this store's reference
+        QTypedArrayData<char16_t>* header = nullptr;
+        char16_t* begin = nullptr;
         size_t capacity = 0;
         size_t used = 0;
     };
@@ -66,6 +73,7 @@ private:
         return blocks_[index / blockCells_][index % blockCells_];
     }
     char16_t* reserveText(size_t units, uint32_t& chunk, uint32_t& offset);
+    void endText(uint32_t chunk, size_t units);
     void dropLastRow();
 
     int columns_ = 0;
@@ -76,6 +84,16 @@ private:
     std::vector<TextChunk> text_;
     std::vector<char> bytes_;
     std::vector<QVariant> others_;
+    // Local date-times built lately: building one asks the system for the time zone's
+    // offset, which costs more than the rest of reading the value, and a column's values
+    // repeat often (month ends, the same day for many rows).
+    struct DateTimeMemo {
+        int64_t day = INT64_MIN;
+        int32_t msecs = 0;
+        QDateTime value;
+    };
+    mutable std::unique_ptr<DateTimeMemo[]> dateTimes_;
+    QDateTime dateTime(int64_t julianDay, int32_t msecs) const;
     QStringDecoder utf8_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };
 

@@ -9,11 +9,22 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace sys {
 namespace {
 EndHandler g_endHandler;
 QString g_programFolderOverride;
 }  // namespace
+
+void keepFreedMemory() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+#endif
+}
 
 void setProgramFolderOverride(const QString& folder) { g_programFolderOverride = folder; }
 

@@ -35,6 +35,13 @@ private:
 bool startDetached(const QString& program, const QStringList& arguments,
                    const QString& workingDir = QString());
 
+// Called first thing by each program: memory the program frees stays with it for reuse (up to
+// 128 MiB), and blocks under 32 MiB come from the program's own heap. A list of some ten
+// thousand patients is built and freed again at each extraction; handing that memory back to
+// the system each time makes the next extraction fault every page in again, which costs as
+// much as reading the list. Does nothing where the C library has no such settings.
+void keepFreedMemory();
+
 // The computer's name as the system reports it ("" when it cannot be had).
 QString computerName();
 

@@ -59,4 +59,53 @@ TEST(RowStore, RowsAreReplacedErasedAndAppended) {
     for (size_t r = 0; r < expected.size(); ++r) EXPECT_EQ(store.row(r), expected[r]) << r;
 }
 
+// A text read from the store shares the store's text chunk. It must stay valid after the
+// store is gone, end with a NUL as every QString does, and a change to it must not reach the
+// store or the texts stored after it in the same chunk.
+TEST(RowStore, TextValuesOutliveTheStoreAndChangeOnlyThemselves) {
+    QString kept;
+    QString neighbour;
+    {
+        db::RowStore store;
+        store.reset(1);
+        const QByteArray utf8 = QStringLiteral("佐藤").toUtf8();
+        store.putTextUtf8(utf8.constData(), utf8.size());
+        store.putText(QStringLiteral("鈴木"));
+        for (int i = 0; i < 5000; ++i) store.putText(QStringLiteral("row %1").arg(i));
+
+        QString changed = store.value(0, 0).toString();
+        changed.append(QStringLiteral("様"));
+        changed[0] = u'X';
+        EXPECT_EQ(changed, QStringLiteral("X藤様"));
+        EXPECT_EQ(store.value(0, 0).toString(), QStringLiteral("佐藤"));
+        EXPECT_EQ(store.value(1, 0).toString(), QStringLiteral("鈴木"));
+
+        kept = store.value(0, 0).toString();
+        neighbour = store.value(1, 0).toString();
+        EXPECT_EQ(store.value(4999 + 2, 0).toString(), QStringLiteral("row 4999"));
+    }
+    EXPECT_EQ(kept, QStringLiteral("佐藤"));
+    EXPECT_EQ(kept.utf16()[kept.size()], u'\0');
+    // The last holder of the chunk may grow its text in place; its neighbour is unchanged.
+    kept.append(QStringLiteral("一郎"));
+    EXPECT_EQ(kept, QStringLiteral("佐藤一郎"));
+    EXPECT_EQ(kept.utf16()[kept.size()], u'\0');
+    EXPECT_EQ(neighbour, QStringLiteral("鈴木"));
+}
+
+// Date-times whose slots in the store's memo coincide still come back as stored.
+TEST(RowStore, DateTimesComeBackAsStoredWhenTheyShareAMemoSlot) {
+    db::RowStore store;
+    store.reset(1);
+    std::vector<QDateTime> stored;
+    for (int i = 0; i < 600; ++i) {
+        const QDateTime dt(QDate(2024, 1, 1).addDays(i % 300), QTime(0, 0).addSecs(i * 61));
+        stored.push_back(dt);
+        store.putDateTime(dt.date().toJulianDay(), dt.time().msecsSinceStartOfDay());
+    }
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t r = 0; r < stored.size(); ++r)
+            ASSERT_EQ(store.value(r, 0).toDateTime(), stored[r]) << r;
+}
+
 }  // namespace
