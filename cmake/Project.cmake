@@ -248,14 +248,18 @@ function(pk_test name)
 endfunction()
 
 # pk_test_folder(DEPS <targets...>)
-# One test program per *_test.cpp of the calling folder, named <folder>_<file>. Used where
-# several people add tests to one folder: a file that does not build affects only itself.
+# One test program for all *_test.cpp of the calling folder, named after the folder's path
+# (tests/platform/ui -> platform_ui_tests). Every case stays a CTest test of its own; one
+# program per folder instead of one per file keeps the links, the Qt code generation and
+# the listing of cases few as the folders grow.
 function(pk_test_folder)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
-  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  foreach(t IN LISTS tests)
-    get_filename_component(stem ${t} NAME_WE)
-    pk_test(${folder}_${stem} SOURCES ${t} DEPS ${A_DEPS})
-  endforeach()
+  list(SORT tests)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" name "${rel}")
+  file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(tests)
+    pk_test(${name}_tests SOURCES ${tests} ${helpers} DEPS ${A_DEPS})
+  endif()
 endfunction()
