@@ -5,8 +5,11 @@
 #include <sqlite3.h>
 
 #include <QString>
+#include <map>
+#include <string>
 
 #include "platform/db/sqlite/tsql/catalog.h"
+#include "platform/db/sqlite/tsql/function_table.h"
 #include "platform/db/sqlite/tsql/tsql.h"
 
 namespace {
@@ -72,6 +75,33 @@ TEST(TsqlTranslation, IntegerJoinsStayPlainJoins) {
     EXPECT_TRUE(t.sql.contains(QStringLiteral("(\"b\".\"nIDNo\" = \"a\".\"nIDNo\")")))
         << t.sql.toStdString();
     EXPECT_FALSE(t.sql.contains(QStringLiteral("tsql_"))) << t.sql.toStdString();
+}
+
+// A statement may name one of the layer's SQLite functions itself. A call with fewer
+// arguments than the function reads is refused with an error, never read past its end.
+TEST(TsqlLimits, FunctionsCalledWithTooFewArgumentsAreRefused) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    db::tsql::registerFunctions(db);
+    // The entry installed last under a name is the one that runs.
+    std::map<std::string, int> least;
+    for (const auto& f : db::tsql::detail::functionTable())
+        if (f.impl) least[f.sqlite] = f.minArgs;
+    ASSERT_GT(least.at("tsql_convert"), 1);
+    for (const auto& [name, n] : least)
+        for (int argc = 0; argc < n; ++argc) {
+            std::string sql = "SELECT " + name + "(";
+            for (int i = 0; i < argc; ++i) sql += i ? ", 1" : "1";
+            sql += ")";
+            sqlite3_stmt* st = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
+            EXPECT_EQ(sqlite3_step(st), SQLITE_ERROR) << sql;
+            EXPECT_NE(std::string(sqlite3_errmsg(db)).find("wrong number of arguments"),
+                      std::string::npos)
+                << sql << ": " << sqlite3_errmsg(db);
+            sqlite3_finalize(st);
+        }
+    sqlite3_close(db);
 }
 
 }  // namespace

@@ -67,21 +67,21 @@ const FunctionSpec kFunctions[] = {
     {"MIN",              1, 1,  "min",               K::Unknown,   nullptr,           true,  w::aggregate},
     {"SUM",              1, 1,  "sum",               K::Num,       nullptr,           true,  w::aggregate},
     {"AVG",              1, 1,  "avg",               K::Num,       nullptr,           true,  w::aggregate},
-    // Helpers the writer calls by itself.
-    {nullptr,            0, 0,  "tsql_plus",         K::Unknown,   f::plus,           true,  nullptr},
-    {nullptr,            0, 0,  "tsql_num",          K::Num,       f::num,            true,  nullptr},
-    {nullptr,            0, 0,  "tsql_try_num",      K::Num,       f::tryNum,         true,  nullptr},
-    {nullptr,            0, 0,  "tsql_as_int",       K::Int,       f::asInt,          true,  nullptr},
-    {nullptr,            0, 0,  "tsql_int32",        K::Int,       f::int32,          true,  nullptr},
-    {nullptr,            0, 0,  "tsql_div",          K::Num,       f::divide,         true,  nullptr},
-    {nullptr,            0, 0,  "tsql_mod",          K::Num,       f::modulo,         true,  nullptr},
-    {nullptr,            0, 0,  "tsql_int",          K::Int,       f::castInt,        true,  nullptr},
-    {nullptr,            0, 0,  "tsql_numeric",      K::Num,       f::castNumeric,    true,  nullptr},
-    {nullptr,            0, 0,  "tsql_convert",      K::Text,      f::convertText,    true,  nullptr},
-    {nullptr,            0, 0,  "tsql_date",         K::Date,      f::toDate,         true,  nullptr},
-    {nullptr,            0, 0,  "tsql_datetime",     K::DateTime,  f::toDateTime,     true,  nullptr},
-    {nullptr,            0, 0,  "tsql_try_date",     K::DateTime,  f::tryDate,        true,  nullptr},
-    {nullptr,            0, 0,  "tsql_like",         K::Int,       f::like,           true,  nullptr},
+    // Helpers the writer calls by itself (args: the least the implementation reads).
+    {nullptr,            2, 0,  "tsql_plus",         K::Unknown,   f::plus,           true,  nullptr},
+    {nullptr,            1, 0,  "tsql_num",          K::Num,       f::num,            true,  nullptr},
+    {nullptr,            1, 0,  "tsql_try_num",      K::Num,       f::tryNum,         true,  nullptr},
+    {nullptr,            1, 0,  "tsql_as_int",       K::Int,       f::asInt,          true,  nullptr},
+    {nullptr,            1, 0,  "tsql_int32",        K::Int,       f::int32,          true,  nullptr},
+    {nullptr,            2, 0,  "tsql_div",          K::Num,       f::divide,         true,  nullptr},
+    {nullptr,            2, 0,  "tsql_mod",          K::Num,       f::modulo,         true,  nullptr},
+    {nullptr,            2, 0,  "tsql_int",          K::Int,       f::castInt,        true,  nullptr},
+    {nullptr,            3, 0,  "tsql_numeric",      K::Num,       f::castNumeric,    true,  nullptr},
+    {nullptr,            4, 0,  "tsql_convert",      K::Text,      f::convertText,    true,  nullptr},
+    {nullptr,            1, 0,  "tsql_date",         K::Date,      f::toDate,         true,  nullptr},
+    {nullptr,            1, 0,  "tsql_datetime",     K::DateTime,  f::toDateTime,     true,  nullptr},
+    {nullptr,            2, 0,  "tsql_try_date",     K::DateTime,  f::tryDate,        true,  nullptr},
+    {nullptr,            2, 0,  "tsql_like",         K::Int,       f::like,           true,  nullptr},
     {nullptr,            0, 0,  "tsql_identity",     K::Int,       f::lastIdentity,   false, nullptr},
 };
 // clang-format on
@@ -108,8 +108,7 @@ namespace {
 // than the function takes (a statement naming a helper itself) is refused here instead.
 void checkedCall(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const auto* f = static_cast<const detail::FunctionSpec*>(sqlite3_user_data(ctx));
-    const int least = f->tsql ? f->minArgs : 1;
-    if (argc < least) {
+    if (argc < f->minArgs) {
         const QByteArray text = QByteArray("wrong number of arguments to function ") + f->sqlite;
         sqlite3_result_error(ctx, text.constData(), -1);
         return;

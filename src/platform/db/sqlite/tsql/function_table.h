@@ -24,7 +24,7 @@ using WriteFn = Value (*)(Writer&, const Expr&, Scope&);
 
 struct FunctionSpec {
     const char* tsql;    // T-SQL name in upper case; nullptr for a helper of the translation
-    int minArgs;         // T-SQL arguments
+    int minArgs;         // T-SQL arguments; for a helper, the least its implementation reads
     int maxArgs;         // -1: any number
     const char* sqlite;  // the SQLite function installed (and called by a plain translation)
     Kind result;         // kind of a plain translation's result; Kind::Null: the first argument's
