@@ -150,6 +150,10 @@ public:
     std::optional<QString> columnType(const QString& table, const QString& column) const override;
     QStringList columns(const QString& table) const override;
     bool hasTable(const QString& table) const override;
+    QStringList columnTypes(const QString& table) const override {
+        return this->table(table).types;
+    }
+    QString storedName(const QString& table) const override { return this->table(table).stored; }
     void clear() {
         tables_.clear();
         tableNames_.clear();
@@ -158,7 +162,9 @@ public:
         bool exists = false;
         QStringList names;
         QStringList types;
-        QStringList key;  // primary key columns in key order
+        QStringList key;            // primary key columns in key order
+        QString stored;             // the table's own name as stored (without "Db.")
+        QHash<QString, int> index;  // folded column name -> position
     };
     const Table& table(const QString& name) const;
 
@@ -1010,6 +1016,7 @@ const Schema::Table& Schema::table(const QString& name) const {
             }
         }
         if (!real.isEmpty()) {
+            t.stored = real;
             sqlite3_stmt* st = nullptr;
             const QByteArray q =
                 (QStringLiteral("PRAGMA ") + quoteIdent(schema) + QStringLiteral(".table_info(") +
@@ -1022,6 +1029,8 @@ const Schema::Table& Schema::table(const QString& name) const {
                     const QString col = QString::fromUtf8(
                         reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
                     const char* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+                    const QString folded = text::foldName(col);
+                    if (!t.index.contains(folded)) t.index.insert(folded, int(t.names.size()));
                     t.names << col;
                     t.types << (type ? QString::fromUtf8(type) : QString());
                     const int pk = sqlite3_column_int(st, 5);
@@ -1060,10 +1069,9 @@ QString Schema::realName(const QString& schema, const QString& bare) const {
 
 std::optional<QString> Schema::columnType(const QString& tableName, const QString& column) const {
     const Table& t = table(tableName);
-    const QString key = text::foldName(column);
-    for (int i = 0; i < t.names.size(); ++i)
-        if (text::foldName(t.names[i]) == key) return t.types[i];
-    return std::nullopt;
+    const auto it = t.index.constFind(text::foldName(column));
+    if (it == t.index.constEnd()) return std::nullopt;
+    return t.types[*it];
 }
 
 QStringList Schema::columns(const QString& tableName) const { return table(tableName).names; }
