@@ -103,8 +103,7 @@ int16_t cls_ZENRIN::iAddressMatch(QString& sAddress, int32_t& nZahyouX, int32_t&
         if (m_zdcMatch->matchAddress(sAddress, 1) != 0)
             return fail(QStringLiteral("住所マッチング処理でエラー"));
         const auto& found = m_zdcMatch->matches();
-        if (found.empty())
-            throw vb::RuntimeError(9, QStringLiteral("インデックスが有効範囲にありません。"));
+        if (found.empty()) vb::raise(vb::err::SubscriptOutOfRange);
         const int32_t x = found[0].X;
         const int32_t y = found[0].Y;
         if (iDrawMapPos(x, y) != 0) return -1;

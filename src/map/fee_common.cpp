@@ -39,9 +39,7 @@ int16_t openFeeRows(cT_ADODB& ado, db::Recordset& rs, const QString& sql,
     return 0;
 }
 
-void raiseSubscriptOutOfRange() {
-    throw vb::RuntimeError(9, QStringLiteral("インデックスが有効範囲にありません。"));
-}
+void raiseSubscriptOutOfRange() { vb::raise(vb::err::SubscriptOutOfRange); }
 
 void closeQuietly(db::Recordset& rs) {
     try {

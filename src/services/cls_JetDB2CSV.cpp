@@ -12,23 +12,13 @@
 #include "platform/vb/currency.h"
 #include "platform/vb/runtime_error.h"
 #include "platform/vb/strings.h"
+#include "services/service_errors.h"
 
 namespace {
 
-constexpr int32_t kSubscriptOutOfRange = 9;
-const QString kSubscriptText = QStringLiteral("インデックスが有効範囲にありません。");
 constexpr int kOneQueryColumns = 257;  // column numbers 0 to 256
 constexpr int kTwoQueryColumns = 513;  // 0 to 512 of both results together
 constexpr qsizetype kFlushChars = 1 << 16;
-
-QString errText(const vb::RuntimeError& e) {
-    return QLatin1Char('(') + QString::number(e.number()) + QLatin1Char(')') + e.description();
-}
-
-QString errText(const std::exception& e) {
-    return QLatin1Char('(') + QString::number(vb::err::InvalidCall) + QLatin1Char(')') +
-           QString::fromLocal8Bit(e.what());
-}
 
 void appendQuoted(QString& out, const QString& s) {
     out += QLatin1Char('"');
@@ -202,9 +192,9 @@ int16_t cls_JetDB2CSV::iInitJ2C(const QString& csSql, const QString& csOutCsvFil
         nRecSuu = countOf(*rs1_);
         return 0;
     } catch (const vb::RuntimeError& e) {
-        CsErrStr = errText(e);
+        CsErrStr = services::errText(e);
     } catch (const std::exception& e) {
-        CsErrStr = errText(e);
+        CsErrStr = services::errText(e);
     }
     return -1;
 }
@@ -221,9 +211,9 @@ int16_t cls_JetDB2CSV::iInitJ2C_WSQL(const QString& csSql1, const QString& csSql
         nRecSuu = countOf(*rs2_);
         return 0;
     } catch (const vb::RuntimeError& e) {
-        CsErrStr = errText(e);
+        CsErrStr = services::errText(e);
     } catch (const std::exception& e) {
-        CsErrStr = errText(e);
+        CsErrStr = services::errText(e);
     }
     return -1;
 }
@@ -265,7 +255,7 @@ int32_t cls_JetDB2CSV::exportRows(bool header, const QString& kyoten, bool twoQu
     const auto noteColumns = [&](db::Recordset& rs, std::vector<int32_t>& types) {
         for (int i = 0; i < rs.fieldCount(); ++i) {
             if (static_cast<int>(types1.size() + types2.size()) >= limit)
-                throw vb::RuntimeError(kSubscriptOutOfRange, kSubscriptText);
+                vb::raise(vb::err::SubscriptOutOfRange);
             db::Field& f = rs.field(i);
             types.push_back(f.type());
             if (header) {
@@ -311,9 +301,9 @@ int16_t cls_JetDB2CSV::iExecJ2C(bool b1stMidasiAri) {
         exportRows(b1stMidasiAri, QString(), false);
         return 0;
     } catch (const vb::RuntimeError& e) {
-        CsErrStr = errText(e);
+        CsErrStr = services::errText(e);
     } catch (const std::exception& e) {
-        CsErrStr = errText(e);
+        CsErrStr = services::errText(e);
     }
     return -1;
 }
@@ -322,9 +312,9 @@ int32_t cls_JetDB2CSV::nExecJ2C(bool b1stMidasiAri, const QString& cKyoten) {
     try {
         return exportRows(b1stMidasiAri, cKyoten, false);
     } catch (const vb::RuntimeError& e) {
-        CsErrStr = errText(e);
+        CsErrStr = services::errText(e);
     } catch (const std::exception& e) {
-        CsErrStr = errText(e);
+        CsErrStr = services::errText(e);
     }
     return -1;
 }
@@ -333,9 +323,9 @@ int32_t cls_JetDB2CSV::nExecJ2C_WSQL(bool b1stMidasiAri) {
     try {
         return exportRows(b1stMidasiAri, QString(), true);
     } catch (const vb::RuntimeError& e) {
-        CsErrStr = errText(e);
+        CsErrStr = services::errText(e);
     } catch (const std::exception& e) {
-        CsErrStr = errText(e);
+        CsErrStr = services::errText(e);
     }
     return -1;
 }

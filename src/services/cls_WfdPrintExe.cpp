@@ -11,12 +11,11 @@
 #include "platform/ui/msgbox.h"
 #include "platform/vb/runtime_error.h"
 #include "platform/vb/strings.h"
+#include "services/service_errors.h"
 #include "services/services_settings.h"
 
 namespace {
 
-constexpr int32_t kSubscriptOutOfRange = 9;
-const QString kSubscriptText = QStringLiteral("インデックスが有効範囲にありません。");
 constexpr int kShowMinimized = 2;
 constexpr int kShowMaximized = 3;
 
@@ -42,23 +41,13 @@ void checkCommandText(const QString& what, const QString& value) {
                                                      "印刷コマンドに書けません。"));
 }
 
-QString errText(const vb::RuntimeError& e) {
-    return QLatin1Char('(') + QString::number(e.number()) + QLatin1Char(')') + e.description();
-}
-
-QString errText(const std::exception& e) {
-    return QLatin1Char('(') + QString::number(vb::err::InvalidCall) + QLatin1Char(')') +
-           QString::fromLocal8Bit(e.what());
-}
-
 const QString& at(const QStringList& list, int i) {
-    if (i < 0 || i >= list.size()) throw vb::RuntimeError(kSubscriptOutOfRange, kSubscriptText);
+    if (i < 0 || i >= list.size()) vb::raise(vb::err::SubscriptOutOfRange);
     return list.at(i);
 }
 
 int16_t at(const std::vector<int16_t>& list, int i) {
-    if (i < 0 || static_cast<size_t>(i) >= list.size())
-        throw vb::RuntimeError(kSubscriptOutOfRange, kSubscriptText);
+    if (i < 0 || static_cast<size_t>(i) >= list.size()) vb::raise(vb::err::SubscriptOutOfRange);
     return list[static_cast<size_t>(i)];
 }
 
@@ -91,9 +80,9 @@ int16_t cls_WfdPrintExe::iInit(const QString& csWfdFnm, const QString& csTitle) 
         itemCount_ = 0;
         return 0;
     } catch (const vb::RuntimeError& e) {
-        CsErrStr = errText(e);
+        CsErrStr = services::errText(e);
     } catch (const std::exception& e) {
-        CsErrStr = errText(e);
+        CsErrStr = services::errText(e);
     }
     return -1;
 }
@@ -101,14 +90,13 @@ int16_t cls_WfdPrintExe::iInit(const QString& csWfdFnm, const QString& csTitle) 
 int16_t cls_WfdPrintExe::setSlot(int16_t iDataNo, const QString& name, const QString& path,
                                  int16_t noTitle) {
     try {
-        if (iDataNo < 1 || iDataNo > 5)
-            throw vb::RuntimeError(kSubscriptOutOfRange, kSubscriptText);
+        if (iDataNo < 1 || iDataNo > 5) vb::raise(vb::err::SubscriptOutOfRange);
         checkCommandText(QStringLiteral("データ名"), name);
         checkCommandText(QStringLiteral("CSVファイル名"), path);
         slots_[iDataNo - 1] = Slot{name, path, noTitle};
         return 0;
     } catch (const vb::RuntimeError& e) {
-        CsErrStr = errText(e);
+        CsErrStr = services::errText(e);
     }
     return -1;
 }
@@ -146,7 +134,7 @@ int16_t cls_WfdPrintExe::iSetItemValue(const QString& csRepNm, const QString& cs
         ++itemCount_;
         return 0;
     } catch (const vb::RuntimeError& e) {
-        CsErrStr = errText(e);
+        CsErrStr = services::errText(e);
     }
     return -1;
 }
@@ -206,9 +194,9 @@ int16_t cls_WfdPrintExe::writeCommandFile(Action action, int16_t paper) {
         writeFile(commandFilePath(), lines);
         return 0;
     } catch (const vb::RuntimeError& e) {
-        CsErrStr = errText(e);
+        CsErrStr = services::errText(e);
     } catch (const std::exception& e) {
-        CsErrStr = errText(e);
+        CsErrStr = services::errText(e);
     }
     ui::MsgBox(CsErrStr, ui::vbCritical);
     return -1;
@@ -309,10 +297,10 @@ int16_t cls_WfdPrintExe::mergeAndPrint(int16_t wfNum, const QString& csDataName,
         }
         writeFile(commandFilePath(), lines);
     } catch (const vb::RuntimeError& e) {
-        CsErrStr = errText(e);
+        CsErrStr = services::errText(e);
         return 1;
     } catch (const std::exception& e) {
-        CsErrStr = errText(e);
+        CsErrStr = services::errText(e);
         return 1;
     }
 
@@ -346,10 +334,10 @@ int16_t cls_WfdPrintExe::mergeAndPrint(int16_t wfNum, const QString& csDataName,
                                       QStringLiteral("FileName,") + quoted(merged),
                                       QStringLiteral("PrintOutFromDialog")});
     } catch (const vb::RuntimeError& e) {
-        CsErrStr = errText(e);
+        CsErrStr = services::errText(e);
         return -1;
     } catch (const std::exception& e) {
-        CsErrStr = errText(e);
+        CsErrStr = services::errText(e);
         return -1;
     }
     return startProgram(programName_, {QStringLiteral("/c"), commandFilePath()}, kShowMinimized)

@@ -41,8 +41,7 @@ const ModeText& modeText(int16_t mode) {
         {u"フォルダ名", u"保存先のフォルダを選択してください。", frmTSFileWindow::kCsv,
          u"保存先のフォルダを指定して下さい。", u"フォルダ指定", false, false},
     };
-    if (mode < 1 || mode > 4)
-        throw vb::RuntimeError(9, QStringLiteral("インデックスが有効範囲にありません。"));
+    if (mode < 1 || mode > 4) vb::raise(vb::err::SubscriptOutOfRange);
     return texts[mode - 1];
 }
 

@@ -158,7 +158,7 @@ protected:
     // nデータ数 − 1 raises run-time error 9.
     std::shared_ptr<Rec> row(int32_t nIdx) const {
         if (nIdx < 0 || nIdx >= m_nCount || nIdx >= int32_t(m_rows.size()))
-            throw vb::RuntimeError(9, QStringLiteral("インデックスが有効範囲にありません。"));
+            vb::raise(vb::err::SubscriptOutOfRange);
         return m_rows[size_t(nIdx)];
     }
 

@@ -24,6 +24,8 @@ QString describe(int32_t number) {
             return QStringLiteral("ファイル名または番号が不正です。");
         case err::PathFileAccess:
             return QStringLiteral("パス名が無効です。");
+        case err::SubscriptOutOfRange:
+            return QStringLiteral("インデックスが有効範囲にありません。");
         case err::InvalidUseOfNull:
             return QStringLiteral("Null の使い方が不正です。");
         case err::ObjectNotSet:

@@ -38,6 +38,7 @@ constexpr int32_t DivisionByZero = 11;       // 0 で除算しました。
 constexpr int32_t BadFileNameOrNumber = 52;  // ファイル名または番号が不正です。
 constexpr int32_t PathFileAccess = 75;       // パス名が無効です。
 constexpr int32_t InvalidUseOfNull = 94;     // Null の使い方が不正です。
+constexpr int32_t SubscriptOutOfRange = 9;  // インデックスが有効範囲にありません。
 }  // namespace err
 
 // The runtime's description for a number above (empty for others).

@@ -14,8 +14,6 @@ namespace pelmark {
 namespace {
 
 // The runtime's text for a subscript beyond the fields of a split line.
-constexpr int32_t kSubscriptOutOfRange = 9;
-const QString kSubscriptText = QStringLiteral("インデックスが有効範囲にありません。");
 
 // The record list is counted in a 16-bit integer.
 constexpr int kMaxRecords = 32767;
@@ -124,8 +122,9 @@ ShinseishoCsvRead parseShinseishoCsv(const QString& content) {
                         ? QStringLiteral("が空行です。")
                         : QStringLiteral("の項目が %1 つしかありません（5 つ必要です）。")
                               .arg(fields.size());
-                throw vb::RuntimeError(kSubscriptOutOfRange,
-                                       kSubscriptText + vb::vbCrLf + lineDetail(lineNo, what));
+                throw vb::RuntimeError(vb::err::SubscriptOutOfRange,
+                                       vb::describe(vb::err::SubscriptOutOfRange) + vb::vbCrLf +
+                                           lineDetail(lineNo, what));
             }
             if (r.records.size() >= kMaxRecords) {
                 throw vb::RuntimeError(
