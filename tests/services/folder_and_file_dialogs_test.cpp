@@ -18,12 +18,11 @@
 #include "services/clsFileDialog.h"
 #include "services/clsSelectFolder.h"
 #include "services/frmSelFolder.h"
+#include "window_test.h"
 
 namespace {
 
-void settle() {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
+using testsupport::settle;
 
 void pressKey(QWidget* target, int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -31,12 +30,7 @@ void pressKey(QWidget* target, int key) {
     settle();
 }
 
-template <class T>
-T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromUtf8(name));
-    if (!c) throw std::runtime_error(std::string("no control ") + name);
-    return c;
-}
+using testsupport::child;
 
 class FolderChooser : public ::testing::Test {
 protected:

@@ -16,15 +16,11 @@
 #include "platform/ui/file_lists.h"
 #include "platform/ui/msgbox.h"
 #include "program_folder.h"
+#include "window_test.h"
 
 namespace {
 
-template <class T>
-T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromUtf8(name));
-    if (!c) throw std::runtime_error(std::string("no control ") + name);
-    return c;
-}
+using testsupport::child;
 
 class TransferChooser : public ::testing::Test {
 protected:

@@ -7,7 +7,7 @@
 
 namespace {
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool pickersResetRegistered = [] {
     testsupport::addReset([] {
         pickers::setHelpOpener({});
         pickers::setPatientNameLoader({});

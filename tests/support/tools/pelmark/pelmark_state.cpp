@@ -6,7 +6,7 @@
 
 namespace {
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool pelmarkResetRegistered = [] {
     testsupport::addReset([] { frmPelmark::setImportOpener({}); });
     return true;
 }();
