@@ -9,6 +9,7 @@
 
 #include "foundation/ModSysMenu.h"
 #include "foundation/cT_ADODB.h"
+#include "foundation/error_trap.h"
 #include "foundation/globals.h"
 #include "platform/db/ado.h"
 #include "platform/ui/modal.h"
@@ -117,8 +118,8 @@ void frmDunsolt::runUpdate(const QString& prefix, const QString& sql,
             con->iDisConnect();
         }
     } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(prefix + vb::vbCrLf + QString::number(e.number()) + vb::vbCrLf +
-                   e.description() + m_sErrMsg);
+        ui::MsgBox(errtrap::errorForm(prefix, errtrap::Failure{e.number(), e.description()}) +
+                   m_sErrMsg);
         return;
     }
     if (refused) {

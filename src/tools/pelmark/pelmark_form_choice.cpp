@@ -2,6 +2,7 @@
 
 #include <QPalette>
 
+#include "foundation/error_trap.h"
 #include "pickers/ApplicationFormSearchDialog.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
@@ -30,7 +31,7 @@ std::optional<ChosenForm> chooseApplicationForm(QWidget* parent, int16_t sejutsu
 }
 
 QString errorBoxText(const QString& routine, int32_t number, const QString& description) {
-    return routine + vb::vbCrLf + QString::number(number) + vb::vbCrLf + description;
+    return errtrap::errorForm(routine, errtrap::Failure{number, description});
 }
 
 }  // namespace pelmark
