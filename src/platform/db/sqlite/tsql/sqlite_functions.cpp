@@ -18,6 +18,7 @@
 #include "platform/db/sqlite/tsql/types.h"
 #include "platform/sys/clock.h"
 #include "platform/text/ansi.h"
+#include "platform/vb/strings.h"
 
 namespace db::tsql::detail::sqlfn {
 
@@ -340,14 +341,9 @@ void datePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, r);
 }
 
-static QString rtrimBlanks(QString s) {
-    while (!s.isEmpty() && s.back() == u' ') s.chop(1);
-    return s;
-}
-
 void len(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    sqlite3_result_int64(ctx, rtrimBlanks(numberText(argv[0])).size());
+    sqlite3_result_int64(ctx, vb::RTrim(numberText(argv[0])).size());
 }
 
 static bool intArg(sqlite3_context* ctx, sqlite3_value* v, qint64& out) {
