@@ -24,14 +24,19 @@ bool checkProgram(const QString& program, QString* error) {
 }
 
 void prepare(QProcess& process, const Launch& launch) {
-    process.setProgram(launch.program);
+    // A relative path names the program from our current folder: the started program
+    // changes to its working folder before it is loaded.
+    process.setProgram(QFileInfo(launch.program).absoluteFilePath());
     process.setArguments(launch.arguments);
     if (!launch.workingDirectory.isEmpty()) process.setWorkingDirectory(launch.workingDirectory);
-    if (launch.showCommand != 0) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kShowCommandVariable), QString::number(launch.showCommand));
-        process.setProcessEnvironment(env);
-    }
+    // The show command is this start's own: one we were started with is not handed on.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString variable = QString::fromLatin1(kShowCommandVariable);
+    if (launch.showCommand != 0)
+        env.insert(variable, QString::number(launch.showCommand));
+    else
+        env.remove(variable);
+    process.setProcessEnvironment(env);
 }
 
 }  // namespace

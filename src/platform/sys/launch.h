@@ -17,7 +17,7 @@ struct Launch {
     QString program;           // a path with at least one "/" (absolute, or relative to cwd)
     QStringList arguments;     // each passed as one argument, unchanged
     QString workingDirectory;  // empty: the caller's current folder
-    int showCommand = 0;       // 0: not handed over
+    int showCommand = 0;       // 0: not handed over (nor one we were started with)
 };
 
 // Starts the program and returns at once. False, with `error` in words, when the program
