@@ -68,37 +68,6 @@ void plan(sqlite3* db, const QByteArray& sql) {
     sqlite3_finalize(st);
 }
 
-// Prepares, binds nothing, reads every column of every row as text; returns the rows when asked.
-double run(sqlite3* db, const QByteArray& sql, std::vector<QStringList>* rows) {
-    QElapsedTimer t;
-    t.start();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "prepare failed: %s\n%s\n", sqlite3_errmsg(db), sql.constData());
-        std::exit(1);
-    }
-    const int n = sqlite3_column_count(st);
-    int count = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++count;
-        QStringList row;
-        for (int i = 0; i < n; ++i) {
-            const unsigned char* v = sqlite3_column_text(st, i);
-            if (rows)
-                row << (v ? QString::fromUtf8(reinterpret_cast<const char*>(v))
-                          : QStringLiteral("<null>"));
-        }
-        if (rows) rows->push_back(row);
-    }
-    sqlite3_finalize(st);
-    const double ms = t.nsecsElapsed() / 1e6;
-    if (count != kPatients) {
-        std::fprintf(stderr, "%d rows instead of %d\n", count, kPatients);
-        std::exit(1);
-    }
-    return ms;
-}
-
 // The window's way: a connection of the data layer, the statement opened and read to its end.
 double throughDataLayer(const QString& cs, const QString& sql, const db::Parameters& params,
                         double* recordsetMs = nullptr) {
@@ -173,8 +142,8 @@ int main(int argc, char** argv) {
     plan(raw, hand);
 
     std::vector<QStringList> a, b;
-    run(raw, translated, &a);
-    run(raw, hand, &b);
+    bench::bareQueryMs(raw, translated, kPatients, &a);
+    bench::bareQueryMs(raw, hand, kPatients, &b);
     for (size_t i = 0; i < a.size(); ++i)
         if (a[i] != b[i]) {
             std::fprintf(stderr, "row %zu differs:\n  %s\n  %s\n", i + 1,
@@ -186,8 +155,8 @@ int main(int argc, char** argv) {
     // opened through a recordset and read to its end (the connection is open already).
     std::vector<double> translatedMs, handMs, recordsetMs;
     for (int r = 0; r < runs; ++r) {
-        translatedMs.push_back(run(raw, translated, nullptr));
-        handMs.push_back(run(raw, hand, nullptr));
+        translatedMs.push_back(bench::bareQueryMs(raw, translated, kPatients));
+        handMs.push_back(bench::bareQueryMs(raw, hand, kPatients));
         double ms = 0;
         throughDataLayer(db.connectionString(), tsqlText, params, &ms);
         recordsetMs.push_back(ms);

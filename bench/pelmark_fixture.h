@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -70,9 +71,10 @@ inline QByteArray translatedText(const QString& cs, const QString& tsql) {
 }
 
 // The bare statement: prepared on a plain SQLite connection with the engine's functions,
-// stepped to its end with every column read as text. Milliseconds; exits on a failure or
-// a row count other than `expectedRows`.
-inline double bareQueryMs(sqlite3* db, const QByteArray& sql, int expectedRows) {
+// stepped to its end with every column read as text (kept in `rows` when given, a Null as
+// "<null>"). Milliseconds; exits on a failure or a row count other than `expectedRows`.
+inline double bareQueryMs(sqlite3* db, const QByteArray& sql, int expectedRows,
+                          std::vector<QStringList>* rows = nullptr) {
     QElapsedTimer t;
     t.start();
     sqlite3_stmt* st = nullptr;
@@ -84,7 +86,14 @@ inline double bareQueryMs(sqlite3* db, const QByteArray& sql, int expectedRows) 
     int count = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
         ++count;
-        for (int i = 0; i < n; ++i) (void)sqlite3_column_text(st, i);
+        QStringList row;
+        for (int i = 0; i < n; ++i) {
+            const unsigned char* v = sqlite3_column_text(st, i);
+            if (rows)
+                row << (v ? QString::fromUtf8(reinterpret_cast<const char*>(v))
+                          : QStringLiteral("<null>"));
+        }
+        if (rows) rows->push_back(row);
     }
     sqlite3_finalize(st);
     const double ms = t.nsecsElapsed() / 1e6;
