@@ -29,11 +29,7 @@ protected:
                            {"iKinSiten", 2},
                            {"iTokubetsuTikiKasan", surcharge}});
     }
-    QList<int> ids() const {
-        QList<int> out;
-        for (int i = 0; i < t.nデータ数(); ++i) out << t.clsCORP(i)->nIDNo();
-        return out;
-    }
+    QList<int> ids() const { return tablestest::idsOf(t, &cT_CORP::clsCORP); }
     cT_CORP t;
 };
 

@@ -26,11 +26,7 @@ protected:
                               {"cPcName", "writer"},
                               {"tUpDateTime", "2024/01/01 00:00:00"}});
     }
-    QList<int> ids() const {
-        QList<int> out;
-        for (int i = 0; i < t.nデータ数(); ++i) out << t.clsPARKING(i)->nIDNo();
-        return out;
-    }
+    QList<int> ids() const { return tablestest::idsOf(t, &cT_PARKING::clsPARKING); }
     cT_PARKING t;
 };
 

@@ -10,7 +10,7 @@
 #include "foundation/globals.h"
 #include "platform/db/engine.h"
 #include "platform/sys/clock.h"
-#include "test_database.h"
+#include "table_fixture.h"
 
 namespace {
 
@@ -68,18 +68,16 @@ public:
 
 const QString kOverflow = QStringLiteral("6\r\nオーバーフローしました。");
 
-class TableClassTest : public ::testing::Test {
+// The shared fixture on the current base 1-2, with a table of its own.
+class TableClassTest : public tablestest::TableFixture {
 protected:
     void SetUp() override {
         db.exec(
             "CREATE TABLE SAMPLE (iKyotenCd SMALLINT NOT NULL, iKyotenEb SMALLINT NOT NULL, "
             "nIDNo INT NOT NULL, cName NVARCHAR(20), iSmall INT, nCount INT, tWhen DATETIME, "
             "cPcName NVARCHAR(50), tUpDateTime DATETIME)");
-        gKyotenCd = 1;
+        TableFixture::SetUp();
         gKyotenEb = 2;
-        ado = std::make_shared<cT_ADODB>();
-        ASSERT_EQ(ado->iInit(db.connectionString()), 0);
-        ASSERT_EQ(ado->iConnect(), 0) << ado->sErrMsg().toStdString();
         ASSERT_EQ(t.iInit(ado), 0);
     }
 
@@ -92,28 +90,10 @@ protected:
                              {"iSmall", small},
                              {"tWhen", when}});
     }
-    QList<int> ids() const {
-        QList<int> out;
-        for (int i = 0; i < t.nデータ数(); ++i) out << t.clsSAMPLE(i)->nIDNo();
-        return out;
-    }
-    // The rows of a query as text, Null as "NULL".
-    QStringList texts(const QString& sql) {
-        QStringList out;
-        for (const QVariantList& r : db.rows(sql)) {
-            QStringList cells;
-            for (const QVariant& v : r)
-                cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QList<int> ids() const { return tablestest::idsOf(t, &cT_SAMPLE::clsSAMPLE); }
     bool inTransaction() { return ado->connection().engine()->inTransaction(); }
 
-    testsupport::TestDatabase db;
-    std::shared_ptr<cT_ADODB> ado;
     cT_SAMPLE t;
-    tables::ScopedComputerName pc{[] { return QStringLiteral("PC-7"); }};
 };
 
 TEST_F(TableClassTest, ReadsTheCurrentBaseInIdOrderTrimmedAndConverted) {
@@ -248,7 +228,7 @@ TEST_F(TableClassTest, WritesStoreTheRecordAndStampTheRowForTheCurrentBase) {
     ASSERT_EQ(t.iDataInsert(&fresh, 0), 0) << t.sErrMsg().toStdString();
     EXPECT_EQ(texts("SELECT iKyotenCd, iKyotenEb, nIDNo, cName, iSmall, nCount, tWhen, "
                     "cPcName FROM SAMPLE"),
-              QStringList{"1|2|-1||0|-1|NULL|PC-7"});
+              QStringList{"1|2|-1||0|-1|NULL|PC-1"});
     // The server's clock, not the record's time.
     const QDateTime stamp = QDateTime::fromString(
         db.queryValue("SELECT tUpDateTime FROM SAMPLE").toString(), "yyyy/MM/dd hh:mm:ss");

@@ -14,6 +14,15 @@
 
 namespace tablestest {
 
+// The ids of a table class's records in their order, read through its row getter (for
+// example &cT_CORP::clsCORP).
+template <class Table, class Getter>
+QList<int> idsOf(const Table& t, Getter row) {
+    QList<int> out;
+    for (int32_t i = 0; i < t.nデータ数(); ++i) out << (t.*row)(i)->nIDNo();
+    return out;
+}
+
 class TableFixture : public ::testing::Test {
 protected:
     void SetUp() override {
