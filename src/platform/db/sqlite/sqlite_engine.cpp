@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "platform/db/sqlite/sqlite_types.h"
+#include "platform/db/sqlite/tsql/catalog.h"
 #include "platform/db/sqlite/tsql/tsql.h"
 #include "platform/sys/program.h"
 #include "platform/text/name_fold.h"
@@ -143,37 +144,20 @@ std::function<bool(const QString&)>& writableCheck() {
     return check;
 }
 
-// Declared types from PRAGMA table_info, per connection; forgotten after DDL.
-class Schema final : public tsql::SchemaInfo {
+// The connection's schema: declared types from PRAGMA table_info, forgotten after DDL. A
+// name "Db.T" attaches Db.db from the main file's folder first; an unqualified name the
+// main file lacks is looked up in the attached databases.
+class Schema final : public tsql::SqliteCatalog {
 public:
     explicit Schema(SqliteEngine& engine) : engine_(engine) {}
-    std::optional<QString> columnType(const QString& table, const QString& column) const override;
-    QStringList columns(const QString& table) const override;
-    bool hasTable(const QString& table) const override;
-    QStringList columnTypes(const QString& table) const override {
-        return this->table(table).types;
-    }
-    QString storedName(const QString& table) const override { return this->table(table).stored; }
-    void clear() {
-        tables_.clear();
-        tableNames_.clear();
-    }
-    struct Table {
-        bool exists = false;
-        QStringList names;
-        QStringList types;
-        QStringList key;            // primary key columns in key order
-        QString stored;             // the table's own name as stored (without "Db.")
-        QHash<QString, int> index;  // folded column name -> position
-    };
-    const Table& table(const QString& name) const;
+
+protected:
+    sqlite3* handle() const override;
+    bool openSchema(const QString& schema) const override;
+    QStringList otherSchemas() const override;
 
 private:
-    // The stored spelling of table `bare` in database `schema`; empty when it has none.
-    QString realName(const QString& schema, const QString& bare) const;
     SqliteEngine& engine_;
-    mutable QHash<QString, Table> tables_;
-    mutable QHash<QString, QHash<QString, QString>> tableNames_;  // schema -> key -> real name
 };
 
 struct Entry {
@@ -203,7 +187,7 @@ public:
     void rollbackTransaction() override;
     bool inTransaction() const override { return db_ && !sqlite3_get_autocommit(db_); }
     QString defaultDatabase() const override { return QFileInfo(path_).completeBaseName(); }
-    QStringList primaryKey(const QString& table) override { return schema_.table(table).key; }
+    QStringList primaryKey(const QString& table) override { return schema_.primaryKey(table); }
     QString sourceName() const override {
         return QStringLiteral("SQLite ") + QString::fromLatin1(sqlite3_libversion());
     }
@@ -985,98 +969,9 @@ void SqliteEngine::rollbackTransaction() {
 
 // ---- schema --------------------------------------------------------------------------------
 
-const Schema::Table& Schema::table(const QString& name) const {
-    const QString key = text::foldName(name);
-    auto it = tables_.find(key);
-    if (it != tables_.end()) return *it;
-    Table t;
-    sqlite3* db = engine_.db();
-    QString schema = QStringLiteral("main");
-    QString bare = name;
-    const int dot = name.indexOf(QLatin1Char('.'));
-    if (dot > 0) {
-        schema = name.left(dot);
-        bare = name.mid(dot + 1);
-        if (!engine_.attach(schema) &&
-            schema.compare(QLatin1String("main"), Qt::CaseInsensitive) != 0 &&
-            schema.compare(QLatin1String("temp"), Qt::CaseInsensitive) != 0)
-            return *tables_.insert(key, t);
-    }
-    if (db) {
-        QString real = realName(schema, bare);
-        // An unqualified name that the main file does not hold names a table of an attached
-        // database, as SQLite reads it: its columns come from there.
-        if (real.isEmpty() && dot < 0) {
-            for (const QString& other : engine_.attachedDatabases()) {
-                real = realName(other, bare);
-                if (!real.isEmpty()) {
-                    schema = other;
-                    break;
-                }
-            }
-        }
-        if (!real.isEmpty()) {
-            t.stored = real;
-            sqlite3_stmt* st = nullptr;
-            const QByteArray q =
-                (QStringLiteral("PRAGMA ") + quoteIdent(schema) + QStringLiteral(".table_info(") +
-                 quoteIdent(real) + QLatin1Char(')'))
-                    .toUtf8();
-            std::vector<std::pair<int, QString>> key;
-            if (sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr) == SQLITE_OK) {
-                while (sqlite3_step(st) == SQLITE_ROW) {
-                    t.exists = true;
-                    const QString col = QString::fromUtf8(
-                        reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-                    const char* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-                    const QString folded = text::foldName(col);
-                    if (!t.index.contains(folded)) t.index.insert(folded, int(t.names.size()));
-                    t.names << col;
-                    t.types << (type ? QString::fromUtf8(type) : QString());
-                    const int pk = sqlite3_column_int(st, 5);
-                    if (pk > 0) key.emplace_back(pk, col);
-                }
-            }
-            sqlite3_finalize(st);
-            std::sort(key.begin(), key.end());
-            for (const auto& [n, col] : key) t.key << col;
-        }
-    }
-    return *tables_.insert(key, t);
-}
-
-QString Schema::realName(const QString& schema, const QString& bare) const {
-    // The real spelling of the table (names may differ in case or width).
-    const QString skey = text::foldName(schema);
-    if (!tableNames_.contains(skey)) {
-        QHash<QString, QString> names;
-        sqlite3_stmt* st = nullptr;
-        const QByteArray q = (QStringLiteral("SELECT name FROM ") + quoteIdent(schema) +
-                              QStringLiteral(".sqlite_master WHERE type IN ('table','view')"))
-                                 .toUtf8();
-        if (sqlite3_prepare_v2(engine_.db(), q.constData(), -1, &st, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                const QString n =
-                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-                names.insert(text::foldName(n), n);
-            }
-        }
-        sqlite3_finalize(st);
-        tableNames_.insert(skey, names);
-    }
-    return tableNames_.value(skey).value(text::foldName(bare));
-}
-
-std::optional<QString> Schema::columnType(const QString& tableName, const QString& column) const {
-    const Table& t = table(tableName);
-    const auto it = t.index.constFind(text::foldName(column));
-    if (it == t.index.constEnd()) return std::nullopt;
-    return t.types[*it];
-}
-
-QStringList Schema::columns(const QString& tableName) const { return table(tableName).names; }
-
-bool Schema::hasTable(const QString& tableName) const { return table(tableName).exists; }
+sqlite3* Schema::handle() const { return engine_.db(); }
+bool Schema::openSchema(const QString& schema) const { return engine_.attach(schema); }
+QStringList Schema::otherSchemas() const { return engine_.attachedDatabases(); }
 
 }  // namespace
 
