@@ -59,14 +59,7 @@ int16_t ApplicationFormSearchDialog::iInit(int16_t iStateNo, int16_t iSejyutuKub
                                            int16_t iShinseiKubun) {
     try {
         m_connectionString.clear();
-        QString detail;
-        OpenStep step = OpenStep::None;
-        if (iOpenBaseDatabase(m_con, detail, &step) != 0) {
-            const QString prefix = step == OpenStep::Connect ? QStringLiteral("iInit() でエラー")
-                                                             : QStringLiteral("iInit()でエラー");
-            setErrStr(prefix + vb::vbCrLf + detail);
-            return -1;
-        }
+        if (!openBaseForInit(m_con)) return -1;
         return iControlInit(iStateNo, iSejyutuKubun, iShinseiKubun);
     } catch (...) {
         setErrStr(runtimeErrorText());

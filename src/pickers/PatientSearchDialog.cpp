@@ -75,14 +75,7 @@ int16_t PatientSearchDialog::iInit(int32_t nSeledCode) {
         m_chosenId = nSeledCode;
         m_last = Conditions{};
         m_current = m_last;
-        QString detail;
-        OpenStep step = OpenStep::None;
-        if (iOpenBaseDatabase(m_con, detail, &step) != 0) {
-            const QString prefix = step == OpenStep::Connect ? QStringLiteral("iInit() でエラー")
-                                                             : QStringLiteral("iInit()でエラー");
-            setErrStr(prefix + vb::vbCrLf + detail);
-            return -1;
-        }
+        if (!openBaseForInit(m_con)) return -1;
         return 0;
     } catch (...) {
         setErrStr(runtimeErrorText());

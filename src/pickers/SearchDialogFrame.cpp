@@ -436,4 +436,14 @@ int32_t SearchDialogFrame::cellInteger(int col, int32_t row) const {
 
 QString SearchDialogFrame::cellText(int col, int32_t row) const { return m_grid->text(col, row); }
 
+bool SearchDialogFrame::openBaseForInit(std::unique_ptr<cT_ADODB>& con) {
+    QString detail;
+    OpenStep step = OpenStep::None;
+    if (iOpenBaseDatabase(con, detail, &step) == 0) return true;
+    const QString prefix = step == OpenStep::Connect ? QStringLiteral("iInit() でエラー")
+                                                     : QStringLiteral("iInit()でエラー");
+    setErrStr(prefix + vb::vbCrLf + detail);
+    return false;
+}
+
 }  // namespace pickers

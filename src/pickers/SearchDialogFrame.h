@@ -7,9 +7,12 @@
 #include <QDialog>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "platform/db/ado.h"
+
+class cT_ADODB;
 
 class QAction;
 class QMenuBar;
@@ -93,6 +96,10 @@ protected:
     int32_t cellInteger(int col, int32_t row) const;
 
     void setErrStr(const QString& text) { m_csErrStr = text; }
+    // Opens the base database for iInit into `con`; false, with the error text set
+    // ("iInit() でエラー" for a failed connection, "iInit()でエラー" for a failure before it,
+    // then the detail), when it could not be opened.
+    bool openBaseForInit(std::unique_ptr<cT_ADODB>& con);
 
     // Chosen id (the preset id until a choice) and chosen name.
     int32_t m_chosenId = 0;

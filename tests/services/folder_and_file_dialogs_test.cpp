@@ -179,18 +179,16 @@ protected:
     // Each showing of the dialog takes the next step.
     using Step = std::function<void(QFileDialog*)>;
     QString save(const std::vector<Step>& steps, const QString& folder, const QString& name = "x") {
-        size_t i = 0;
-        ui::ScopedModalHook hook([&](QWidget* w) {
-            auto* d = qobject_cast<QFileDialog*>(w);
-            ASSERT_NE(d, nullptr);
-            ASSERT_LT(i, steps.size()) << "dialog shown again";
-            steps[i++](d);
+        return stepped(steps, [&] {
+            return fd.sSetSaveFilePath(nullptr, "CSVファイル", "csv", folder, name);
         });
-        const QString r = fd.sSetSaveFilePath(nullptr, "CSVファイル", "csv", folder, name);
-        shows = i;
-        return r;
     }
     QString open(const std::vector<Step>& steps, const QString& folder) {
+        return stepped(steps,
+                       [&] { return fd.sSetOpenFilePath(nullptr, "CSVファイル", "csv", folder); });
+    }
+    // Runs `call`, handing each showing of the dialog to the next step.
+    QString stepped(const std::vector<Step>& steps, const std::function<QString()>& call) {
         size_t i = 0;
         ui::ScopedModalHook hook([&](QWidget* w) {
             auto* d = qobject_cast<QFileDialog*>(w);
@@ -198,7 +196,7 @@ protected:
             ASSERT_LT(i, steps.size()) << "dialog shown again";
             steps[i++](d);
         });
-        const QString r = fd.sSetOpenFilePath(nullptr, "CSVファイル", "csv", folder);
+        const QString r = call();
         shows = i;
         return r;
     }
