@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QLayout>
+#include <QMouseEvent>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <cstdlib>
@@ -31,6 +33,22 @@ T* child(QWidget* w, const char* name) {
     T* c = w->findChild<T*>(QString::fromUtf8(name));
     if (!c) throw std::runtime_error(std::string("no control ") + name);
     return c;
+}
+
+// A double-click at `p` as the window system delivers it: press, release, press,
+// double-click, release (QTest's double-click does not set off a list's itemDoubleClicked).
+inline void doubleClick(QWidget* w, QPoint p) {
+    const QPointF pos(p);
+    const QPointF global(w->mapToGlobal(p));
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, pos, global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
 }
 
 // Runs `action`; each window it shows through ui::showModal (nested ones included) is

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <algorithm>
 
+#include "window_test.h"
+
 namespace {
 
 // A folder tree: "top" holds three subfolders whose names sort differently with and without
@@ -233,21 +235,7 @@ TEST_F(FolderTree, AFolderGoneSinceTheListWasFilledIsNotOpened) {
     EXPECT_EQ(changed.count(), 0);
 }
 
-// A double-click as the window system delivers it: press, release, press, double-click,
-// release.
-void doubleClickAt(QWidget* w, QPoint p) {
-    const QPointF pos(p);
-    const QPointF global(w->mapToGlobal(p));
-    const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-        QMouseEvent e(type, pos, global, Qt::LeftButton, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &e);
-    };
-    send(QEvent::MouseButtonPress, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, Qt::NoButton);
-    send(QEvent::MouseButtonPress, Qt::LeftButton);
-    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, Qt::NoButton);
-}
+using testsupport::doubleClick;
 
 TEST_F(FolderTree, DoubleClickOpensTheFolderOfTheRow) {
     ui::DirList list;
@@ -263,7 +251,7 @@ TEST_F(FolderTree, DoubleClickOpensTheFolderOfTheRow) {
         list.doItemsLayout();  // rows are placed lazily once the list changed
         list.scrollToItem(list.item(row));
         const QPoint at = list.visualItemRect(list.item(row)).center();
-        doubleClickAt(list.viewport(), at);
+        doubleClick(list.viewport(), at);
         EXPECT_EQ(list.path(), folder);
     }
 }

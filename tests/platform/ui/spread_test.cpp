@@ -14,23 +14,11 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "window_test.h"
+
 namespace {
 
-// A double-click as the window system delivers it: press, release, press, double-click,
-// release.
-void doubleClick(QWidget* w, QPoint p) {
-    const QPointF pos(p);
-    const QPointF global(w->mapToGlobal(p));
-    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-        QMouseEvent e(type, pos, global, Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    };
-    send(QEvent::MouseButtonPress, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, Qt::NoButton);
-    send(QEvent::MouseButtonPress, Qt::LeftButton);
-    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, Qt::NoButton);
-}
+using testsupport::doubleClick;
 
 // A grid on screen (offscreen platform), so clicks and scrolling behave as for the user.
 class SpreadOnScreen : public ::testing::Test {
