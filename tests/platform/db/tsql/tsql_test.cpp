@@ -435,7 +435,7 @@ TEST_F(Tsql, NamesResolveWhateverTheirSpelling){
           {"SELECT ＲＩＹＯＵＳＨＡ.ｃＮａｍｅ FROM riyousha WHERE RIYOUSHA.nIDNo = 103", "Smith"},
           {"SELECT r.CNAME AS [名前] FROM riyousha r WHERE r.nidno = 103", "Smith"},
           {"SELECT ﾅﾏｴ, カナ FROM FIXTURE_KANA", "カナ列|かな"},
-          {"SELECT d.* FROM DOCTOR d WHERE d.cName = 'A'", "1|1|9|A"},
+          {"SELECT d.* FROM FIXTURE_FEE d WHERE d.nKingaku = 100", "2023/04/01|2024/03/31|100"},
           {"SELECT n FROM Central.dbo.ACC", "7"}, {"SELECT a.n FROM Central..ACC a", "7"},
           {"-- comment\nSELECT /* block /* nested */ */ N'あ' AS x", "あ"},
           {"SELECT 0x4142", "AB"})}
@@ -598,6 +598,111 @@ TEST_F(Tsql, DunsoltBulkUpdatesThroughTheJoin) {
     EXPECT_EQ(
         raw("SELECT iKyotenCd, nIDNo FROM RIYOUSHA WHERE tUpDateTime = '2024/04/15 13:45:30'"),
         "1|102");
+}
+
+// The partner tables' statements: ids numbered from the base digits, doctor keys read as
+// numbers, a text type compared with a number, and the copies of a changed partner into
+// the patient rows through update joins of two and three tables.
+TEST_F(Tsql, PartnerStatements) {
+    db.exec(QStringLiteral(
+        "UPDATE DOCTOR SET iSisetsuCode = 5 WHERE cIDno IN ('10', '9');"
+        "UPDATE RIYOUSHA_SUB SET iIsiCd = '10', iIsiCd2 = '9' WHERE iKyotenCd = 1 AND nIDNo = 101;"
+        "UPDATE RIYOUSHA_SUB SET iIsiCd = '9' WHERE iKyotenCd = 1 AND nIDNo = 102;"
+        "UPDATE RIYOUSHA_SUB SET iIsiCd2 = '10' WHERE iKyotenCd = 2;"));
+    for (auto [id, facility] : {std::pair{5, 7}, {1010001, 8}})
+        db.insert(QStringLiteral("CAREMANE"), {{QStringLiteral("iKyotenCd"), 1},
+                                               {QStringLiteral("iKyotenEb"), 1},
+                                               {QStringLiteral("nIDNo"), id},
+                                               {QStringLiteral("iSisetsuCode"), facility}});
+    for (int id : {1010001, 1010002, 1010004, 12030001})
+        db.insert(QStringLiteral("SOUDAN"), {{QStringLiteral("iKyotenCd"), id / 10000 / 100},
+                                             {QStringLiteral("iKyotenEb"), id / 10000 % 100},
+                                             {QStringLiteral("nIDNo"), id}});
+    int facility = 0;
+    for (const char* type : {"7", " 7", "07", "8", "", "-7"})
+        db.insert(QStringLiteral("SISETSU"),
+                  {{QStringLiteral("nIDNo"), ++facility}, {QStringLiteral("cSisetsuType"), type}});
+    db.insert(QStringLiteral("SISETSU"), {{QStringLiteral("nIDNo"), ++facility}});
+    const auto when = QStringLiteral("2024/04/15 13:45:30");
+    CASES(
+        {"SELECT MAX(CAREMANE.nIDNo) AS nIDNo FROM CAREMANE WHERE iKyotenCd = 1 AND iKyotenEb = 1 "
+         "AND LEFT(nIDNo,3) = '101'",
+         "1010001"},
+        {"SELECT TOP 1 SOUDAN.nIDNo FROM SOUDAN WHERE iKyotenCd = 1 AND iKyotenEb = 1 ORDER BY "
+         "nIDNo",
+         "1010001"},
+        {"SELECT MIN(SOUDAN.nIDNo) AS nIDNo FROM SOUDAN WHERE (SOUDAN.nIDNo + 1) NOT IN (SELECT "
+         "SOUDAN.nIDNo FROM SOUDAN) AND SOUDAN.nIDNo BETWEEN 1010000 AND 1019999",
+         "1010002"},
+        {"SELECT MIN(CAST(DOCTOR.cIDNo AS NUMERIC(10))) AS nIDNo FROM DOCTOR WHERE "
+         "(CAST(DOCTOR.cIDNo AS NUMERIC(10)) + 1) NOT IN (SELECT CAST(DOCTOR.cIDNo AS NUMERIC(10)) "
+         "FROM DOCTOR) AND CAST(DOCTOR.cIDNo AS NUMERIC(10)) BETWEEN 0 AND 99",
+         "11"},
+        {"SELECT cName FROM DOCTOR WHERE CAST(cIDno AS NUMERIC(10)) BETWEEN 9 AND 10 ORDER BY "
+         "CAST(cIDno AS NUMERIC(10)) DESC",
+         "B;A"},
+        // A text compared with a number is read as a number, row by row.
+        {"SELECT nIDNo FROM SISETSU WHERE cSisetsuType = 7 ORDER BY nIDNo", "1;2;3"},
+        {"SELECT nIDNo FROM SISETSU WHERE cSisetsuType = -7 ORDER BY nIDNo", "6"},
+        {"SELECT nIDNo FROM SISETSU WHERE cSisetsuType = 0 ORDER BY nIDNo", "5"},
+        {"SELECT nIDNo FROM SISETSU WHERE nIDNo >= 0 AND cSisetsuType = 7 ORDER BY nIDNo", "1;2;3"},
+        // An integer column compared with a text key converts the key.
+        {"SELECT nIDNo FROM SISETSU WHERE nIDNo = '07'", "7"},
+        {"SELECT COUNT(*) FROM RIYOUSHA_SUB WHERE iCareCd = ' 5'", "3"},
+        // A text key compared with a text key stays text: '010' is not '10'.
+        {"SELECT COUNT(*) FROM RIYOUSHA_SUB WHERE iIsiCd = '010'", "0"});
+
+    // The doctor copy: unqualified SET columns of RIYOUSHA, the condition on a patient-sub
+    // column, every base.
+    const char* const patientJoin =
+        " FROM RIYOUSHA LEFT JOIN RIYOUSHA_SUB ON RIYOUSHA.iKyotenCd = RIYOUSHA_SUB.iKyotenCd AND "
+        "RIYOUSHA.iKyotenEb = RIYOUSHA_SUB.iKyotenEb AND RIYOUSHA.nIDNo = RIYOUSHA_SUB.nIDNo";
+    EXPECT_EQ(run(QStringLiteral("UPDATE RIYOUSHA SET cDouiIsiName1 = 'B''s', cDouiIsiKikan1 = "
+                                 "N'病院' ") +
+                  patientJoin + QStringLiteral(" WHERE iIsiCd = '10'")),
+              "");
+    EXPECT_EQ(run(QStringLiteral("UPDATE RIYOUSHA SET cDouiIsiName2 = 'B' ") + patientJoin +
+                  QStringLiteral(" WHERE iIsiCd2 = '10'")),
+              "");
+    EXPECT_EQ(raw("SELECT iKyotenCd, nIDNo, cDouiIsiName1, cDouiIsiKikan1, cDouiIsiName2 FROM "
+                  "RIYOUSHA WHERE cDouiIsiName1 IS NOT NULL OR cDouiIsiName2 IS NOT NULL ORDER BY "
+                  "iKyotenCd, nIDNo"),
+              "1|101|B's|病院|NULL;2|101|NULL|NULL|B");
+    // The facility copy: the doctors of a facility through a subquery.
+    EXPECT_EQ(run(QStringLiteral("UPDATE RIYOUSHA SET cDouiIsiAdd2 = 'addr' ") + patientJoin +
+                  QStringLiteral(" WHERE iIsiCd2 IN (SELECT DOCTOR.cIDno FROM DOCTOR WHERE "
+                                 "DOCTOR.iSisetsuCode = 5)")),
+              "");
+    EXPECT_EQ(raw("SELECT iKyotenCd, nIDNo FROM RIYOUSHA WHERE cDouiIsiAdd2 = 'addr' ORDER BY 1"),
+              "1|101;2|101");
+    // The care-manager copy: patient-sub rows through CAREMANE, then their patients through a
+    // join of three tables.
+    EXPECT_EQ(run("UPDATE RIYOUSHA_SUB SET cCareTelNo = '03-1' FROM RIYOUSHA_SUB INNER JOIN "
+                  "CAREMANE ON RIYOUSHA_SUB.iCareCd = CAREMANE.nIDNo WHERE CAREMANE.iSisetsuCode "
+                  "= 7"),
+              "");
+    EXPECT_EQ(raw("SELECT iKyotenCd, nIDNo FROM RIYOUSHA_SUB WHERE cCareTelNo = '03-1' ORDER BY "
+                  "1, 2"),
+              "1|101;1|103;2|101");
+    EXPECT_EQ(
+        run(QStringLiteral("UPDATE RIYOUSHA SET RIYOUSHA.tUpDateTime = GETDATE() ") + patientJoin +
+            QStringLiteral(" LEFT JOIN CAREMANE ON RIYOUSHA_SUB.iCareCd = CAREMANE.nIDNo "
+                           "WHERE CAREMANE.iSisetsuCode = 7")),
+        "");
+    EXPECT_EQ(raw("SELECT iKyotenCd, nIDNo FROM RIYOUSHA WHERE tUpDateTime = '" + when +
+                  "' ORDER BY 1, 2"),
+              "1|101;1|103;2|101");
+
+    // Where the server stops with a conversion error, so does the engine.
+    db.insert(QStringLiteral("SISETSU"),
+              {{QStringLiteral("nIDNo"), 99}, {QStringLiteral("cSisetsuType"), "ab"}});
+    db.insert(QStringLiteral("DOCTOR"), {{QStringLiteral("cIDno"), "x1"}});
+    CASES({"SELECT nIDNo FROM SISETSU WHERE cSisetsuType = 7",
+           "ERROR: Conversion failed when converting the varchar value 'ab' to data type int."},
+          {"SELECT MAX(CAST(DOCTOR.cIDNo AS NUMERIC(10))) AS nIDNo FROM DOCTOR",
+           "ERROR: Error converting data type varchar to numeric."},
+          {"SELECT cName FROM DOCTOR WHERE CAST(cIDno AS NUMERIC(10)) = 10",
+           "ERROR: Error converting data type varchar to numeric."});
 }
 
 // The consent-date list joins RIYOUSHA and two copies of DOUIKIROKU per month of its period.
