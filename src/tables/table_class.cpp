@@ -125,24 +125,29 @@ int16_t TableCore::openRead(db::Recordset& rs, const cols::Statement& sql) {
     return 0;
 }
 
-int16_t TableCore::maxIdOfBase(int32_t& nMaxNo) {
+int16_t TableCore::readScalar(const QString& expression,
+                              const std::function<void(Conditions&)>& conditions,
+                              const std::function<void(const QVariant&)>& take) {
     Conditions w;
-    w.base();
+    if (conditions) conditions(w);
     cols::Statement sql = w.where();
-    sql.sql = QStringLiteral("SELECT MAX(nIDNo) AS nIDNo FROM ") + m_table + sql.sql;
+    sql.sql =
+        QStringLiteral("SELECT ") + expression + QStringLiteral(" AS v FROM ") + m_table + sql.sql;
     db::Recordset rs;
     if (openRead(rs, sql) != 0) return -1;
-    int32_t value = 0;
-    const auto f = errtrap::trap([&] {
-        if (!rs.eof()) value = nNullToLng(rs.value(QStringLiteral("nIDNo")));
-    });
+    const auto f =
+        errtrap::trap([&] { take(rs.eof() ? QVariant() : rs.value(QStringLiteral("v"))); });
     if (rs.state() == db::adStateOpen) (void)errtrap::trap([&] { rs.close(); });
     if (f) {
         m_sErrMsg = errtrap::errorForm(*f);
         return -1;
     }
-    nMaxNo = value;
     return 0;
+}
+
+int16_t TableCore::maxId(int32_t& nMaxNo, const std::function<void(Conditions&)>& conditions) {
+    return readScalar(QStringLiteral("MAX(nIDNo)"), conditions,
+                      [&](const QVariant& v) { nMaxNo = nNullToLng(v); });
 }
 
 int16_t TableCore::writeFrame(bool present, bool needsName, bool ownTransaction,

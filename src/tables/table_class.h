@@ -106,8 +106,19 @@ protected:
 
     // Opens `sql` forward-only and read-only; -1 with the wrapper's text when it fails.
     int16_t openRead(db::Recordset& rs, const cols::Statement& sql);
-    // The highest nIDNo of the current base into `nMaxNo` (0 when the base has no row).
-    int16_t maxIdOfBase(int32_t& nMaxNo);
+    // One value over the table: SELECT `expression` FROM the table WHERE `conditions`, its
+    // first row's value (Null when there is no row) handed to `take`, which may raise; 0, or
+    // -1 with the reason (then `take` has not run or has failed).
+    int16_t readScalar(const QString& expression,
+                       const std::function<void(Conditions&)>& conditions,
+                       const std::function<void(const QVariant&)>& take);
+    // The highest nIDNo of the rows that `conditions` admits into `nMaxNo` (0 when there is
+    // none); -1 with the reason, `nMaxNo` unchanged.
+    int16_t maxId(int32_t& nMaxNo, const std::function<void(Conditions&)>& conditions);
+    // The highest nIDNo of the current base.
+    int16_t maxIdOfBase(int32_t& nMaxNo) {
+        return maxId(nMaxNo, [](Conditions& w) { w.base(); });
+    }
 
     // The write frame: the computer name (when `needsName`), the statement built by `build`,
     // executed in a transaction of its own when `ownTransaction`, then `after` (a table's
@@ -212,7 +223,7 @@ protected:
                          const std::function<int16_t()>& after = {},
                          const std::function<void()>& succeeded = {}) {
         return writeFrame(
-            cData != nullptr, true, bTransactionFlg,
+            cData != nullptr, stampsComputerName(), bTransactionFlg,
             [&](const QString& pcName) { return m_columns.insert(*cData, pcName); }, after,
             succeeded);
     }
@@ -222,7 +233,7 @@ protected:
                          const std::function<int16_t()>& after = {},
                          const std::function<void()>& succeeded = {}) {
         return writeFrame(
-            cData != nullptr, true, bTransactionFlg,
+            cData != nullptr, stampsComputerName(), bTransactionFlg,
             [&](const QString& pcName) {
                 return m_columns.update(*cData, pcName, keyOf(*cData, where));
             },
@@ -239,6 +250,13 @@ protected:
     }
 
 private:
+    // Whether the writes stamp this computer's name (a table without a cols::PcName column
+    // does not ask for it, and so cannot fail for want of it).
+    bool stampsComputerName() const {
+        for (const cols::Column& c : m_columns.columns())
+            if (c.has(cols::PcName)) return true;
+        return false;
+    }
     cols::Statement keyOf(const Rec& r, const std::function<void(Conditions&)>& where) const {
         Conditions w;
         if (where) {
