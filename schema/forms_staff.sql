@@ -87,3 +87,14 @@ CREATE TABLE STAFF (
     iKanriSekininFlg INT,
     PRIMARY KEY (iKyotenCd, iKyotenEb, nIDNo)
 );
+
+-- One row per staff delete: the base and the deleted member's number and name, who
+-- deleted it (the login id) and when (the server's clock).
+CREATE TABLE STAFF_DELETE_LOG (
+    iKyotenCd SMALLINT,
+    iKyotenEb SMALLINT,
+    nIDNo INT,
+    cName NVARCHAR(50),
+    deleteLoginID NVARCHAR(50),
+    deleteDate DATETIME
+);
