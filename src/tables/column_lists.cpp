@@ -5,13 +5,14 @@
 #include "tables/cD_CORP_SUB.h"
 #include "tables/cD_Kyoten.h"
 #include "tables/cD_PARKING.h"
+#include "tables/cD_SHINSEISYO.h"
 
 namespace tables {
 
 std::vector<const cols::ColumnList*> allColumnLists() {
     return {
         &typRiyousha::columns(), &cD_CORP::columns(),   &cD_CORP_SUB::columns(),
-        &cD_PARKING::columns(),  &cD_Kyoten::columns(),
+        &cD_PARKING::columns(),  &cD_Kyoten::columns(), &cD_SHINSEISYO::columns(),
     };
 }
 
