@@ -127,6 +127,12 @@ TEST_F(ZenrinTest, TheDistanceArrivesThroughTheEventLoop) {
     EXPECT_EQ(z.iDistance(0, 0, 0, 100 * kDeg), -1);
     EXPECT_EQ(z.sErrMsg(), QStringLiteral("計算処理でエラーが発生しました"));
     EXPECT_EQ(z.dblDistanceResult(), 0);
+
+    // The failure hook of the calculator: the second calculation from now fails, only it.
+    calc.failCalculation(2);
+    EXPECT_EQ(z.iDistance(0, 0, kDeg, 0), 0);
+    EXPECT_EQ(z.iDistance(0, 0, kDeg, 0), -1);
+    EXPECT_EQ(z.iDistance(0, 0, kDeg, 0), 0);
 }
 
 TEST_F(ZenrinTest, ACalculationWithoutAnAnswerEndsAfterTheTimeOut) {

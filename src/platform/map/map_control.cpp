@@ -89,6 +89,7 @@ void MapControl::setMapScale(int32_t scale) {
 }
 
 int32_t MapControl::moveTo(int32_t, int32_t& x, int32_t& y, int32_t, int16_t) {
+    if (failing(64)) return kOperationFailed;
     if (!mapgeo::isValidPosition(y, x)) return kInvalidPosition;
     lon_ = x;
     lat_ = y;
@@ -96,22 +97,35 @@ int32_t MapControl::moveTo(int32_t, int32_t& x, int32_t& y, int32_t, int16_t) {
     return kOk;
 }
 
+void MapControl::failNextCall(int dispatch, int count) { failing_[dispatch] = count; }
+
+bool MapControl::failing(int dispatch) {
+    const auto it = failing_.find(dispatch);
+    if (it == failing_.end() || it.value() <= 0) return false;
+    --it.value();
+    return true;
+}
+
 int32_t MapControl::createLine(FigureRef& figure) {
+    if (failing(96)) return kOperationFailed;
     figure = std::make_shared<MapFigure>(MapFigure::Kind::Line);
     return kOk;
 }
 
 int32_t MapControl::createIcon(FigureRef& figure) {
+    if (failing(158)) return kOperationFailed;
     figure = std::make_shared<MapFigure>(MapFigure::Kind::Icon);
     return kOk;
 }
 
 int32_t MapControl::createCircle(FigureRef& figure) {
+    if (failing(101)) return kOperationFailed;
     figure = std::make_shared<MapFigure>(MapFigure::Kind::Circle);
     return kOk;
 }
 
 int32_t MapControl::addFigure(int16_t, const FigureRef& figure, QVariant& id) {
+    if (failing(86)) return kOperationFailed;
     if (!hasLayer_) return kNoLayer;
     if (!figure) return kBadFigure;
     switch (figure->kind()) {
@@ -133,6 +147,7 @@ int32_t MapControl::addFigure(int16_t, const FigureRef& figure, QVariant& id) {
 }
 
 int32_t MapControl::deleteFigure(const QString& id) {
+    if (failing(75)) return kOperationFailed;
     if (!figures_.remove(id)) return kUnknownFigure;
     order_.erase(std::remove(order_.begin(), order_.end(), id), order_.end());
     return kOk;
@@ -144,6 +159,7 @@ void MapControl::redraw(bool) {
 }
 
 int32_t MapControl::deleteLayer(int16_t) {
+    if (failing(69)) return kOperationFailed;
     if (!hasLayer_) return kNoLayer;
     hasLayer_ = false;
     figures_.clear();
@@ -152,6 +168,7 @@ int32_t MapControl::deleteLayer(int16_t) {
 }
 
 int32_t MapControl::createLayer(const QString&, int16_t) {
+    if (failing(68)) return kOperationFailed;
     if (hasLayer_) return kLayerExists;
     hasLayer_ = true;
     return kOk;

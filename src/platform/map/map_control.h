@@ -54,6 +54,7 @@ inline constexpr int32_t kBadFigure = 4;
 inline constexpr int32_t kIconUnreadable = 5;
 inline constexpr int32_t kUnknownFigure = 6;
 inline constexpr int32_t kPrintFailed = 7;
+inline constexpr int32_t kOperationFailed = 8;  // made to fail by failNextCall
 
 class MapControl : public QWidget {
     Q_OBJECT
@@ -85,6 +86,8 @@ public:
     int32_t createLayer(const QString& name, int16_t layer);
     bool hasLayer() const { return hasLayer_; }
     int figureCount() const { return static_cast<int>(order_.size()); }
+    // The ids of the figures on the layer, in the order they were added.
+    const std::vector<QString>& figureIds() const { return order_; }
     FigureRef figure(const QString& id) const { return figures_.value(id); }
     int redrawCount() const { return redraws_; }
 
@@ -105,6 +108,10 @@ public:
 
     // The view the control shows.
     maprender::View view() const;
+    // For tests: the next `count` calls of the operation with that dispatch number (64, 96,
+    // 158, 101, 86, 75, 69, 68) answer kOperationFailed without doing anything.
+    void failNextCall(int dispatch, int count = 1);
+
     // Renders the map and its figures.
     void render(QPainter& p, const maprender::View& v);
 
@@ -123,6 +130,7 @@ protected:
 
 private:
     QImage iconImage(const QString& path);
+    bool failing(int dispatch);
 
     int32_t lat_ = 128452700;  // Tokyo until the first move
     int32_t lon_ = 503161600;
@@ -137,6 +145,7 @@ private:
     QString printFile_;
     bool interaction_[3] = {true, true, true};
     QHash<QString, QImage> icons_;
+    QHash<int, int> failing_;
     QPoint pressAt_;
     bool dragging_ = false;
 };

@@ -49,6 +49,10 @@ void DistanceCalculator::deliver(int32_t request) {
         }
         total += *m;
     }
+    if (request == failAt_) {
+        status = 1;
+        total = 0;
+    }
     emit MapResult(request, total, static_cast<int32_t>(pendingPoints_.size()), status);
 }
 

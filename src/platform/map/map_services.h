@@ -61,6 +61,8 @@ public:
     // How long the answer takes, in milliseconds (0: at the next turn of the event loop);
     // a negative value never answers, as a service that does not reply. For tests.
     void setResponseDelay(int ms) { delayMs_ = ms; }
+    // The n-th calculation started from now (1: the next) answers status 1. For tests.
+    void failCalculation(int n) { failAt_ = request_ + n; }
 
 signals:
     // The result of request `request`: the distance in metres, the number of points and
@@ -78,6 +80,7 @@ private:
     int32_t request_ = 0;
     int32_t pending_ = 0;
     int delayMs_ = 0;
+    int32_t failAt_ = 0;
 };
 
 }  // namespace mapcontrol

@@ -121,6 +121,28 @@ TEST_F(MapControlTest, LayerAndFigureOperationsReportWhatTheyCouldNotDo) {
     EXPECT_EQ(map.centreY(), 128452700);
 }
 
+TEST_F(MapControlTest, TestsCanMakeTheNextCallsOfAnOperationFail) {
+    map.failNextCall(96, 2);
+    FigureRef line;
+    EXPECT_EQ(map.createLine(line), kOperationFailed);
+    EXPECT_EQ(map.createLine(line), kOperationFailed);
+    EXPECT_EQ(map.createLine(line), kOk);  // the third call works again
+    ASSERT_TRUE(line);
+
+    map.failNextCall(86);
+    int32_t status = 0;
+    addIcon(folder.file("1.ico"), 503161600, 128452700, &status);
+    EXPECT_EQ(status, kOperationFailed);
+    EXPECT_EQ(map.figureCount(), 0);
+    addIcon(folder.file("1.ico"), 503161600, 128452700, &status);
+    EXPECT_EQ(status, kOk);
+
+    map.failNextCall(64);
+    int32_t x = 503170000, y = 128460000;
+    EXPECT_EQ(map.moveTo(0, x, y, -1, 0), kOperationFailed);
+    EXPECT_EQ(map.centreX(), 503161600);
+}
+
 TEST_F(MapControlTest, AClickReportsTheClickedLongitudeAndLatitude) {
     map.show();
     QSignalSpy spy(&map, &MapControl::LButtonDown);
