@@ -1,13 +1,13 @@
 #pragma once
-// cls往療費: the travel-fee distance bands valid in one month, from the table 往療費区分,
-// and the fee of a distance priced against them.
+// clsOuryohi (cls往療費): the travel-fee distance bands valid in one month, from the table
+// 往療費区分, and the fee of a distance priced against them.
 
 #include <QString>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-class cls往療費 {
+class clsOuryohi {
 public:
     // The fee of the distance `nLen` (metres) with the mode `iMode` (1: a distance in the
     // last band takes the fee of the band before it; anything else like 0). 0 for a
@@ -35,3 +35,6 @@ private:
     std::optional<std::vector<int32_t>> m_limits;
     int16_t m_count = 0;
 };
+
+// The system's name of the class.
+using cls往療費 = clsOuryohi;

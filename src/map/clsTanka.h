@@ -1,11 +1,11 @@
 #pragma once
-// cls単価: the 23 unit prices valid in one month, from the table 療養費単価.
+// clsTanka (cls単価): the 23 unit prices valid in one month, from the table 療養費単価.
 
 #include <QString>
 #include <array>
 #include <cstdint>
 
-class cls単価 {
+class clsTanka {
 public:
     // Loads the prices valid in the month `csYM` ("yyyymm") through a connection of its own.
     // A load overwrites only the prices it finds rows for. 0 when the month's rows were
@@ -44,3 +44,6 @@ public:
 private:
     std::array<int32_t, 23> m_price{};
 };
+
+// The system's name of the class.
+using cls単価 = clsTanka;
