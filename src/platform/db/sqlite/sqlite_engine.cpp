@@ -260,6 +260,20 @@ void SqliteEngine::fail(int rc, const QString& context) const {
     e.nativeError = ext ? ext : rc;
     e.source = sourceName();
     classify(e.nativeError, e);
+    // The server's own errors that the T-SQL layer raises carry the server's numbers.
+    static const struct {
+        const char* text;
+        int native;
+        const char* state;
+    } serverErrors[] = {{"Arithmetic overflow error converting expression", 8115, "22003"},
+                        {"Divide by zero error encountered.", 8134, "22012"},
+                        {"Conversion failed when converting the", 245, "22018"}};
+    for (const auto& s : serverErrors) {
+        if (e.description.startsWith(QLatin1String(s.text))) {
+            e.nativeError = s.native;
+            e.sqlState = QLatin1String(s.state);
+        }
+    }
     throw EngineError(e);
 }
 
@@ -333,8 +347,10 @@ void SqliteEngine::open(const ConnectionString& cs) {
     }
     const bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
     if (!readOnly) {
+        // Write-ahead log, flushed to the disk at every commit (synchronous=FULL): a commit
+        // the engine reports is kept through a power loss, as the server's log flush keeps it.
         char* err = nullptr;
-        const int prc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;",
+        const int prc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;",
                                      nullptr, nullptr, &err);
         if (prc != SQLITE_OK) {
             const QString msg =

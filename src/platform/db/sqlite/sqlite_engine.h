@@ -7,9 +7,10 @@
 // with tables: the engine never creates an empty database in its place, and refuses an empty
 // file, a file that is no database and a database without tables, leaving the file as it
 // was. A file the user may not write opens read-only (reads work; a write fails naming the
-// read-only database). Only a writable database is switched to write-ahead logging and
-// gets its statistics. Optional "Busy Timeout=<milliseconds>" (default
-// 5000) sets how long a statement waits for another connection's write lock.
+// read-only database). Only a writable database is switched to write-ahead logging (flushed
+// at every commit: a reported commit survives a power loss) and gets its statistics. Optional "Busy
+// Timeout=<milliseconds>" (default 5000) sets how long a statement waits for another connection's
+// write lock.
 //
 // Three-part names: the translator writes OtherDb.dbo.TABLE as OtherDb.TABLE; the engine
 // then attaches the file "OtherDb.db" from the main file's folder under the name OtherDb,

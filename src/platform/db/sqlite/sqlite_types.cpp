@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include "platform/db/engine.h"
+
 namespace db::sqlite {
 
 std::optional<TypeInfo> typeFromDeclared(const QString& declared) {
@@ -75,6 +77,28 @@ TypeInfo typeFromValue(sqlite3_stmt* st, int column) {
 }
 
 namespace {
+
+// The value of an int, smallint or tinyint column. A value beyond 32 bits (which another
+// program may have stored) is the server's overflow error, never a wrapped number; a
+// smallint or tinyint value within 32 bits reaches the program as it is stored, where its
+// conversion to the 16-bit property is the run-time's overflow.
+int wholeNumber(sqlite3_stmt* st, int column, DataType type) {
+    const sqlite3_int64 v = sqlite3_column_int64(st, column);
+    if (v < INT32_MIN || v > INT32_MAX) {
+        ProviderError e;
+        e.number = adoerr::SyntaxError;  // as a server's error reaches the program
+        e.description =
+            QStringLiteral("Arithmetic overflow error converting expression to data type %1.")
+                .arg(QLatin1String(type == adSmallInt  ? "smallint"
+                                   : type == adInteger ? "int"
+                                                       : "tinyint"));
+        e.sqlState = QStringLiteral("22003");
+        e.nativeError = 8115;
+        e.source = QStringLiteral("SQLite ") + QString::fromLatin1(sqlite3_libversion());
+        throw EngineError(e);
+    }
+    return static_cast<int>(v);
+}
 
 QString columnText(sqlite3_stmt* st, int column) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
@@ -173,7 +197,7 @@ QVariant readValue(sqlite3_stmt* st, int column, DataType type) {
         case adTinyInt:
         case adSmallInt:
         case adInteger:
-            return static_cast<int>(sqlite3_column_int64(st, column));
+            return wholeNumber(st, column, type);
         case adBigInt:
             return static_cast<qlonglong>(sqlite3_column_int64(st, column));
         case adDouble:
@@ -236,7 +260,7 @@ void storeValue(sqlite3_stmt* st, int column, DataType type, RowStore& rows) {
         case adTinyInt:
         case adSmallInt:
         case adInteger:
-            return rows.putInt(static_cast<int>(sqlite3_column_int64(st, column)));
+            return rows.putInt(wholeNumber(st, column, type));
         case adBigInt:
             return rows.putLong(sqlite3_column_int64(st, column));
         case adDouble:

@@ -30,6 +30,7 @@ CREATE TABLE FIXTURE_FEE (cStartDate NVARCHAR(10), cEndDate NVARCHAR(10), nKinga
 CREATE TABLE FIXTURE_WORDS (cWord NVARCHAR(20), bData VARBINARY(10), nAmount NUMERIC(10, 2));
 CREATE TABLE FIXTURE_KANA (ナマエ NVARCHAR(20), ｶﾅ NVARCHAR(20));
 CREATE TABLE FIXTURE_DATES (nID INT, dDay DATE, tStamp DATETIME);
+CREATE TABLE FIXTURE_WHOLE (nID INT, nInt INT, iSmall SMALLINT, bTiny TINYINT);
 )";
 
 class Tsql : public ::testing::Test {
@@ -235,6 +236,12 @@ TEST_F(Tsql, PlusJoinsTextAndAddsNumbers){
           {"SELECT nIDNo + '1' FROM RIYOUSHA WHERE nIDNo = 103", "104"},
           {"SELECT cByoumei + '/' FROM RIYOUSHA WHERE nIDNo = 103", "NULL"},
           {"SELECT 7 / 2, 7 % 3, -7 / 2", "3|1|-3"},
+          // Divisors that are no literal go through the layer's own division.
+          {"SELECT 7 / (1 + 1), -7 / (1 + 1), 7 % (1 + 1), 7.0 / (1 + 1), 7 / (2 * 1.0)",
+           "3|-3|1|3.5|3.5"},
+          {"SELECT nIDNo / (iKyotenCd + 1), nIDNo % (iKyotenCd + 1) FROM RIYOUSHA WHERE nIDNo = "
+           "103",
+           "51|1"},
           {"SELECT iMaxNumber / 10000000 FROM ACCNUMBER ORDER BY 1", "23;24"},
           // The fee tables' month filter: "+" joins the texts of SUBSTRING, it does not add.
           {"SELECT SUBSTRING(CONVERT(VARCHAR, cStartDate, 112),1,4)+SUBSTRING(CONVERT(VARCHAR, "
@@ -427,6 +434,70 @@ TEST_F(Tsql, ServerErrorsAreRaised) {
     // Each is a provider error in the connection's list, as the server's would be.
     ASSERT_FALSE(con.errors().empty());
     EXPECT_FALSE(con.errors().back().source.isEmpty());
+}
+
+// Whole-number columns keep the server's ranges: a write outside them is the server's
+// overflow error and changes nothing; a value beyond 32 bits that another program stored
+// reads as that error, never as a wrapped number.
+TEST_F(Tsql, WholeNumberColumnsKeepTheServersRange) {
+    const char* intOverflow =
+        "ERROR: Arithmetic overflow error converting expression to data type int.";
+    const char* smallOverflow =
+        "ERROR: Arithmetic overflow error converting expression to data type smallint.";
+    const char* tinyOverflow =
+        "ERROR: Arithmetic overflow error converting expression to data type tinyint.";
+    CASES({"INSERT INTO FIXTURE_WHOLE VALUES (1, 2147483647, 32767, 255)", ""},
+          {"INSERT INTO FIXTURE_WHOLE VALUES (2, -2147483648, -32768, 0)", ""},
+          {"INSERT INTO FIXTURE_WHOLE VALUES (3, 2147483648, 0, 0)", intOverflow},
+          {"INSERT INTO FIXTURE_WHOLE VALUES (3, 0, 32768, 0)", smallOverflow},
+          {"INSERT INTO FIXTURE_WHOLE VALUES (3, 0, 0, 256)", tinyOverflow},
+          {"INSERT INTO FIXTURE_WHOLE (nID, bTiny) VALUES (3, -1)", tinyOverflow},
+          {"INSERT INTO FIXTURE_WHOLE (nID, iSmall) VALUES (3, '40000')", smallOverflow},
+          {"INSERT INTO FIXTURE_WHOLE (nID, nInt) VALUES (3, 3000000000.0)", intOverflow},
+          {"INSERT INTO FIXTURE_WHOLE (nID, iSmall) SELECT 3, nIDNo * 100 FROM RIYOUSHA WHERE "
+           "nIDNo = 1201",
+           smallOverflow},
+          {"UPDATE FIXTURE_WHOLE SET nInt = 3000000000 WHERE nID = 1", intOverflow},
+          {"UPDATE FIXTURE_WHOLE SET iSmall = iSmall + 1 WHERE nID = 1", smallOverflow},
+          {"UPDATE w SET w.bTiny = r.nIDNo FROM FIXTURE_WHOLE w JOIN RIYOUSHA r ON r.nIDNo = 1201 "
+           "WHERE w.nID = 1",
+           tinyOverflow},
+          {"UPDATE FIXTURE_WHOLE SET iSmall = iSmall - 1, bTiny = '7' WHERE nID = 1", ""},
+          {"SELECT nID, nInt, iSmall, bTiny FROM FIXTURE_WHOLE ORDER BY nID",
+           "1|2147483647|32766|7;2|-2147483648|-32768|0"}) {
+        SCOPED_TRACE("parameters");
+        EXPECT_EQ(run("UPDATE FIXTURE_WHOLE SET nInt = ? WHERE nID = 1", {qlonglong(3000000000)}),
+                  intOverflow);
+        EXPECT_EQ(run("UPDATE FIXTURE_WHOLE SET bTiny = ? WHERE nID = 1", {QStringLiteral("300")}),
+                  tinyOverflow);
+        EXPECT_EQ(run("UPDATE FIXTURE_WHOLE SET bTiny = ? WHERE nID = 1", {200}), "");
+        EXPECT_EQ(raw("SELECT nInt, bTiny FROM FIXTURE_WHOLE WHERE nID = 1"), "2147483647|200");
+    }
+    // Stored by another program: read as the server's error.
+    db.exec(
+        QStringLiteral("INSERT INTO FIXTURE_WHOLE VALUES (4, 3000000000, 0, 0);"
+                       "INSERT INTO FIXTURE_WHOLE VALUES (5, -2147483649, -4294967296, 0);"));
+    CASES({"SELECT nInt FROM FIXTURE_WHOLE WHERE nID = 4", intOverflow},
+          {"SELECT nInt FROM FIXTURE_WHOLE WHERE nID = 5", intOverflow},
+          {"SELECT iSmall FROM FIXTURE_WHOLE WHERE nID = 5", smallOverflow},
+          {"SELECT nID FROM FIXTURE_WHOLE WHERE nID >= 4 ORDER BY nID", "4;5"})
+    ASSERT_FALSE(con.errors().empty());
+    EXPECT_EQ(con.errors().back().nativeError, 8115);
+}
+
+// An empty text converted to a date is 1900/01/01, as the server converts it.
+TEST_F(Tsql, EmptyTextIsTheFirstDayOf1900AsADate) {
+    CASES({"SELECT CAST('' AS DATETIME), CONVERT(DATE, ' '), TRY_CONVERT(DATETIME, ''), "
+           "ISDATE('')",
+           "1900/01/01 00:00:00|1900/01/01|1900/01/01 00:00:00|0"},
+          {"UPDATE RIYOUSHA SET tExpireDay = '' WHERE nIDNo = 103", ""},
+          {"SELECT nIDNo FROM RIYOUSHA WHERE tExpireDay = '' ", "103"},
+          {"SELECT DATEADD(day, 1, cMasByoumei) FROM RIYOUSHA WHERE nIDNo = 103",
+           "1900/01/02 00:00:00"})
+    EXPECT_EQ(raw("SELECT tExpireDay FROM RIYOUSHA WHERE nIDNo = 103"), "1900/01/01 00:00:00");
+    // A parameter holding Null still stores Null.
+    EXPECT_EQ(run("UPDATE RIYOUSHA SET tExpireDay = ? WHERE nIDNo = 103", {QVariant()}), "");
+    EXPECT_EQ(raw("SELECT tExpireDay FROM RIYOUSHA WHERE nIDNo = 103"), "NULL");
 }
 
 TEST_F(Tsql, NamesResolveWhateverTheirSpelling){

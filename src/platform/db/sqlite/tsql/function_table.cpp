@@ -76,6 +76,7 @@ const FunctionSpec kFunctions[] = {
     {nullptr,            2, 0,  "tsql_div",          K::Num,       f::divide,         true,  nullptr},
     {nullptr,            2, 0,  "tsql_mod",          K::Num,       f::modulo,         true,  nullptr},
     {nullptr,            2, 0,  "tsql_int",          K::Int,       f::castInt,        true,  nullptr},
+    {nullptr,            2, 0,  "tsql_fit",          K::Int,       f::fitInt,         true,  nullptr},
     {nullptr,            3, 0,  "tsql_numeric",      K::Num,       f::castNumeric,    true,  nullptr},
     {nullptr,            4, 0,  "tsql_convert",      K::Text,      f::convertText,    true,  nullptr},
     {nullptr,            1, 0,  "tsql_date",         K::Date,      f::toDate,         true,  nullptr},

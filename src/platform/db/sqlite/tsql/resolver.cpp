@@ -131,6 +131,15 @@ Kind Resolver::kindAt(const Source& s, int i) {
     return c.kinds[size_t(i)];
 }
 
+Target Resolver::targetAt(const Source& s, int i) {
+    Target t;
+    t.kind = kindAt(s, i);
+    if (t.kind == Kind::Int && !s.columns->lookup.isEmpty())
+        t.range = intRangeOfType(
+            schema_.columnType(s.columns->lookup, s.columns->names()[i]).value_or(QString()));
+    return t;
+}
+
 Source* Resolver::qualified(const QString& qualifier, Scope& scope) {
     const QString key = nameKey(qualifier.trimmed());
     for (Scope* s = &scope; s; s = s->parent)

@@ -79,6 +79,8 @@ public:
     // Position of a column in a source (folded name), or -1.
     int find(const Source& s, const QString& folded) const;
     Kind kindAt(const Source& s, int i);
+    // The kind and whole-number range of a column as a write's target.
+    Target targetAt(const Source& s, int i);
 
 private:
     ColumnsP columnsOf(const QString& lookup);

@@ -98,8 +98,8 @@ static bool numberOf(sqlite3_context* ctx, sqlite3_value* v, Number& out,
     }
 }
 
-// Date value of an argument: text in any accepted spelling, or a number of days since
-// 1900-01-01 as the server reads an integer given for a datetime.
+// Date value of an argument: text in any accepted spelling (an empty text is 1900-01-01),
+// or a number of days since 1900-01-01 as the server reads an integer given for a datetime.
 static std::optional<QDateTime> dateOf(sqlite3_value* v) {
     const int t = sqlite3_value_type(v);
     if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
@@ -108,7 +108,7 @@ static std::optional<QDateTime> dateOf(sqlite3_value* v) {
         QDateTime dt(QDate(1900, 1, 1).addDays(qint64(whole)), QTime(0, 0), Qt::UTC);
         return dt.addMSecs(qint64(std::llround((days - whole) * 86400000.0)));
     }
-    return parseDateTime(text(v));
+    return convertToDateTime(text(v));
 }
 
 static bool dateArg(sqlite3_context* ctx, sqlite3_value* v, QDateTime& out) {
@@ -733,6 +733,40 @@ void castInt(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
                                                  "expression to data type %1.")
                                       .arg(type));
     sqlite3_result_int64(ctx, v);
+}
+
+// tsql_fit(x, type): a value written into an int, smallint or tinyint column, unchanged when
+// it is within the type's range (a number, or a text that is a whole number); outside it,
+// the server's overflow error.
+void fitInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const QString type = text(argv[1]);
+    qint64 lo = INT32_MIN, hi = INT32_MAX;
+    if (type == u"smallint") lo = -32768, hi = 32767;
+    if (type == u"tinyint") lo = 0, hi = 255;
+    bool outside = false;
+    switch (sqlite3_value_type(argv[0])) {
+        case SQLITE_INTEGER: {
+            const qint64 v = sqlite3_value_int64(argv[0]);
+            outside = v < lo || v > hi;
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double d = std::trunc(sqlite3_value_double(argv[0]));
+            outside = !(d >= double(lo) && d <= double(hi));
+            break;
+        }
+        case SQLITE_TEXT:
+            if (const auto d = numericText(text(argv[0])))
+                outside = !(std::trunc(*d) >= double(lo) && std::trunc(*d) <= double(hi));
+            break;
+        default:
+            break;
+    }
+    if (outside)
+        return error(ctx, QStringLiteral("Arithmetic overflow error converting expression to "
+                                         "data type %1.")
+                              .arg(type));
+    sqlite3_result_value(ctx, argv[0]);
 }
 
 // tsql_numeric(x, precision, scale[, try]): CAST/CONVERT to NUMERIC(p, s) / DECIMAL,

@@ -19,6 +19,7 @@ TSQL_FN(int32);        // tsql_int32(x): int arithmetic's overflow check
 TSQL_FN(divide);       // tsql_div(a, b): "/" with the divide-by-zero error
 TSQL_FN(modulo);       // tsql_mod(a, b): "%" with the divide-by-zero error
 TSQL_FN(castInt);      // tsql_int(x, type[, try]): CAST/CONVERT to an integer type
+TSQL_FN(fitInt);       // tsql_fit(x, type): a value written into a whole-number column
 TSQL_FN(castNumeric);  // tsql_numeric(x, precision, scale[, try])
 TSQL_FN(tryNum);       // tsql_try_num(x): TRY_CONVERT to float
 TSQL_FN(tryDate);      // tsql_try_date(x, kind)

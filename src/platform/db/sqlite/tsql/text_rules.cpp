@@ -84,6 +84,11 @@ int readNum(const QString& s, qsizetype& pos, int maxDigits) {
 }
 }  // namespace
 
+std::optional<QDateTime> convertToDateTime(const QString& text) {
+    if (text.trimmed().isEmpty()) return QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+    return parseDateTime(text);
+}
+
 std::optional<QDateTime> parseDateTime(const QString& text) {
     const QString s = text.trimmed();
     qsizetype p = 0;

@@ -22,6 +22,10 @@ int collate(const QString& a, const QString& b);
 // A date or date-and-time in any spelling the server accepts for the forms the system
 // uses: yyyy/M/d, yyyy-M-d, yyyy.M.d, yyyyMMdd, each optionally followed by a time.
 std::optional<QDateTime> parseDateTime(const QString& s);
+// A text converted to a date-time as the server converts it: an empty (or blank) text is
+// 1900/01/01 00:00:00, any other text as parseDateTime reads it. ISDATE('') stays 0: it asks
+// parseDateTime.
+std::optional<QDateTime> convertToDateTime(const QString& s);
 QString formatDate(const QDate& d);           // yyyy/MM/dd
 QString formatDateTime(const QDateTime& dt);  // yyyy/MM/dd hh:mm:ss
 

@@ -17,6 +17,27 @@ Kind kindOfType(const QString& declared) {
     return Kind::Unknown;
 }
 
+IntRange intRangeOfType(const QString& declared) {
+    QString t = declared.trimmed().toUpper();
+    const qsizetype paren = t.indexOf(u'(');
+    if (paren >= 0) t = t.left(paren).trimmed();
+    if (t == u"INT" || t == u"INTEGER") return IntRange::Int;
+    if (t == u"SMALLINT") return IntRange::SmallInt;
+    if (t == u"TINYINT") return IntRange::TinyInt;
+    return IntRange::None;
+}
+
+const char* intRangeName(IntRange r) {
+    switch (r) {
+        case IntRange::SmallInt:
+            return "smallint";
+        case IntRange::TinyInt:
+            return "tinyint";
+        default:
+            return "int";
+    }
+}
+
 QString quoteId(const QString& s) {
     QString q = s;
     q.replace(u'"', QStringLiteral("\"\""));

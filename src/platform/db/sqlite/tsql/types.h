@@ -12,6 +12,19 @@ enum class Kind { Unknown, Int, Num, Text, Date, DateTime, Bin, Null };
 
 // Kind of a declared column type ("INT", "NVARCHAR(20)", "DATETIME", …).
 Kind kindOfType(const QString& declared);
+
+// The range the server keeps for a whole-number column: a value written outside it is the
+// server's overflow error.
+enum class IntRange { None, Int, SmallInt, TinyInt };
+IntRange intRangeOfType(const QString& declared);
+// The type's name as the server's messages write it ("int", "smallint", "tinyint").
+const char* intRangeName(IntRange r);
+
+// What an INSERT or UPDATE writes into: the column's kind and whole-number range.
+struct Target {
+    Kind kind = Kind::Unknown;
+    IntRange range = IntRange::None;
+};
 inline bool numeric(Kind k) { return k == Kind::Int || k == Kind::Num; }
 inline bool dateKind(Kind k) { return k == Kind::Date || k == Kind::DateTime; }
 inline bool textish(Kind k) { return k == Kind::Text || k == Kind::Unknown; }

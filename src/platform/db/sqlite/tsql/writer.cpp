@@ -16,7 +16,7 @@ Value Writer::coerce(const Value& v, Kind target) {
     if (dateKind(target)) {
         if (v.kind == target) return v;
         if (v.literal) {
-            const auto dt = parseDateTime(v.literal->s);
+            const auto dt = convertToDateTime(v.literal->s);
             if (!dt)
                 serverError(QStringLiteral("日付の形式が正しくありません: '%1'").arg(v.literal->s));
             return Value{
@@ -49,9 +49,16 @@ Value Writer::coerce(const Value& v, Kind target) {
     return v;
 }
 
-Value Writer::assign(const Value& v, Kind k) {
-    if (dateKind(k) || (numeric(k) && v.literal)) return coerce(v, k);
-    return v;
+Value Writer::assign(const Value& v, const Target& target) {
+    const Kind k = target.kind;
+    Value out = (dateKind(k) || (numeric(k) && v.literal)) ? coerce(v, k) : v;
+    if (target.range == IntRange::None || out.kind == Kind::Null) return out;
+    // A whole-number column keeps the server's range: a value outside it is the server's
+    // overflow error, not a number SQLite stores as it is.
+    out.sql = QStringLiteral("tsql_fit(%1, '%2')")
+                  .arg(out.sql, QLatin1String(intRangeName(target.range)));
+    out.literal = nullptr;
+    return out;
 }
 
 QString Writer::compare(Value l, const QString& op, Value r) {

@@ -28,8 +28,9 @@ public:
     // Makes `v` a value of kind `target` (date forms and numbers) as the server converts
     // it on assignment or comparison.
     Value coerce(const Value& v, Kind target);
-    // A value assigned to a column of kind `k` (INSERT, UPDATE).
-    Value assign(const Value& v, Kind k);
+    // A value assigned to a column (INSERT, UPDATE): converted to the column's kind, and a
+    // whole number kept within the column's range.
+    Value assign(const Value& v, const Target& target);
     QString compare(Value l, const QString& op, Value r);
     Value arithmetic(const Expr& e, Scope& scope);
     Value caseExpr(const Expr& e, Scope& scope);
@@ -44,16 +45,16 @@ public:
     Value function(const Expr& e, Scope& scope);
 
     // -- SELECT (writer_select.cpp). `columns` receives the result's names and kinds;
-    // `targetKinds`, when given, are the kinds of the columns an INSERT fills.
+    // `targets`, when given, are the columns an INSERT fills.
     QString select(const Select& s, Scope* outer, ResultColumns* columns = nullptr,
-                   const std::vector<Kind>* targetKinds = nullptr);
+                   const std::vector<Target>* targets = nullptr);
     QString fromClause(const std::vector<TableRefP>& from, Scope& scope);
 
     Resolver names;
 
 private:
     QString core(const SelectCore& c, Scope& scope, bool dedupe, ResultColumns* cols,
-                 const std::vector<Kind>* targetKinds);
+                 const std::vector<Target>* targets);
     QString tableRef(const TableRefP& t, Scope& scope);
     Value orderTerm(const ExprP& e, Scope& scope);
 

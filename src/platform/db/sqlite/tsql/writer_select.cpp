@@ -44,7 +44,7 @@ QString Writer::fromClause(const std::vector<TableRefP>& from, Scope& scope) {
 }
 
 QString Writer::select(const Select& s, Scope* outer, ResultColumns* columns,
-                       const std::vector<Kind>* targetKinds) {
+                       const std::vector<Target>* targets) {
     QStringList cores;
     Scope firstScope;
     QStringList firstItems;  // written select list of the first SELECT, for DISTINCT
@@ -56,7 +56,7 @@ QString Writer::select(const Select& s, Scope* outer, ResultColumns* columns,
         const bool dedupe = s.cores[i].distinct || (i > 0 && s.ops[i - 1] == u"UNION") ||
                             (i + 1 < s.cores.size() && s.ops[i] == u"UNION");
         ResultColumns cols;
-        QString sql = core(s.cores[i], scope, dedupe, &cols, targetKinds);
+        QString sql = core(s.cores[i], scope, dedupe, &cols, targets);
         if (s.cores[i].top && compound) {
             // SQLite takes LIMIT only at the end of a compound statement.
             Scope none;
@@ -120,7 +120,7 @@ Value Writer::orderTerm(const ExprP& e, Scope& scope) {
 }
 
 QString Writer::core(const SelectCore& c, Scope& scope, bool dedupe, ResultColumns* cols,
-                     const std::vector<Kind>* targetKinds) {
+                     const std::vector<Target>* targets) {
     QString from;
     if (!c.from.empty()) from = fromClause(c.from, scope);
     QStringList items;
@@ -145,7 +145,7 @@ QString Writer::core(const SelectCore& c, Scope& scope, bool dedupe, ResultColum
                                                                      QStringLiteral("\""));
         // INSERT … SELECT: each value converted as its target column takes it.
         const size_t at = cols->size();
-        if (targetKinds && at < targetKinds->size()) v = assign(v, (*targetKinds)[at]);
+        if (targets && at < targets->size()) v = assign(v, (*targets)[at]);
         QString sql = v.sql;
         if (dedupe && textish(v.kind)) sql += QStringLiteral(" COLLATE TSQL_CI");
         if (!name.isEmpty()) sql += QStringLiteral(" AS ") + quoteId(name);

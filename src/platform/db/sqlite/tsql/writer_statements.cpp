@@ -24,16 +24,16 @@ QString Writer::insert(const InsertStatement& s) {
     const Source target = names.tableSource(s.table, QString());
     const QString tableText = names.tableName(s.table).text;
     QStringList columns;
-    std::vector<Kind> kinds;
+    std::vector<Target> kinds;
     if (!s.columns.isEmpty()) {
         for (const QString& n : s.columns) {
             const int i = names.find(target, nameKey(n));
             columns << (i >= 0 ? target.columns->names()[i] : n);
-            kinds.push_back(i >= 0 ? names.kindAt(target, i) : Kind::Unknown);
+            kinds.push_back(i >= 0 ? names.targetAt(target, i) : Target{});
         }
     } else {
         columns = target.columns->names();
-        for (int i = 0; i < columns.size(); ++i) kinds.push_back(names.kindAt(target, i));
+        for (int i = 0; i < columns.size(); ++i) kinds.push_back(names.targetAt(target, i));
     }
     QString sql = QStringLiteral("INSERT INTO ") + tableText;
     if (!columns.isEmpty()) {
@@ -57,11 +57,11 @@ QString Writer::insert(const InsertStatement& s) {
 }
 
 namespace {
-// The target column of a SET, in its declared spelling, and its kind.
-QString targetColumn(Resolver& names, const Source& s, const Assignment& a, Kind& k) {
+// The target column of a SET, in its declared spelling, and its kind and range.
+QString targetColumn(Resolver& names, const Source& s, const Assignment& a, Target& k) {
     const QString n = a.target.last().trimmed();
     const int i = names.find(s, nameKey(n));
-    k = i >= 0 ? names.kindAt(s, i) : Kind::Unknown;
+    k = i >= 0 ? names.targetAt(s, i) : Target{};
     return i >= 0 ? s.columns->names()[i] : n;
 }
 
@@ -83,7 +83,7 @@ QString Writer::update(const UpdateStatement& s) {
         const Source& src = scope.sources.back();
         QStringList assigns;
         for (const Assignment& a : s.sets) {
-            Kind k;
+            Target k;
             const QString col = targetColumn(names, src, a, k);
             assigns << quoteId(col) + QStringLiteral(" = ") + assign(expr(a.value, scope), k).sql;
         }
@@ -106,7 +106,7 @@ QString Writer::update(const UpdateStatement& s) {
     for (Source& src : scope.sources) src.used = false;
     std::vector<std::pair<QString, Value>> values;
     for (const Assignment& a : s.sets) {
-        Kind k;
+        Target k;
         const QString col = targetColumn(names, tcopy, a, k);
         values.emplace_back(col, assign(expr(a.value, scope), k));
     }
