@@ -13,6 +13,15 @@
 //   } catch (...) { ui::MsgBox(errtrap::errorForm(QStringLiteral("mnF04_Click()でエラー"),
 //                                                 errtrap::caught()), ui::vbCritical); }
 //
+// A window's event handler runs its work through guard(), so that nothing it raises, of
+// whatever kind, reaches the event loop (which would end the program):
+//
+//   errtrap::guard([&] { ... }, errtrap::box(QStringLiteral("cmdEnd_Clickでエラー")));
+//
+// or, where the handler's box is worded otherwise, with a report of its own:
+//
+//   errtrap::guard([&] { ... }, [&](const errtrap::Failure& f) { ui::MsgBox(...); });
+//
 // A vb::RuntimeError keeps its number and description; any other exception that reaches the
 // boundary becomes error 5 with the exception's text (the runtime's text for 5 when it has
 // none).
@@ -22,7 +31,10 @@
 #include <exception>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
+#include "platform/sys/program.h"
+#include "platform/ui/msgbox.h"
 #include "platform/vb/runtime_error.h"
 #include "platform/vb/strings.h"
 
@@ -40,6 +52,8 @@ std::optional<Failure> trap(F&& body) {
     try {
         body();
         return std::nullopt;
+    } catch (const sys::ProgramEnded&) {
+        throw;  // the end of the program (observed by tests) is no failure of the routine
     } catch (const vb::RuntimeError& e) {
         return Failure{e.number(), e.description()};
     } catch (const std::exception& e) {
@@ -64,6 +78,39 @@ inline QString errorForm(const Failure& f) {
 // of its own: the text of the boxes that report a trapped error.
 inline QString errorForm(const QString& routine, const Failure& f) {
     return routine + vb::vbCrLf + errorForm(f);
+}
+
+// The pickers' and services' form: the number in parentheses followed directly by the
+// description, "(6)オーバーフローしました。".
+inline QString parenForm(const Failure& f) {
+    return QLatin1Char('(') + QString::number(f.number) + QLatin1Char(')') + f.description;
+}
+
+// Runs a window's event handler `body`; a failure it raises goes to `report` (the handler's
+// box) and no further, and the window stays as the handler left it.
+template <typename F, typename R>
+void guard(F&& body, R&& report) {
+    if (const auto f = trap(std::forward<F>(body))) report(*f);
+}
+
+// The usual report of a handler: a box (critical unless `style` says otherwise) with the
+// routine's text, "…でエラー", over the error form.
+inline auto box(QString routine, int style = ui::vbCritical) {
+    return [routine = std::move(routine), style](const Failure& f) {
+        ui::MsgBox(errorForm(routine, f), style);
+    };
+}
+
+// Runs `body` and gives what it returns; when it raises, `errText` takes the failure in
+// `form` (errorForm or parenForm) and the result is `failed`.
+template <typename R, typename F>
+R trapped(QString& errText, QString (*form)(const Failure&), R failed, F&& body) {
+    R result = failed;
+    if (const auto f = trap([&] { result = static_cast<R>(body()); })) {
+        errText = form(*f);
+        return failed;
+    }
+    return result;
 }
 
 // Runs `body` and gives its status: 0 (or what `body` returns when it returns a status) when

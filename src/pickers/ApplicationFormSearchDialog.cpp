@@ -62,7 +62,7 @@ int16_t ApplicationFormSearchDialog::iInit(int16_t iStateNo, int16_t iSejyutuKub
         if (!openBaseForInit(m_con)) return -1;
         return iControlInit(iStateNo, iSejyutuKubun, iShinseiKubun);
     } catch (...) {
-        setErrStr(runtimeErrorText());
+        setErrStr(errtrap::parenForm(errtrap::caught()));
         return -1;
     }
 }

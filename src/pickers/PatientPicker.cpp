@@ -5,6 +5,7 @@
 #include <QTextEdit>
 #include <memory>
 
+#include "foundation/error_trap.h"
 #include "foundation/modDB.h"
 #include "foundation/modSysIni.h"
 #include "foundation/typRiyousha.h"
@@ -43,7 +44,7 @@ int16_t PatientPicker::iDspStart() {
         }
         return 1;
     } catch (...) {
-        m_csErrStr = pickers::runtimeErrorText();
+        m_csErrStr = errtrap::parenForm(errtrap::caught());
         return -1;
     }
 }
@@ -71,7 +72,7 @@ int16_t PatientPicker::iSetRiyouName(int32_t nCode, QLabel* Ctrl) {
         Ctrl->setText(name);
         return 0;
     } catch (...) {
-        m_csErrStr = pickers::runtimeErrorText();
+        m_csErrStr = errtrap::parenForm(errtrap::caught());
         return -1;
     }
 }
@@ -82,7 +83,7 @@ QString PatientPicker::csSetRiyouName_Text(int32_t nCode) {
         if (!lookUp(nCode, name)) return QString();
         return name;
     } catch (...) {
-        m_csErrStr = pickers::runtimeErrorText();
+        m_csErrStr = errtrap::parenForm(errtrap::caught());
         return QString();
     }
 }
@@ -107,7 +108,7 @@ int16_t PatientPicker::iSetRiyouName2(int32_t nCode, QWidget* Ctrl) {
         setText(name);
         return 0;
     } catch (...) {
-        m_csErrStr = pickers::runtimeErrorText();
+        m_csErrStr = errtrap::parenForm(errtrap::caught());
         return -1;
     }
 }

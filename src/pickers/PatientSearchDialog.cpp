@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "foundation/error_trap.h"
 #include "foundation/globals.h"
 #include "foundation/modSysIni.h"
 #include "pickers/PractitionerPicker.h"
@@ -78,7 +79,7 @@ int16_t PatientSearchDialog::iInit(int32_t nSeledCode) {
         if (!openBaseForInit(m_con)) return -1;
         return 0;
     } catch (...) {
-        setErrStr(runtimeErrorText());
+        setErrStr(errtrap::parenForm(errtrap::caught()));
         return -1;
     }
 }
@@ -125,7 +126,7 @@ int16_t PatientSearchDialog::iMastDataLoad() {
         cbo->setCurrentIndex(0);
         return 0;
     } catch (...) {
-        setErrStr(runtimeErrorText());
+        setErrStr(errtrap::parenForm(errtrap::caught()));
         return -1;
     }
 }
@@ -280,7 +281,8 @@ int16_t PatientSearchDialog::iChkStaffNo() {
         selectStaffEntry(number);
         return 0;
     } catch (...) {
-        vDspSysErr(QStringLiteral("施術者の検索に失敗しました！\r\r") + runtimeErrorText());
+        vDspSysErr(QStringLiteral("施術者の検索に失敗しました！\r\r") +
+                   errtrap::parenForm(errtrap::caught()));
         return -1;
     }
 }
@@ -297,7 +299,8 @@ void PatientSearchDialog::iSelStaff() {
                        ui::vbCritical);
         }
     } catch (...) {
-        vDspSysErr(QStringLiteral("施術者の検索に失敗しました！\r\r") + runtimeErrorText());
+        vDspSysErr(QStringLiteral("施術者の検索に失敗しました！\r\r") +
+                   errtrap::parenForm(errtrap::caught()));
     }
 }
 

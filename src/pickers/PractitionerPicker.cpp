@@ -28,7 +28,7 @@ int16_t PractitionerPicker::iDspStart(int16_t iKanriEnd, int32_t nSelEigyouCd) {
         }
         return 1;
     } catch (...) {
-        m_csErrStr = pickers::runtimeErrorText();
+        m_csErrStr = errtrap::parenForm(errtrap::caught());
         return -1;
     }
 }

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 
 #include "foundation/cT_ADODB.h"
+#include "foundation/error_trap.h"
 #include "foundation/globals.h"
 #include "foundation/modSysIni.h"
 #include "platform/db/sql_quote.h"
@@ -47,7 +48,7 @@ int16_t PractitionerSearchDialog::iInit(int32_t nSeledCode, int16_t iKanriEnd,
         m_current = m_last;
         return 0;
     } catch (...) {
-        setErrStr(runtimeErrorText());
+        setErrStr(errtrap::parenForm(errtrap::caught()));
         return -1;
     }
 }
@@ -83,7 +84,7 @@ int16_t PractitionerSearchDialog::iMastDataLoad() {
         m_staff = std::move(staff);
         return 0;
     } catch (...) {
-        setErrStr(runtimeErrorText());
+        setErrStr(errtrap::parenForm(errtrap::caught()));
         return -1;
     }
 }

@@ -26,10 +26,6 @@ namespace pickers {
 namespace {
 const QString kNoValidRow = QStringLiteral("有効な行が選択されていません！");
 
-// A trapped failure of a menu or key handler: routine, CR LF, number, CR LF, description.
-void showHandlerError(const QString& routine) {
-    ui::MsgBox(errtrap::errorForm(routine, errtrap::caught()), ui::vbCritical);
-}
 }  // namespace
 
 SearchDialogFrame::SearchDialogFrame(QWidget* parent) : QDialog(parent) {
@@ -99,34 +95,29 @@ void SearchDialogFrame::applyLook() {
 void SearchDialogFrame::buildMenus() {
     QMenu* kinou = ui::addMenu(this, QStringLiteral("機能"), QStringLiteral("mnKinou"));
     ui::addFunctionKey(kinou, 4, QStringLiteral("抽出"), QStringLiteral("mnF04"), [this] {
-        try {
-            butReadClick();
-        } catch (...) {
-            showHandlerError(QStringLiteral("mnF04_Click()でエラー"));
-        }
+        errtrap::guard([this] { butReadClick(); },
+                       errtrap::box(QStringLiteral("mnF04_Click()でエラー")));
     });
     // F5 takes the active row also while 確 定 is disabled.
     ui::addFunctionKey(kinou, 5, QStringLiteral("確定"), QStringLiteral("mnF05"), [this] {
-        try {
-            butActClick(0);
-        } catch (...) {
-            showHandlerError(QStringLiteral("mnF05_Click()でエラー"));
-        }
+        errtrap::guard([this] { butActClick(0); },
+                       errtrap::box(QStringLiteral("mnF05_Click()でエラー")));
     });
     ui::addFunctionKey(kinou, 12, QStringLiteral("戻る"), QStringLiteral("mnF12"), [this] {
-        try {
-            butActClick(1);
-        } catch (...) {
-            showHandlerError(QStringLiteral("mnF12_Click()でエラー"));
-        }
+        errtrap::guard([this] { butActClick(1); },
+                       errtrap::box(QStringLiteral("mnF12_Click()でエラー")));
     });
     QMenu* help = ui::addMenu(this, QStringLiteral("ヘルプ(&H)"), QStringLiteral("mnHelp"));
     QAction* dispHelp = help->addAction(QStringLiteral("オンラインヘルプ(&M)"));
     dispHelp->setObjectName(QStringLiteral("mnDispHelp"));
-    // Not guarded: help can be opened while a search runs.
+    // Not turned away while busy: help can be opened while a search runs.
     connect(dispHelp, &QAction::triggered, this, [] {
-        ui::WaitCursor wait;
-        vDispOnlineHelp(1);
+        errtrap::guard(
+            [] {
+                ui::WaitCursor wait;
+                vDispOnlineHelp(1);
+            },
+            errtrap::box(QStringLiteral("mnDispHelp_Click()でエラー")));
     });
     m_menuBar = ui::menuBarOf(this);
 }
@@ -196,7 +187,7 @@ int16_t SearchDialogFrame::iFormStart() {
         vBusyCheck(1);
         return 0;
     } catch (...) {
-        m_csErrStr = runtimeErrorText();
+        m_csErrStr = errtrap::parenForm(errtrap::caught());
         vDspSysErr(m_csErrStr);
         return -1;
     }
@@ -210,7 +201,7 @@ int16_t SearchDialogFrame::iGetJoken() {
         readConditions();
         return 0;
     } catch (...) {
-        vDspSysErr(runtimeErrorText());
+        vDspSysErr(errtrap::parenForm(errtrap::caught()));
         return -1;
     }
 }
@@ -234,7 +225,7 @@ void SearchDialogFrame::vDsp1ran() {
         if (result == -1 && !m_failureShown) vDspSysErr(m_csErrStr);
     } catch (...) {
         m_grid->setReDraw(true);
-        vDspSysErr(runtimeErrorText());
+        vDspSysErr(errtrap::parenForm(errtrap::caught()));
     }
 }
 
@@ -295,7 +286,7 @@ int16_t SearchDialogFrame::iDsp1ranSub() {
         searchFinished();
         return 0;
     } catch (...) {
-        m_csErrStr = runtimeErrorText();
+        m_csErrStr = errtrap::parenForm(errtrap::caught());
         return -1;
     }
 }
@@ -325,7 +316,7 @@ void SearchDialogFrame::vWhenSeledOK(std::optional<int32_t> nSeledRow) {
             vDspWarning(kNoValidRow);
         }
     } catch (...) {
-        vDspSysErr(kNoValidRow + QStringLiteral("\r\r") + runtimeErrorText());
+        vDspSysErr(kNoValidRow + QStringLiteral("\r\r") + errtrap::parenForm(errtrap::caught()));
     }
 }
 
@@ -378,11 +369,8 @@ bool SearchDialogFrame::eventFilter(QObject* watched, QEvent* e) {
 
 bool SearchDialogFrame::keyPreview(QObject*, QKeyEvent* key) {
     if (m_keyDownF12 && key->key() == Qt::Key_F12) {
-        try {
-            butActClick(1);
-        } catch (...) {
-            showHandlerError(QStringLiteral("フォームKeyDown()でエラー"));
-        }
+        errtrap::guard([this] { butActClick(1); },
+                       errtrap::box(QStringLiteral("フォームKeyDown()でエラー")));
         return true;
     }
     if (key->text().isEmpty()) return false;  // no character: not the key preview's
@@ -394,7 +382,7 @@ bool SearchDialogFrame::keyPreview(QObject*, QKeyEvent* key) {
             QWidget* focus = QApplication::focusWidget();
             if (enterKey(focus)) vSendTabKey();
         } catch (...) {
-            vDspSysErr(runtimeErrorText());
+            vDspSysErr(errtrap::parenForm(errtrap::caught()));
         }
     }
     vBusyCheck(1);

@@ -165,8 +165,12 @@ void frmSearchAdd::buildMenus() {
     QAction* dispHelp = help->addAction(QStringLiteral("オンラインヘルプ(&M)"));
     dispHelp->setObjectName(QStringLiteral("mnDispHelp"));
     connect(dispHelp, &QAction::triggered, this, [] {
-        ui::WaitCursor wait;
-        pickers::vDispOnlineHelp(1);
+        errtrap::guard(
+            [] {
+                ui::WaitCursor wait;
+                pickers::vDispOnlineHelp(1);
+            },
+            errtrap::box(QStringLiteral("mnDispHelp_Click()でエラー")));
     });
 }
 
@@ -448,13 +452,8 @@ void frmSearchAdd::unload() {
 
 void frmSearchAdd::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_F12) {
-        try {
-            cmdCancelClick();
-        } catch (...) {
-            ui::MsgBox(
-                errtrap::errorForm(QStringLiteral("フォームKeyDown()でエラー"), errtrap::caught()),
-                ui::vbCritical);
-        }
+        errtrap::guard([this] { cmdCancelClick(); },
+                       errtrap::box(QStringLiteral("フォームKeyDown()でエラー")));
         return;
     }
     QDialog::keyPressEvent(e);

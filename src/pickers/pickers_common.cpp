@@ -1,6 +1,5 @@
 #include "pickers/pickers_common.h"
 
-#include "foundation/error_trap.h"
 #include "foundation/modHelp.h"
 #include "foundation/modSysIni.h"
 #include "platform/db/ado.h"
@@ -27,11 +26,6 @@ std::vector<typIdName> readIdNames(db::Recordset& rs) {
         rs.moveNext();
     }
     return rows;
-}
-
-QString runtimeErrorText() {
-    const errtrap::Failure e = errtrap::caught();
-    return QStringLiteral("(") + QString::number(e.number) + QStringLiteral(")") + e.description;
 }
 
 }  // namespace pickers

@@ -1,6 +1,6 @@
 #pragma once
-// Small pieces shared by the record pickers: the online-help hook, the staff id/name pair
-// and the run-time error text.
+// Small pieces shared by the record pickers: the online-help hook and the staff id/name
+// pair.
 
 #include <QString>
 #include <QVariant>
@@ -28,9 +28,5 @@ std::vector<typIdName> readIdNames(db::Recordset& rs);
 using HelpOpener = std::function<void(int16_t page)>;
 void setHelpOpener(HelpOpener opener);
 void vDispOnlineHelp(int16_t page);
-
-// Text of the run-time error being handled (errtrap::caught()), "(" number ")" description.
-// Call only inside a catch block.
-QString runtimeErrorText();
 
 }  // namespace pickers

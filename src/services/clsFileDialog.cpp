@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <exception>
 
+#include "foundation/error_trap.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/vb/runtime_error.h"
@@ -28,11 +28,6 @@ QString ask(QFileDialog& dlg) {
     ui::showModal(&dlg);
     if (dlg.result() != QDialog::Accepted) return QString();
     return dlg.selectedFiles().value(0);
-}
-
-QString errorText(const QString& member, int32_t number, const QString& description) {
-    return member + QStringLiteral("でエラー") + vb::vbCrLf + QString::number(number) + vb::vbCrLf +
-           description;
 }
 
 }  // namespace
@@ -73,11 +68,9 @@ QString clsFileDialog::sSetSaveFilePath(QWidget* nhWnd, const QString& sFilter,
             }
             dlg.selectFile(info.fileName());
         }
-    } catch (const vb::RuntimeError& e) {
-        sErrMsg_ = errorText(QStringLiteral("sSetSaveFilePath"), e.number(), e.description());
-    } catch (const std::exception& e) {
-        sErrMsg_ = errorText(QStringLiteral("sSetSaveFilePath"), vb::err::InvalidCall,
-                             QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        sErrMsg_ =
+            errtrap::errorForm(QStringLiteral("sSetSaveFilePathでエラー"), errtrap::caught());
     }
     return QString();
 }
@@ -102,11 +95,9 @@ QString clsFileDialog::sSetOpenFilePath(QWidget* nhWnd, const QString& sFilter,
                        ui::vbExclamation, QStringLiteral("ファイルを開く"));
             dlg.selectFile(info.fileName());
         }
-    } catch (const vb::RuntimeError& e) {
-        sErrMsg_ = errorText(QStringLiteral("sSetOpenFilePath"), e.number(), e.description());
-    } catch (const std::exception& e) {
-        sErrMsg_ = errorText(QStringLiteral("sSetOpenFilePath"), vb::err::InvalidCall,
-                             QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        sErrMsg_ =
+            errtrap::errorForm(QStringLiteral("sSetOpenFilePathでエラー"), errtrap::caught());
     }
     return QString();
 }

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <exception>
 
+#include "foundation/error_trap.h"
 #include "platform/ui/file_lists.h"
 #include "platform/ui/modal.h"
 #include "platform/vb/runtime_error.h"
@@ -14,17 +14,12 @@ int16_t clsSelectFolder::iSelFolder() { return select(false); }
 int16_t clsSelectFolder::iSelFolder_New() { return select(true); }
 
 int16_t clsSelectFolder::select(bool presetDrive) {
-    const auto fail = [this](int32_t number, const QString& description) -> int16_t {
-        csErrStr_ =
-            QStringLiteral("Error No:") + QString::number(number) + QLatin1Char('\r') + description;
-        return -1;
-    };
     try {
         frmSelFolder frm(QApplication::activeWindow());
         if (!title_.isEmpty()) frm.setWindowTitle(title_);
 
         // A preset folder that does not exist is no failure: the window opens as it is.
-        try {
+        (void)errtrap::trap([&] {
             if (!selFolder_.isEmpty() && QFileInfo(selFolder_).isDir()) {
                 if (presetDrive) {
                     frm.RetDrv = ui::DriveList::driveOf(selFolder_);
@@ -33,8 +28,7 @@ int16_t clsSelectFolder::select(bool presetDrive) {
                 frm.RetDir = selFolder_;
                 frm.dilFolder()->setPath(selFolder_);
             }
-        } catch (const std::exception&) {
-        }
+        });
 
         ui::showModal(&frm);
         if (frm.Ret)
@@ -42,9 +36,10 @@ int16_t clsSelectFolder::select(bool presetDrive) {
         else if (presetDrive)
             selFolder_.clear();
         return 0;
-    } catch (const vb::RuntimeError& e) {
-        return fail(e.number(), e.description());
-    } catch (const std::exception& e) {
-        return fail(vb::err::InvalidCall, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        const errtrap::Failure f = errtrap::caught();
+        csErrStr_ = QStringLiteral("Error No:") + QString::number(f.number) + QLatin1Char('\r') +
+                    f.description;
+        return -1;
     }
 }

@@ -6,13 +6,13 @@
 #include <exception>
 
 #include "foundation/cT_ADODB.h"
+#include "foundation/error_trap.h"
 #include "platform/sys/program.h"
 #include "platform/text/ansi.h"
 #include "platform/ui/msgbox.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/runtime_error.h"
 #include "platform/vb/strings.h"
-#include "services/service_errors.h"
 
 namespace {
 
@@ -184,24 +184,19 @@ int16_t cls_JetDB2CSV::iInitJ2C(const QString& csSql, const QString& csOutCsvFil
         ui::MsgBox(QStringLiteral("iInitJ2C() でエラー") + vb::vbCrLf + detail, ui::vbCritical);
         return -1;
     };
-    try {
+    return errtrap::trapped(CsErrStr, errtrap::parenForm, int16_t{-1}, [&]() -> int16_t {
         outFile_ = csOutCsvFile;
         QString detail;
         if (iOpenBaseDatabase(ado_, detail) != 0) return fail(detail);
         if (!openSet(rs1_, csSql)) return fail(ado_->sErrMsg());
         nRecSuu = countOf(*rs1_);
         return 0;
-    } catch (const vb::RuntimeError& e) {
-        CsErrStr = services::errText(e);
-    } catch (const std::exception& e) {
-        CsErrStr = services::errText(e);
-    }
-    return -1;
+    });
 }
 
 int16_t cls_JetDB2CSV::iInitJ2C_WSQL(const QString& csSql1, const QString& csSql2,
                                      const QString& csOutCsvFile, int32_t& nRecSuu) {
-    try {
+    return errtrap::trapped(CsErrStr, errtrap::parenForm, int16_t{-1}, [&]() -> int16_t {
         outFile_ = csOutCsvFile;
         QString detail;
         if (iOpenBaseDatabase(ado_, detail) != 0) return -1;
@@ -210,30 +205,25 @@ int16_t cls_JetDB2CSV::iInitJ2C_WSQL(const QString& csSql1, const QString& csSql
         if (!openSet(rs2_, csSql2)) return -1;
         nRecSuu = countOf(*rs2_);
         return 0;
-    } catch (const vb::RuntimeError& e) {
-        CsErrStr = services::errText(e);
-    } catch (const std::exception& e) {
-        CsErrStr = services::errText(e);
-    }
-    return -1;
+    });
 }
 
 bool cls_JetDB2CSV::isOpen(const std::unique_ptr<db::Recordset>& rs) {
     if (!rs) return false;
-    try {
+    bool open = false;
+    (void)errtrap::trap([&] {
         (void)rs->eof();
-        return rs->state() == db::adStateOpen;
-    } catch (const std::exception&) {
-        return false;
-    }
+        open = rs->state() == db::adStateOpen;
+    });
+    return open;
 }
 
 int16_t cls_JetDB2CSV::iEndJ2C() {
     for (auto* rs : {&rs1_, &rs2_}) {
-        try {
+        // A recordset that cannot be closed is released all the same.
+        (void)errtrap::trap([&] {
             if (isOpen(*rs)) (*rs)->close();
-        } catch (const std::exception&) {
-        }
+        });
         rs->reset();
     }
     if (ado_) {
@@ -297,35 +287,18 @@ int32_t cls_JetDB2CSV::exportRows(bool header, const QString& kyoten, bool twoQu
 }
 
 int16_t cls_JetDB2CSV::iExecJ2C(bool b1stMidasiAri) {
-    try {
+    return errtrap::trapped(CsErrStr, errtrap::parenForm, int16_t{-1}, [&] {
         exportRows(b1stMidasiAri, QString(), false);
         return 0;
-    } catch (const vb::RuntimeError& e) {
-        CsErrStr = services::errText(e);
-    } catch (const std::exception& e) {
-        CsErrStr = services::errText(e);
-    }
-    return -1;
+    });
 }
 
 int32_t cls_JetDB2CSV::nExecJ2C(bool b1stMidasiAri, const QString& cKyoten) {
-    try {
-        return exportRows(b1stMidasiAri, cKyoten, false);
-    } catch (const vb::RuntimeError& e) {
-        CsErrStr = services::errText(e);
-    } catch (const std::exception& e) {
-        CsErrStr = services::errText(e);
-    }
-    return -1;
+    return errtrap::trapped(CsErrStr, errtrap::parenForm, int32_t{-1},
+                            [&] { return exportRows(b1stMidasiAri, cKyoten, false); });
 }
 
 int32_t cls_JetDB2CSV::nExecJ2C_WSQL(bool b1stMidasiAri) {
-    try {
-        return exportRows(b1stMidasiAri, QString(), true);
-    } catch (const vb::RuntimeError& e) {
-        CsErrStr = services::errText(e);
-    } catch (const std::exception& e) {
-        CsErrStr = services::errText(e);
-    }
-    return -1;
+    return errtrap::trapped(CsErrStr, errtrap::parenForm, int32_t{-1},
+                            [&] { return exportRows(b1stMidasiAri, QString(), true); });
 }

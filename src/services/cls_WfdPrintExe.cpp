@@ -5,13 +5,13 @@
 #include <QFileInfo>
 #include <exception>
 
+#include "foundation/error_trap.h"
 #include "foundation/modSysIni.h"
 #include "platform/sys/launch.h"
 #include "platform/text/ansi.h"
 #include "platform/ui/msgbox.h"
 #include "platform/vb/runtime_error.h"
 #include "platform/vb/strings.h"
-#include "services/service_errors.h"
 #include "services/services_settings.h"
 
 namespace {
@@ -79,10 +79,8 @@ int16_t cls_WfdPrintExe::iInit(const QString& csWfdFnm, const QString& csTitle) 
         items_.clear();
         itemCount_ = 0;
         return 0;
-    } catch (const vb::RuntimeError& e) {
-        CsErrStr = services::errText(e);
-    } catch (const std::exception& e) {
-        CsErrStr = services::errText(e);
+    } catch (...) {
+        CsErrStr = errtrap::parenForm(errtrap::caught());
     }
     return -1;
 }
@@ -95,8 +93,8 @@ int16_t cls_WfdPrintExe::setSlot(int16_t iDataNo, const QString& name, const QSt
         checkCommandText(QStringLiteral("CSVファイル名"), path);
         slots_[iDataNo - 1] = Slot{name, path, noTitle};
         return 0;
-    } catch (const vb::RuntimeError& e) {
-        CsErrStr = services::errText(e);
+    } catch (...) {
+        CsErrStr = errtrap::parenForm(errtrap::caught());
     }
     return -1;
 }
@@ -133,8 +131,8 @@ int16_t cls_WfdPrintExe::iSetItemValue(const QString& csRepNm, const QString& cs
         items_.push_back(Item{csRepNm, csSecNm, csItemNm, csValue});
         ++itemCount_;
         return 0;
-    } catch (const vb::RuntimeError& e) {
-        CsErrStr = services::errText(e);
+    } catch (...) {
+        CsErrStr = errtrap::parenForm(errtrap::caught());
     }
     return -1;
 }
@@ -193,10 +191,8 @@ int16_t cls_WfdPrintExe::writeCommandFile(Action action, int16_t paper) {
         }
         writeFile(commandFilePath(), lines);
         return 0;
-    } catch (const vb::RuntimeError& e) {
-        CsErrStr = services::errText(e);
-    } catch (const std::exception& e) {
-        CsErrStr = services::errText(e);
+    } catch (...) {
+        CsErrStr = errtrap::parenForm(errtrap::caught());
     }
     ui::MsgBox(CsErrStr, ui::vbCritical);
     return -1;
@@ -296,11 +292,8 @@ int16_t cls_WfdPrintExe::mergeAndPrint(int16_t wfNum, const QString& csDataName,
             if (i < wfNum) lines << QStringLiteral("AddReport");
         }
         writeFile(commandFilePath(), lines);
-    } catch (const vb::RuntimeError& e) {
-        CsErrStr = services::errText(e);
-        return 1;
-    } catch (const std::exception& e) {
-        CsErrStr = services::errText(e);
+    } catch (...) {
+        CsErrStr = errtrap::parenForm(errtrap::caught());
         return 1;
     }
 
@@ -333,11 +326,8 @@ int16_t cls_WfdPrintExe::mergeAndPrint(int16_t wfNum, const QString& csDataName,
         writeFile(commandFilePath(), {QStringLiteral("Title,") + quoted(csTitle),
                                       QStringLiteral("FileName,") + quoted(merged),
                                       QStringLiteral("PrintOutFromDialog")});
-    } catch (const vb::RuntimeError& e) {
-        CsErrStr = services::errText(e);
-        return -1;
-    } catch (const std::exception& e) {
-        CsErrStr = services::errText(e);
+    } catch (...) {
+        CsErrStr = errtrap::parenForm(errtrap::caught());
         return -1;
     }
     return startProgram(programName_, {QStringLiteral("/c"), commandFilePath()}, kShowMinimized)

@@ -1,8 +1,8 @@
 #include "services/frmSelFolder.h"
 
 #include <QKeyEvent>
-#include <exception>
 
+#include "foundation/error_trap.h"
 #include "platform/ui/file_lists.h"
 #include "platform/ui/msgbox.h"
 #include "platform/vb/runtime_error.h"
@@ -67,18 +67,8 @@ void frmSelFolder::reject() {
 
 void frmSelFolder::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F12) {
-        try {
-            cmdCancel_Click();
-        } catch (const vb::RuntimeError& e) {
-            ui::MsgBox(QStringLiteral("フォームKeyDown()でエラー") + vb::vbCrLf +
-                           QString::number(e.number()) + vb::vbCrLf + e.description(),
-                       ui::vbCritical);
-        } catch (const std::exception& e) {
-            ui::MsgBox(QStringLiteral("フォームKeyDown()でエラー") + vb::vbCrLf +
-                           QString::number(vb::err::InvalidCall) + vb::vbCrLf +
-                           QString::fromLocal8Bit(e.what()),
-                       ui::vbCritical);
-        }
+        errtrap::guard([this] { cmdCancel_Click(); },
+                       errtrap::box(QStringLiteral("フォームKeyDown()でエラー")));
         return;
     }
     QDialog::keyPressEvent(event);

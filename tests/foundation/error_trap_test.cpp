@@ -62,4 +62,49 @@ TEST(ErrorTrap, TextsOfTheErrorForm) {
     EXPECT_EQ(text, QStringLiteral("5\r\nx"));
 }
 
+TEST(ErrorTrap, TheParenthesisedFormAndAResultOrItsFailure) {
+    const errtrap::Failure f{vb::err::Overflow, kOverflow};
+    EXPECT_EQ(errtrap::parenForm(f), QStringLiteral("(6)オーバーフローしました。"));
+
+    QString text = QStringLiteral("unchanged");
+    EXPECT_EQ(errtrap::trapped(text, errtrap::parenForm, int32_t{-1}, [] { return 32767; }), 32767);
+    EXPECT_EQ(text, QStringLiteral("unchanged"));
+    for (const TrapCase& c : trapCases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(errtrap::trapped(text, errtrap::parenForm, int32_t{-1},
+                                   [&] {
+                                       c.body();
+                                       return 1;
+                                   }),
+                  -1);
+        EXPECT_EQ(text,
+                  QLatin1Char('(') + QString::number(c.number) + QLatin1Char(')') + c.description);
+        EXPECT_EQ(errtrap::trapped(text, errtrap::errorForm, QString(),
+                                   [&] {
+                                       c.body();
+                                       return QStringLiteral("never");
+                                   }),
+                  QString());
+        EXPECT_EQ(text, QString::number(c.number) + QStringLiteral("\r\n") + c.description);
+    }
+}
+
+// A handler's failure of any kind reaches its report and goes no further.
+TEST(ErrorTrap, AGuardedHandlerReportsEveryKindOfFailure) {
+    int reports = 0;
+    errtrap::guard([] {}, [&](const errtrap::Failure&) { ++reports; });
+    EXPECT_EQ(reports, 0);
+    for (const TrapCase& c : trapCases()) {
+        SCOPED_TRACE(c.name);
+        errtrap::Failure seen;
+        EXPECT_NO_THROW(errtrap::guard(c.body, [&](const errtrap::Failure& f) {
+            ++reports;
+            seen = f;
+        }));
+        EXPECT_EQ(seen.number, c.number);
+        EXPECT_EQ(seen.description, c.description);
+    }
+    EXPECT_EQ(reports, 3);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QTimer>
+#include <stdexcept>
 
 #include "foundation/globals.h"
 #include "picker_test_support.h"
@@ -126,6 +127,32 @@ TEST_F(SearchFrame, MenusStatusBarAndHelpWhileBusy) {
                  click(&dlg, "but_Read");
              });
     EXPECT_EQ(pages, std::vector<int16_t>{1});
+}
+
+// A failure of another kind than a run-time error in a handler is shown in the handler's
+// box instead of ending the program, and the dialog goes on working.
+TEST_F(SearchFrame, AForeignFailureInAHandlerShowsItsBoxAndTheDialogGoesOn) {
+    pickers::setHelpOpener([](int16_t) { throw std::runtime_error("no browser"); });
+    ui::MsgBoxScript boxes;
+    frm施術者検索 dlg;
+    ASSERT_EQ(dlg.iInit(0), 0);
+    runModal([&] { ui::showModal(&dlg); },
+             [&](QWidget*) {
+                 boxes.clear();
+                 child<QAction>(&dlg, "mnDispHelp")->trigger();
+                 ASSERT_EQ(boxes.shown().size(), 1u);
+                 EXPECT_EQ(boxes.shown()[0].prompt,
+                           QStringLiteral("mnDispHelp_Click()でエラー\r\n5\r\nno browser"));
+                 EXPECT_EQ(boxes.shown()[0].icon(), ui::vbCritical);
+                 EXPECT_NE(dlg.cursor().shape(), Qt::WaitCursor);
+                 EXPECT_TRUE(dlg.isVisible());
+                 boxes.clear();
+                 click(&dlg, "but_Read");
+                 ASSERT_EQ(boxes.shown().size(), 1u);
+                 EXPECT_EQ(boxes.shown()[0].prompt,
+                           QStringLiteral("該当する施術者データがありません。"));
+             });
+    pickers::setHelpOpener({});
 }
 
 TEST_F(SearchFrame, FirstSearchRunsOnceAndTheHourglassEndsWithIt) {

@@ -85,18 +85,24 @@ MsgBoxScript::~MsgBoxScript() {
 }
 
 MsgBoxScript& MsgBoxScript::answer(int result) {
-    answers_.push_back(result);
+    answers_.push_back(Answer{result, nullptr});
+    return *this;
+}
+
+MsgBoxScript& MsgBoxScript::raise(std::exception_ptr failure) {
+    answers_.push_back(Answer{0, std::move(failure)});
     return *this;
 }
 
 int MsgBoxScript::take(const QString& prompt, int style, const QString& title) {
-    int result = defaultAnswer(style);
+    Answer next{defaultAnswer(style), nullptr};
     if (!answers_.empty()) {
-        result = answers_.front();
+        next = answers_.front();
         answers_.pop_front();
     }
-    shown_.push_back(ShownBox{prompt, style, title, result});
-    return result;
+    shown_.push_back(ShownBox{prompt, style, title, next.result});
+    if (next.failure) std::rethrow_exception(next.failure);
+    return next.result;
 }
 
 int MsgBox(const QString& prompt, int style, const QString& title) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -67,6 +68,9 @@ public:
 
     // Queues answers (vbYes, vbNo, vbOK, ...), consumed in order.
     MsgBoxScript& answer(int result);
+    // Queues a box that raises `failure` instead of answering: work that fails while its
+    // box is up, for the error traps of the windows.
+    MsgBoxScript& raise(std::exception_ptr failure);
     const std::vector<ShownBox>& shown() const { return shown_; }
     void clear() { shown_.clear(); }
 
@@ -74,7 +78,11 @@ public:
     int take(const QString& prompt, int style, const QString& title);
 
 private:
-    std::deque<int> answers_;
+    struct Answer {
+        int result;
+        std::exception_ptr failure;
+    };
+    std::deque<Answer> answers_;
     std::vector<ShownBox> shown_;
 };
 

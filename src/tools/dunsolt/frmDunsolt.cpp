@@ -92,23 +92,22 @@ void frmDunsolt::vInitControl() {
         ui->txtSonota->clear();
         ui->chkAllRiyousha->setChecked(false);
         ModSysMenu::iLoadLoginUser();
-    } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("vInitControl でエラー") + QString::number(e.number()) +
-                       vb::vbCrLf + e.description(),
-                   ui::vbOKOnly);
+    } catch (...) {
+        const errtrap::Failure e = errtrap::caught();
+        ui::MsgBox(QStringLiteral("vInitControl でエラー") + errtrap::errorForm(e), ui::vbOKOnly);
     }
 }
 
 void frmDunsolt::runUpdate(const QString& prefix, const QString& sql,
                            const db::Parameters& parameters, const QString& doneMessage) {
+    std::unique_ptr<cT_ADODB> con;
+    QString detail;
+    if (iConnectDb(con, detail) != 0) {
+        ui::MsgBox(prefix + vb::vbCrLf + detail, ui::vbCritical);
+        return;
+    }
     bool refused = false;
-    try {
-        std::unique_ptr<cT_ADODB> con;
-        QString detail;
-        if (iConnectDb(con, detail) != 0) {
-            ui::MsgBox(prefix + vb::vbCrLf + detail, ui::vbCritical);
-            return;
-        }
+    {
         ui::WaitCursor hourglass;
         if (con->iExecSql(sql, nullptr, parameters) != 0) {
             // The connection closes when the wrapper is released at the end of this scope.
@@ -117,11 +116,8 @@ void frmDunsolt::runUpdate(const QString& prefix, const QString& sql,
         } else {
             con->iDisConnect();
         }
-    } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(errtrap::errorForm(prefix, errtrap::Failure{e.number(), e.description()}) +
-                   m_sErrMsg);
-        return;
     }
+    con.reset();
     if (refused) {
         ui::MsgBox(prefix + vb::vbCrLf + QStringLiteral("0") + vb::vbCrLf + m_sErrMsg);
         return;
@@ -129,33 +125,48 @@ void frmDunsolt::runUpdate(const QString& prefix, const QString& sql,
     ui::MsgBox(doneMessage, ui::vbInformation, QStringLiteral("データ更新終了"));
 }
 
+// A failure of any kind in an update handler: its prefix over the error form, and directly
+// behind it the text of the last refused statement. The pointer is the default again.
+void frmDunsolt::guardUpdate(const QString& prefix, const std::function<void()>& handler) {
+    errtrap::guard(handler, [&](const errtrap::Failure& f) {
+        ui::MsgBox(errtrap::errorForm(prefix, f) + m_sErrMsg);
+    });
+}
+
 void frmDunsolt::btnRegistSonota_Click() {
-    const QString text = ui->txtSonota->text();
-    if (text.isEmpty()) {
-        ui::MsgBox(QStringLiteral("業務上・第三者行為の有無 「その他」を入力してください。"),
-                   ui::vbExclamation, QStringLiteral("データ未入力"));
-        ui->txtSonota->setFocus();
-        return;
-    }
-    if (ui::MsgBox(QStringLiteral("「その他」欄一括更新を行います。よろしいですか？"),
-                   ui::vbYesNo | ui::vbQuestion, QStringLiteral("データ更新")) != ui::vbYes) {
-        return;
-    }
-    runUpdate(QStringLiteral("btnRegistSonota_Clickでエラー"),
-              sonotaSql(ui->chkAllRiyousha->isChecked()), {QVariant(text)},
-              QStringLiteral("「その他」欄一括更新しました。"));
+    const QString prefix = QStringLiteral("btnRegistSonota_Clickでエラー");
+    guardUpdate(prefix, [&] {
+        const QString text = ui->txtSonota->text();
+        if (text.isEmpty()) {
+            ui::MsgBox(QStringLiteral("業務上・第三者行為の有無 「その他」を入力してください。"),
+                       ui::vbExclamation, QStringLiteral("データ未入力"));
+            ui->txtSonota->setFocus();
+            return;
+        }
+        if (ui::MsgBox(QStringLiteral("「その他」欄一括更新を行います。よろしいですか？"),
+                       ui::vbYesNo | ui::vbQuestion, QStringLiteral("データ更新")) != ui::vbYes) {
+            return;
+        }
+        runUpdate(prefix, sonotaSql(ui->chkAllRiyousha->isChecked()), {QVariant(text)},
+                  QStringLiteral("「その他」欄一括更新しました。"));
+    });
 }
 
 void frmDunsolt::btnRegistShobyo_Click() {
-    if (ui::MsgBox(QStringLiteral("「傷病名または症状」欄一括更新を行います。よろしいですか？"),
-                   ui::vbYesNo | ui::vbQuestion, QStringLiteral("データ更新")) != ui::vbYes) {
-        return;
-    }
-    runUpdate(QStringLiteral("btnRegistShobyo_Clickでエラー"), shobyoSql(), {},
-              QStringLiteral("「傷病名または症状」欄一括更新しました。"));
+    const QString prefix = QStringLiteral("btnRegistShobyo_Clickでエラー");
+    guardUpdate(prefix, [&] {
+        if (ui::MsgBox(QStringLiteral("「傷病名または症状」欄一括更新を行います。よろしいですか？"),
+                       ui::vbYesNo | ui::vbQuestion, QStringLiteral("データ更新")) != ui::vbYes) {
+            return;
+        }
+        runUpdate(prefix, shobyoSql(), {},
+                  QStringLiteral("「傷病名または症状」欄一括更新しました。"));
+    });
 }
 
-void frmDunsolt::cmdEnd_Click() { close(); }
+void frmDunsolt::cmdEnd_Click() {
+    errtrap::guard([this] { close(); }, errtrap::box(QStringLiteral("cmdEnd_Clickでエラー")));
+}
 
 void frmDunsolt::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {

@@ -37,6 +37,8 @@ private:
     // `prefix` names the handler in the error boxes.
     void runUpdate(const QString& prefix, const QString& sql, const db::Parameters& parameters,
                    const QString& doneMessage);
+    // Runs an update handler; nothing it raises goes past its error box.
+    void guardUpdate(const QString& prefix, const std::function<void()>& handler);
 
     std::unique_ptr<Ui::frmDunsolt> ui;
     QString m_sErrMsg;

@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include "foundation/cT_ADODB.h"
+#include "foundation/error_trap.h"
 #include "foundation/globals.h"
 #include "foundation/modSysIni.h"
 #include "platform/ui/modal.h"
@@ -20,9 +21,13 @@ namespace {
 
 // The failure box of a routine: its name, the error number and the description, each on
 // a line of its own, without an icon under the program's title.
+void errorBox(const QString& routine, const errtrap::Failure& f) {
+    ui::MsgBox(errtrap::errorForm(routine + QStringLiteral("()でエラー"), f));
+}
+
+// The same for a failure that is not a run-time error (number 0) with its reason.
 void errorBox(const QString& routine, int32_t number, const QString& description) {
-    ui::MsgBox(routine + QStringLiteral("()でエラー") + vb::vbCrLf + QString::number(number) +
-               vb::vbCrLf + description);
+    errorBox(routine, errtrap::Failure{number, description});
 }
 
 // The dialog's mouse pointer as the hourglass for the life of the object.
@@ -76,8 +81,8 @@ QString ShinseishoCsvImportDialog::GetCsvExistDirectory() {
             modSysIni::joinPath(gSysPath, QStringLiteral("REPORT\\RECEPT")) + QLatin1Char('/');
         if (QFileInfo(recept).isDir()) return recept;
         return base;
-    } catch (const vb::RuntimeError& e) {
-        errorBox(QStringLiteral("GetCsvExistDirectory"), e.number(), e.description());
+    } catch (...) {
+        errorBox(QStringLiteral("GetCsvExistDirectory"), errtrap::caught());
         return base;
     }
 }
@@ -141,8 +146,8 @@ int16_t ShinseishoCsvImportDialog::iImportShinseishoCsv() {
         }
         con->iDisConnect();
         return -1;
-    } catch (const vb::RuntimeError& e) {
-        errorBox(routine, e.number(), e.description());
+    } catch (...) {
+        errorBox(routine, errtrap::caught());
         return 0;
     }
 }
@@ -159,8 +164,8 @@ int16_t ShinseishoCsvImportDialog::runInsert(const QString& routine, const Shins
         }
         m_inserted += affected;
         return -1;
-    } catch (const vb::RuntimeError& e) {
-        errorBox(routine, e.number(), e.description());
+    } catch (...) {
+        errorBox(routine, errtrap::caught());
         return 0;
     }
 }
@@ -199,7 +204,7 @@ void ShinseishoCsvImportDialog::btnShinseishoDataImport_Click() {
         }
         ui::MsgBox(QStringLiteral("更新が終了しました。"), ui::vbInformation,
                    QStringLiteral("データ更新終了"));
-    } catch (const vb::RuntimeError&) {
+    } catch (...) {
         // The routines report their own failures; the hourglass is gone with its scope.
     }
 }
@@ -207,13 +212,12 @@ void ShinseishoCsvImportDialog::btnShinseishoDataImport_Click() {
 void ShinseishoCsvImportDialog::cmdEnd_Click() { close(); }
 
 void vShowCsvImport(QWidget* parent) {
-    try {
-        frm申請書CSV一括取込Sub dlg(parent);
-        if (dlg.iInit() >= 0) ui::showModal(&dlg);
-    } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("btnShinseishoDataImport_Clickでエラー") + vb::vbCrLf +
-                   QString::number(e.number()) + vb::vbCrLf + e.description());
-    }
+    errtrap::guard(
+        [parent] {
+            frm申請書CSV一括取込Sub dlg(parent);
+            if (dlg.iInit() >= 0) ui::showModal(&dlg);
+        },
+        errtrap::box(QStringLiteral("btnShinseishoDataImport_Clickでエラー"), ui::vbOKOnly));
 }
 
 }  // namespace pelmark

@@ -13,6 +13,7 @@
 
 #include "foundation/ModSysMenu.h"
 #include "foundation/cT_ADODB.h"
+#include "foundation/error_trap.h"
 #include "foundation/globals.h"
 #include "foundation/modSysIni.h"
 #include "pickers/PatientPicker.h"
@@ -165,10 +166,9 @@ void frmPelmark::showEvent(QShowEvent* event) {
     }
     try {
         vInitControl();
-    } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("Form_Load でエラー") + QString::number(e.number()) + vb::vbCrLf +
-                       e.description(),
-                   ui::vbCritical);
+    } catch (...) {
+        const errtrap::Failure e = errtrap::caught();
+        ui::MsgBox(QStringLiteral("Form_Load でエラー") + errtrap::errorForm(e), ui::vbCritical);
     }
 }
 
@@ -194,19 +194,18 @@ void frmPelmark::vInitControl() {
         for (int c = 1; c <= colCount; ++c) g->setColWidth(c, widths[c - 1]);
 
         (void)ModSysMenu::iLoadLoginUser();
-    } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("vInitControlでエラー") + QString::number(e.number()) +
-                   vb::vbCrLf + e.description());
+    } catch (...) {
+        const errtrap::Failure e = errtrap::caught();
+        ui::MsgBox(QStringLiteral("vInitControlでエラー") + errtrap::errorForm(e));
     }
 }
 
 void frmPelmark::cmdEnd_Click() {
     try {
         close();
-    } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("cmdEnd_Clickでエラー") + QString::number(e.number()) +
-                       vb::vbCrLf + e.description(),
-                   ui::vbCritical);
+    } catch (...) {
+        const errtrap::Failure e = errtrap::caught();
+        ui::MsgBox(QStringLiteral("cmdEnd_Clickでエラー") + errtrap::errorForm(e), ui::vbCritical);
     }
 }
 
@@ -225,16 +224,20 @@ int16_t frmPelmark::shinseiKubun() const { return ui->optShinseiKBN_0->isChecked
 bool frmPelmark::aidSelected() const { return !ui->optShinseiKBN_0->isChecked(); }
 
 void frmPelmark::vClearJoken() {
-    ui->numIDNo->clearValue();
-    ui->txt_SiboriName->clear();
-    ui->txt_SiboriKana->clear();
-    ui->optSejutuKbn_0->setChecked(true);
-    ui->optShinseiKBN_0->setChecked(true);
-    ui->chkEndKanja->setChecked(false);
-    ui->chkR06Miwari->setChecked(false);
-    ui->cmbHoken->setCurrentIndex(0);
-    ui->txtReceptName->clear();
-    m_iJokenShinseishoNo = 0;
+    errtrap::guard(
+        [this] {
+            ui->numIDNo->clearValue();
+            ui->txt_SiboriName->clear();
+            ui->txt_SiboriKana->clear();
+            ui->optSejutuKbn_0->setChecked(true);
+            ui->optShinseiKBN_0->setChecked(true);
+            ui->chkEndKanja->setChecked(false);
+            ui->chkR06Miwari->setChecked(false);
+            ui->cmbHoken->setCurrentIndex(0);
+            ui->txtReceptName->clear();
+            m_iJokenShinseishoNo = 0;
+        },
+        errtrap::box(QStringLiteral("vClearJokenでエラー")));
 }
 
 void frmPelmark::vSelectKanja() {
@@ -251,30 +254,44 @@ void frmPelmark::vSelectKanja() {
             return;
         }
         ui->txt_SiboriName->setFocus();
-    } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QLatin1Char('(') + QString::number(e.number()) + QLatin1Char(')') +
-                   e.description());
+    } catch (...) {
+        const errtrap::Failure e = errtrap::caught();
+        ui::MsgBox(errtrap::parenForm(e));
     }
 }
 
 void frmPelmark::vSelectJokenShinseisho() {
-    const auto chosen = pelmark::chooseApplicationForm(this, sejutsuKubun(), shinseiKubun());
-    if (!chosen) return;
-    ui->txtReceptName->setText(chosen->name);
-    m_iJokenShinseishoNo = chosen->id;
+    errtrap::guard(
+        [this] {
+            const auto chosen =
+                pelmark::chooseApplicationForm(this, sejutsuKubun(), shinseiKubun());
+            if (!chosen) return;
+            ui->txtReceptName->setText(chosen->name);
+            m_iJokenShinseishoNo = chosen->id;
+        },
+        errtrap::box(QStringLiteral("vSelectJokenShinseishoでエラー")));
 }
 
 void frmPelmark::btnShinseishoClear_Click() {
-    ui->txtReceptName->clear();
-    m_iJokenShinseishoNo = 0;
+    errtrap::guard(
+        [this] {
+            ui->txtReceptName->clear();
+            m_iJokenShinseishoNo = 0;
+        },
+        errtrap::box(QStringLiteral("btnShinseishoClear_Clickでエラー")));
 }
 
 void frmPelmark::btnShinseishoDataImport_Click() {
-    // The import dialog reports its own run-time errors as this button's.
-    if (importOpener())
-        importOpener()(this);
-    else
-        pelmark::vShowCsvImport(this);
+    // The import dialog reports its own run-time errors as this button's; whatever else
+    // reaches here gets the same box.
+    errtrap::guard(
+        [this] {
+            if (importOpener())
+                importOpener()(this);
+            else
+                pelmark::vShowCsvImport(this);
+        },
+        errtrap::box(QStringLiteral("btnShinseishoDataImport_Clickでエラー"), ui::vbOKOnly));
 }
 
 // ---- extraction ------------------------------------------------------------------------
@@ -441,9 +458,9 @@ int16_t frmPelmark::iGetKanjaData() {
         (void)con->iCloseRecSet(rs);
         (void)con->iDisConnect();
         return 0;
-    } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("iGetKanjaData でエラー　(") + QString::number(e.number()) +
-                   QLatin1Char(')') + e.description());
+    } catch (...) {
+        const errtrap::Failure e = errtrap::caught();
+        ui::MsgBox(QStringLiteral("iGetKanjaData でエラー　") + errtrap::parenForm(e));
         return -1;
     }
 }
@@ -460,9 +477,9 @@ void frmPelmark::but_Read_Click() {
         } else {
             ui->grdData->view()->setFocus();
         }
-    } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("but_Read_Clickでエラー") + QString::number(e.number()) +
-                       vb::vbCrLf + e.description(),
+    } catch (...) {
+        const errtrap::Failure e = errtrap::caught();
+        ui::MsgBox(QStringLiteral("but_Read_Clickでエラー") + errtrap::errorForm(e),
                    ui::vbCritical);
     }
 }
@@ -488,9 +505,9 @@ void frmPelmark::grdData_ButtonClicked(int col, int row) {
         g->setText(colNewName, row, chosen->name);
         g->setText(colNewNo, row, QString::number(chosen->id));
         g->setText(colSelect, row, QStringLiteral("1"));
-    } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(pelmark::errorBoxText(QStringLiteral("grdData_ButtonClickedでエラー"),
-                                         e.number(), e.description()));
+    } catch (...) {
+        const errtrap::Failure e = errtrap::caught();
+        ui::MsgBox(errtrap::errorForm(QStringLiteral("grdData_ButtonClickedでエラー"), e));
     }
 }
 
@@ -522,10 +539,10 @@ void frmPelmark::btnAllChange_Click() {
             g->setText(colNewNo, r, no);
         }
         g->setReDraw(true);
-    } catch (const vb::RuntimeError& e) {
+    } catch (...) {
+        const errtrap::Failure e = errtrap::caught();
         ui->grdData->setReDraw(true);
-        ui::MsgBox(pelmark::errorBoxText(QStringLiteral("btnAllChange_Clickでエラー"), e.number(),
-                                         e.description()));
+        ui::MsgBox(errtrap::errorForm(QStringLiteral("btnAllChange_Clickでエラー"), e));
     }
 }
 
@@ -539,10 +556,10 @@ int16_t frmPelmark::iSetSelectAll(int16_t value) {
         for (int r = 1; r <= n; ++r) g->setText(colSelect, r, text);
         g->setReDraw(true);
         return 0;
-    } catch (const vb::RuntimeError& e) {
+    } catch (...) {
+        const errtrap::Failure e = errtrap::caught();
         g->setReDraw(true);
-        m_sErrMsg = pelmark::errorBoxText(QStringLiteral("iSetSelectAllでエラー"), e.number(),
-                                          e.description());
+        m_sErrMsg = errtrap::errorForm(QStringLiteral("iSetSelectAllでエラー"), e);
         return -1;
     }
 }
@@ -558,9 +575,9 @@ void frmPelmark::cmdSelAll_Click(int16_t index) {
             return;
         if (status != 0)
             ui::MsgBox(QStringLiteral("全員選択ができませんでした。 ") + vb::vbCrLf + m_sErrMsg);
-    } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("cmdSelAll_Clickでエラー") + QString::number(e.number()) +
-                       vb::vbCrLf + e.description(),
+    } catch (...) {
+        const errtrap::Failure e = errtrap::caught();
+        ui::MsgBox(QStringLiteral("cmdSelAll_Clickでエラー") + errtrap::errorForm(e),
                    ui::vbCritical);
     }
 }
@@ -585,7 +602,7 @@ int16_t frmPelmark::iUpdateRiyoushaPtype(cT_ADODB& con, int32_t nRiyoushaId, int
             return -1;
         }
         return 0;
-    } catch (const vb::RuntimeError&) {
+    } catch (...) {
         return -1;
     }
 }
@@ -647,10 +664,10 @@ void frmPelmark::btnRegist_Click() {
                            QString::number(failed) + QStringLiteral(" 件の更新が失敗しました。"),
                        ui::vbInformation, QStringLiteral("データ更新終了（一部失敗）"));
         }
-    } catch (const vb::RuntimeError& e) {
+    } catch (...) {
+        const errtrap::Failure e = errtrap::caught();
         hourglass.reset();
-        ui::MsgBox(pelmark::errorBoxText(QStringLiteral("btnRegist_Click() でエラー"), e.number(),
-                                         e.description()));
+        ui::MsgBox(errtrap::errorForm(QStringLiteral("btnRegist_Click() でエラー"), e));
     }
 }
 
@@ -660,9 +677,8 @@ void frmPelmark::vKickMainMenu() {
     try {
         modMainte::vKickExeWithArg(modSysIni::joinPath(gSysPath, QStringLiteral("Main.exe")), 1);
         sys::endProgram();
-    } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(
-            pelmark::errorBoxText(QStringLiteral("cmdMenu()でエラー"), e.number(), e.description()),
-            ui::vbCritical);
+    } catch (...) {
+        const errtrap::Failure e = errtrap::caught();
+        ui::MsgBox(errtrap::errorForm(QStringLiteral("cmdMenu()でエラー"), e), ui::vbCritical);
     }
 }

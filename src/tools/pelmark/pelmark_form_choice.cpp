@@ -2,7 +2,6 @@
 
 #include <QPalette>
 
-#include "foundation/error_trap.h"
 #include "pickers/ApplicationFormSearchDialog.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
@@ -28,10 +27,6 @@ std::optional<ChosenForm> chooseApplicationForm(QWidget* parent, int16_t sejutsu
         return std::nullopt;
     }
     return ChosenForm{static_cast<int16_t>(id), name};
-}
-
-QString errorBoxText(const QString& routine, int32_t number, const QString& description) {
-    return errtrap::errorForm(routine, errtrap::Failure{number, description});
 }
 
 }  // namespace pelmark

@@ -23,7 +23,4 @@ struct ChosenForm {
 std::optional<ChosenForm> chooseApplicationForm(QWidget* parent, int16_t sejutsuKubun,
                                                 int16_t shinseiKubun);
 
-// The run-time error text layout of the window's boxes: name, CR LF, number, CR LF, text.
-QString errorBoxText(const QString& routine, int32_t number, const QString& description);
-
 }  // namespace pelmark

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <stdexcept>
 
 #include "foundation/globals.h"
 #include "platform/ui/msgbox.h"
@@ -161,6 +162,27 @@ TEST_F(DunsoltTest, MissingConnectionSettingsNameTheHandler) {
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[1].prompt, QStringLiteral("「その他」欄一括更新しました。"));
     EXPECT_EQ(sonota(2, 1).toString(), QStringLiteral("x"));
+}
+
+// A failure of another kind than a run-time error anywhere in an update handler (here while
+// its confirmation is up) shows the handler's box instead of ending the program; nothing is
+// written and the window goes on working.
+TEST_F(DunsoltTest, AForeignFailureInAHandlerShowsItsBoxAndTheWindowGoesOn) {
+    ui::MsgBoxScript boxes;
+    boxes.raise(std::make_exception_ptr(std::runtime_error("out of memory")));
+    pressSonota(QStringLiteral("新"), false);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[1].prompt,
+              QStringLiteral("btnRegistSonota_Clickでエラー\r\n5\r\nout of memory"));
+    EXPECT_EQ(boxes.shown()[1].icon(), 0);
+    EXPECT_TRUE(sonota(2, 1).isNull());
+
+    boxes.clear();
+    boxes.answer(ui::vbYes);
+    pressSonota(QStringLiteral("新"), false);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[1].prompt, QStringLiteral("「その他」欄一括更新しました。"));
+    EXPECT_EQ(sonota(2, 1), QVariant(QStringLiteral("新")));
 }
 
 TEST_F(DunsoltTest, ShobyoCopiesTheDiseaseNameOfMassagePatientsWithoutOne) {

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QWindow>
+#include <stdexcept>
 
 #include "frmPelmarkFixture.h"
 #include "tools/startup/BackgroundWindow.h"
@@ -210,6 +211,24 @@ TEST_F(PelmarkExtract, NoPatientInformsAndEmptiesTheGrid) {
     EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Pelmark"));
     EXPECT_EQ(grid()->maxRows(), 0);
     EXPECT_EQ(countLabel(), QStringLiteral("0"));
+}
+
+// A failure of another kind than a run-time error (here while the handler's box is up) is
+// shown in the handler's box instead of ending the program; the window goes on working.
+TEST_F(PelmarkExtract, AForeignFailureInTheHandlerShowsItsBoxAndTheWindowGoesOn) {
+    ui::MsgBoxScript boxes;
+    child<ui::TextField>(&window(), "txt_SiboriName")->setText(QStringLiteral("該当なし"));
+    boxes.raise(std::make_exception_ptr(std::runtime_error("disk full")));
+    extract();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[1].prompt, QStringLiteral("but_Read_Clickでエラー5\r\ndisk full"));
+    EXPECT_EQ(boxes.shown()[1].icon(), ui::vbCritical);
+
+    boxes.clear();
+    child<ui::TextField>(&window(), "txt_SiboriName")->clear();
+    extract();
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_GT(grid()->maxRows(), 0);
 }
 
 TEST_F(PelmarkExtract, ConnectionFailureKeepsTheRows) {
