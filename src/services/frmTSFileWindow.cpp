@@ -3,8 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPalette>
-#include <exception>
+#include <algorithm>
 
+#include "foundation/error_trap.h"
 #include "foundation/modSysIni.h"
 #include "platform/sys/program.h"
 #include "platform/ui/file_lists.h"
@@ -49,6 +50,13 @@ const ModeText& modeText(int16_t mode) {
 bool isPlainName(const QString& name) {
     return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
            name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+// A control character (a NUL above all) would cut the name short or change it on its way to
+// the file system: the name the user sees would not be the file written.
+bool holdsControlCharacter(const QString& name) {
+    return std::any_of(name.cbegin(), name.cend(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 }  // namespace
@@ -143,13 +151,8 @@ int16_t frmTSFileWindow::iInit(int16_t iTMode, const QString& cFileName) {
         Dir1_Change();
         wait_.reset();
         return 0;
-    } catch (const vb::RuntimeError& e) {
-        lastError_ = QStringLiteral("iInitでエラー") + vb::vbCrLf + QString::number(e.number()) +
-                     vb::vbCrLf + e.description();
-    } catch (const std::exception& e) {
-        lastError_ = QStringLiteral("iInitでエラー") + vb::vbCrLf +
-                     QString::number(vb::err::InvalidCall) + vb::vbCrLf +
-                     QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        lastError_ = errtrap::errorForm(QStringLiteral("iInitでエラー"), errtrap::caught());
     }
     wait_.reset();
     ui_->cmdSave->setEnabled(false);
@@ -186,6 +189,10 @@ void frmTSFileWindow::cmdSave_Click() {
     if (mode_ != 4 && !isPlainName(tested)) {
         refuse(QStringLiteral("ファイル名にフォルダを含めることはできません。") + vb::vbCrLf +
                QStringLiteral("（「/」「\\」「..」は使えません）"));
+        return;
+    }
+    if (mode_ != 4 && holdsControlCharacter(tested)) {
+        refuse(QStringLiteral("ファイル名に制御文字を含めることはできません。"));
         return;
     }
     folder_ = ui_->Dir1->path();

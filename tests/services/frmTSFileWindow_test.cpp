@@ -255,16 +255,37 @@ TEST_F(TransferChooser, EnterInTheFolderListOpensTheHighlightedFolder) {
     EXPECT_EQ(dir->path(), client("送信フォルダ/sub"));
 }
 
-TEST_F(TransferChooser, NamesThatWouldLeaveTheFolderAreRefused) {
-    for (const char* name : {"../x.dat", "a/b.dat", "/etc/passwd", "..", ".", "a\\b.dat"}) {
-        SCOPED_TRACE(name);
+TEST_F(TransferChooser, NamesThatWouldLeaveTheFolderOrHoldControlCharactersAreRefused) {
+    const QString folder = QStringLiteral("ファイル名にフォルダを含めることはできません。");
+    const QString control = QStringLiteral("ファイル名に制御文字を含めることはできません。");
+    const struct {
+        QString name;
+        QString message;
+    } cases[] = {
+        {"../x.dat", folder},
+        {"a/b.dat", folder},
+        {"/etc/passwd", folder},
+        {"..", folder},
+        {".", folder},
+        {"a\\b.dat", folder},
+        {QString("a") + QChar(0) + "b.dat", control},  // a NUL would cut the name at "a"
+        {QString("x.dat") + QChar(0), control},
+        {"a\tb.dat", control},
+        {"a\rb.dat", control},
+        {QString("a") + QChar(0x7F) + "b.dat", control},
+        {QString("a") + QChar(0x85) + "b.dat", control},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toUtf8().toPercentEncoding().toStdString());
         boxes.clear();
         frmTSFileWindow w;
-        ASSERT_EQ(w.iInit(3, QString::fromUtf8(name)), 0);
+        ASSERT_EQ(w.iInit(3, c.name), 0);
+        ASSERT_EQ(child<QLineEdit>(&w, "txtFileName")->text(), c.name);
         child<QPushButton>(&w, "cmdSave")->click();
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_TRUE(
-            boxes.shown()[0].prompt.startsWith("ファイル名にフォルダを含めることはできません。"));
+        EXPECT_TRUE(boxes.shown()[0].prompt.startsWith(c.message))
+            << boxes.shown()[0].prompt.toStdString();
+        EXPECT_EQ(boxes.shown()[0].icon(), ui::vbExclamation);
         EXPECT_EQ(boxes.shown()[0].title, "ファイル名入力");
         Result r = result(w);
         EXPECT_EQ(r.okCan, 0);
