@@ -13,6 +13,7 @@
 
 #include "demo_fees.h"
 #include "demo_offices.h"
+#include "demo_partners.h"
 
 namespace demo {
 
@@ -573,6 +574,7 @@ bool fillSampleData(sqlite3* db, QString* error) {
         }
         fillFeeTables(db);
         fillOfficeTables(db);
+        fillPartnerTables(db);
         w.exec("COMMIT");
     } catch (const std::exception& e) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

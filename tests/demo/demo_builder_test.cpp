@@ -297,6 +297,37 @@ TEST_F(DemoFolder, OtherAnswersWithAndWithoutText) {
         0);
 }
 
+// Partners of each kind in both bases, each named by some patient, with the copies the
+// partner operations keep current.
+TEST_F(DemoFolder, PartnersOfEachKindNamedByPatients) {
+    ASSERT_TRUE(result_->ok);
+    Db db(file("demo.db"));
+    for (const char* t : {"SISETSU", "CAREMANE", "DOCTOR", "SOUDAN"})
+        EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(DISTINCT iKyotenCd) FROM %1").arg(t)), 2)
+            << t;
+    const QString join =
+        "FROM RIYOUSHA r JOIN RIYOUSHA_SUB s ON s.iKyotenCd = r.iKyotenCd AND s.iKyotenEb = "
+        "r.iKyotenEb AND s.nIDNo = r.nIDNo ";
+    EXPECT_GT(db.count("SELECT COUNT(*) " + join +
+                       "JOIN CAREMANE c ON c.nIDNo = s.iCareCd AND c.cName = s.cCareName"),
+              0);
+    EXPECT_GT(db.count("SELECT COUNT(*) " + join +
+                       "JOIN DOCTOR d ON d.cIDno = s.iIsiCd AND d.cName = r.cDouiIsiName1 AND "
+                       "d.cKikan = r.cDouiIsiKikan1 AND d.cAddress1 = r.cDouiIsiAdd1"),
+              0);
+    EXPECT_GT(db.count("SELECT COUNT(*) " + join + "JOIN DOCTOR d ON d.cIDno = s.iIsiCd2"), 0);
+    EXPECT_GT(db.count("SELECT COUNT(*) " + join +
+                       "JOIN SISETSU f ON f.nIDNo = "
+                       "s.iSyoukaiSisetsuCd"),
+              0);
+    EXPECT_GT(db.count("SELECT COUNT(*) " + join + "JOIN SOUDAN c ON c.nIDNo = s.iSoudaninId"), 0);
+    // No patient names a doctor or care manager that does not exist.
+    EXPECT_EQ(db.count("SELECT COUNT(*) FROM RIYOUSHA_SUB s WHERE (s.iIsiCd IS NOT NULL AND NOT "
+                       "EXISTS (SELECT 1 FROM DOCTOR d WHERE d.cIDno = s.iIsiCd)) OR (s.iCareCd "
+                       "> 0 AND NOT EXISTS (SELECT 1 FROM CAREMANE c WHERE c.nIDNo = s.iCareCd))"),
+              0);
+}
+
 TEST_F(DemoFolder, AcupunctureDiseaseFlagsAgreeWithTheDiseaseName) {
     ASSERT_TRUE(result_->ok);
     Db db(file("demo.db"));
