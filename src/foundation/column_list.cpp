@@ -51,7 +51,7 @@ QString readText(const Column& c, const QVariant& raw) {
 }  // namespace
 
 QVariant readValue(const Column& c, const QVariant& raw, Numbers numbers) {
-    const bool lenient = numbers == Numbers::Lenient;
+    const bool lenient = numbers == Numbers::Lenient || c.has(Lenient);
     switch (c.kind) {
         case Kind::Text:
         case Kind::FixedText:

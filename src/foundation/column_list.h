@@ -68,6 +68,8 @@ enum Opt : uint32_t {
     NoUpdate = 1u << 5,  // left out of an UPDATE's SET list
     // A property without a column: the record has it, no statement names it.
     NoColumn = 1u << 6,
+    // A 16-bit column of a Strict16 list that reads a value out of range as 0 (iNullToInt).
+    Lenient = 1u << 7,
 };
 // Width of a FixedText column (or a text column's known width), as an option.
 constexpr uint32_t width(int n) { return static_cast<uint32_t>(n) << 16; }

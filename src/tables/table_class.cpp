@@ -111,14 +111,14 @@ vb::Currency TableCore::mNullToCur(const QVariant& v) {
     }
 }
 
-int16_t TableCore::openRead(db::Recordset& rs, const cols::Statement& sql) {
+int16_t TableCore::openRead(db::Recordset& rs, const cols::Statement& sql, db::CursorType cursor) {
     cT_ADODB* con = nullptr;
     if (const auto f = errtrap::trap([&] { con = &ado(); })) {
         m_sErrMsg = errtrap::errorForm(*f);
         return -1;
     }
-    if (con->iOpenRecSet(rs, sql.sql, db::adOpenForwardOnly, db::adLockReadOnly, db::adCmdText,
-                         sql.parameters) != 0) {
+    if (con->iOpenRecSet(rs, sql.sql, cursor, db::adLockReadOnly, db::adCmdText, sql.parameters) !=
+        0) {
         m_sErrMsg = con->sErrMsg();
         return -1;
     }

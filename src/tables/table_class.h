@@ -104,8 +104,10 @@ protected:
     static int16_t iNullToInt(const QVariant& v);
     static vb::Currency mNullToCur(const QVariant& v);
 
-    // Opens `sql` forward-only and read-only; -1 with the wrapper's text when it fails.
-    int16_t openRead(db::Recordset& rs, const cols::Statement& sql);
+    // Opens `sql` read-only (forward-only unless `cursor` says otherwise); -1 with the
+    // wrapper's text when it fails.
+    int16_t openRead(db::Recordset& rs, const cols::Statement& sql,
+                     db::CursorType cursor = db::adOpenForwardOnly);
     // One value over the table: SELECT `expression` FROM the table WHERE `conditions`, its
     // first row's value (Null when there is no row) handed to `take`, which may raise; 0, or
     // -1 with the reason (then `take` has not run or has failed).
@@ -247,6 +249,36 @@ protected:
             s.sql = QStringLiteral("DELETE FROM ") + m_table + s.sql;
             return s;
         });
+    }
+
+    // A read over a whole statement of the class's, opened with `cursor`. Once it is open,
+    // `opened` runs (before the held records are replaced); then each row gives a record:
+    // `each` works on the row first (with the record's index), then the selected columns of
+    // the record's list fill it. Failures as readRows.
+    int16_t readStatement(const cols::Statement& sql, db::CursorType cursor,
+                          const cols::Selection& selection,
+                          const std::function<void(db::Recordset&)>& opened,
+                          const std::function<void(db::Recordset&, int32_t)>& each) {
+        db::Recordset rs;
+        if (openRead(rs, sql, cursor) != 0) return -1;
+        const auto f = errtrap::trap([&] {
+            if (opened) opened(rs);
+            clearRows();
+            while (!rs.eof()) {
+                if (each) each(rs, m_nCount);
+                auto rec = std::make_shared<Rec>();
+                m_columns.fill(*rec, rs, selection);
+                m_rows.push_back(std::move(rec));
+                ++m_nCount;
+                rs.moveNext();
+            }
+        });
+        if (rs.state() == db::adStateOpen) (void)errtrap::trap([&] { rs.close(); });
+        if (f) {
+            m_sErrMsg = errtrap::errorForm(*f);
+            return -1;
+        }
+        return 0;
     }
 
 private:
