@@ -5,6 +5,7 @@
 #include "tables/cD_CORP_SUB.h"
 #include "tables/cD_Kyoten.h"
 #include "tables/cD_PARKING.h"
+#include "tables/cD_RIYOUSHA.h"
 #include "tables/cD_SHINSEISYO.h"
 
 namespace tables {
@@ -13,6 +14,7 @@ std::vector<const cols::ColumnList*> allColumnLists() {
     return {
         &typRiyousha::columns(), &cD_CORP::columns(),   &cD_CORP_SUB::columns(),
         &cD_PARKING::columns(),  &cD_Kyoten::columns(), &cD_SHINSEISYO::columns(),
+        &cD_RIYOUSHA::columns(),
     };
 }
 

@@ -1,0 +1,58 @@
+#pragma once
+// The patient table (利用者, RIYOUSHA) of the current base: the one-patient read, the
+// configurable list (the columns of "FieldSet01.ini", into gGridData and records), the
+// fixed-column list, and the display texts of the coded list cells.
+//
+// The marker file "WENK.QOV" beside the program switches on the registration category
+// iTourokuKbn: it is read, listed and joined only while that file exists.
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "tables/cD_RIYOUSHA.h"
+#include "tables/table_class.h"
+
+class cT_RIYOUSHA : public tables::TableClass<cD_RIYOUSHA> {
+public:
+    std::shared_ptr<cD_RIYOUSHA> clsRIYOUSHA(int32_t nIdx) const { return row(nIdx); }
+    // The highest patient id of the current base (0 when it has none).
+    int16_t iGetMaxIDNo(int32_t& nMaxNo) { return maxIdOfBase(nMaxNo); }
+
+    // One patient in full: the rows of the example's nIDNo in the current base (the id is
+    // compared even when negative, so a fresh record's -1 finds nobody). Only nIDNo of the
+    // example counts; b条件指定有無 has no effect.
+    int16_t iDataRead(const cD_RIYOUSHA* cData, bool b条件指定有無 = false);
+
+    // The configurable list: the columns of "FieldSet01.ini" (or nIDNo, cName and
+    // iSejutsuKubun without it) for the patients of the current base that the example and the
+    // parameters select, each row into gGridData (the configured cells, then 13 fixed ones
+    // behind an empty one) and into a record with ten fields. The caller sets gnGridColAdd
+    // to 13 or more. Parameters at 9 (dCid, iAdress, iKirikae, iHokenCHK) or 0 (iDouiType,
+    // iJuryoIninFlg) add no condition; iRecView has no effect.
+    //   cAnk: up to five kana; a patient's kana name begins with one of them.
+    //   dCid: consent window (0 within the next two months, 1 past, 2 either) on the date
+    //         that iDouiType names (1 end of treatment period, 2 consent date, 3 re-acquisition).
+    //   iAdress: 0 same cAdress1, 1 same cAdress2, 2 same nHokui and nToukei as the example.
+    //   iKirikae: 1-3 patients turning 75 this, next or the month after; 4-6 insurance
+    //             validity in those months.
+    //   iHokenCHK: 1 only patients without an insurance-card check.
+    //   iJuryoIninFlg: 1 insurer, 2 payer, 3 either takes part in the delegation scheme.
+    int16_t iDataReadGrid(const cD_RIYOUSHA* cData, const QString& cAnk = {}, int16_t dCid = 9,
+                          int16_t iAdress = 9, int16_t iDouiType = 0, int16_t iKirikae = 9,
+                          int16_t iRecView = 9, int16_t iHokenCHK = 9, int16_t iJuryoIninFlg = 0);
+
+    // Whether "WENK.QOV" is beside the program (an ordinary file; its content is not read).
+    static bool registrationCategoryOn();
+
+private:
+    class GridRow;
+    // The record fields that the configurable list fills.
+    cols::Selection recordFields() const;
+    // The age-75 switch window of iKirikae from the server's clock: the first days of the
+    // month and of the month after, as text.
+    int16_t switchWindow(int16_t iKirikae, QString& from, QString& to);
+    // The display text of a list cell, rewritten in place by the rule of the result column
+    // `name`; the result itself is always empty.
+    static QString csCodeToText(const QString& name, QString& cell);
+};
