@@ -108,6 +108,25 @@ QString loginUserText() {
     });
 }
 
+QString fieldSetText() {
+    // Number, caption, column, width, alignment, kind (0 patient, 1 patient-sub, 4 insurance
+    // kind, 6 staff in charge, 8 insurance-card check, 17 nearest station).
+    return QStringLiteral(
+        "1,\"ID\",\"nIDNo\",8,1,0\r\n"
+        "2,\"氏名\",\"cName\",16,0,0\r\n"
+        "3,\"施術\",\"iSejutsuKubun\",4,1,0\r\n"
+        "4,\"カナ\",\"cNameKana\",16,0,0\r\n"
+        "5,\"生年月日\",\"tBirthday\",14,0,0\r\n"
+        "6,\"性別\",\"iSex\",4,0,0\r\n"
+        "7,\"保険\",\"cRyaku\",8,0,4\r\n"
+        "8,\"負担\",\"iFutanritsu\",4,0,0\r\n"
+        "9,\"担当\",\"cName\",10,0,6\r\n"
+        "10,\"転帰\",\"iTenki\",4,0,0\r\n"
+        "11,\"固定距離\",\"nLenFix\",8,1,0\r\n"
+        "12,\"保険証確認\",\"HokenChk_CNT\",4,0,8\r\n"
+        "13,\"最寄駅\",\"\",10,0,17\r\n");
+}
+
 QString formCsvText() {
     // Header, then file name, display name, treatment kind, application kind, patient-linked.
     // One form is already registered (skipped by the import), one succeeds a form that
@@ -198,6 +217,7 @@ BuildResult buildDemoFolder(const QString& folder, bool force) {
     if (!writeAnsi(folder, QStringLiteral("adodb.ini"), adodbIniText(), r)) return r;
     if (!writeAnsi(folder, QStringLiteral("loginuser.qov"), loginUserText(), r)) return r;
     if (!writeAnsi(folder, QStringLiteral("services.ini"), servicesIniText(), r)) return r;
+    if (!writeAnsi(folder, QStringLiteral("FieldSet01.ini"), fieldSetText(), r)) return r;
     if (!dir.mkpath(QStringLiteral("REPORT/RECEPT"))) {
         r.error = QStringLiteral("フォルダ %1 を作成できません。")
                       .arg(dir.filePath(QStringLiteral("REPORT/RECEPT")));

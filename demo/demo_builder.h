@@ -36,6 +36,8 @@ QStringList schemaFileNames();
 QString massageIniText();
 QString adodbIniText();
 QString loginUserText();
+// "FieldSet01.ini": the columns of the configurable patient list.
+QString fieldSetText();
 // The application-form file offered to the import, "REPORT/RECEPT/申請書設定.csv".
 QString formCsvText();
 

@@ -1,0 +1,304 @@
+#include "tables/patient_list_statement.h"
+
+#include <QDate>
+
+#include "foundation/globals.h"
+#include "foundation/modSysIni.h"
+#include "platform/db/sql_quote.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/program.h"
+#include "platform/vb/convert.h"
+#include "tables/cT_RIYOUSHA.h"
+#include "tables/fieldset_ini.h"
+
+namespace patientlist {
+
+namespace {
+
+// The select item of a configured line and the name it comes back under; empty when the
+// kind adds none.
+QString itemOf(const FieldSetLine& line, bool registrationCategory) {
+    const QString& c = line.column;
+    const auto qualified = [&](const char* source, const QString& column) {
+        return QLatin1String(source) + QLatin1Char('.') + column + QStringLiteral(" AS ") +
+               QLatin1String(source) + QLatin1Char('_') + c;
+    };
+    switch (line.kind) {
+        case 0:
+            return QStringLiteral("RIYOUSHA.") + c + QStringLiteral(" AS ") + c;
+        case 1:
+            return qualified("RIYOUSHA_SUB", c);
+        case 2:
+            return qualified("CAREMANE", c);
+        case 3:
+            return qualified("SISETSU", c);
+        case 4:
+            return qualified("HOKEN", c);
+        case 5:
+            return qualified("R_SUB_SISETSU", c);
+        case 6:
+            return qualified("STAFF", QStringLiteral("cName"));
+        case 7:
+            return qualified("R_ISHI_SISETSU", c);
+        case 8:
+            return qualified("HOKENSHOU_CHECK", c);
+        case 11:
+            return qualified("STAFFS1", QStringLiteral("cName"));
+        case 12:
+            return qualified("STAFFS2", QStringLiteral("cName"));
+        case 13:
+            return qualified("STAFFS3", QStringLiteral("cName"));
+        case 14:
+            return qualified("STAFFS4", QStringLiteral("cName"));
+        case 15:
+            return qualified("CODE1", QStringLiteral("cName"));
+        case 16:
+            return qualified("CODE2", QStringLiteral("cName"));
+        case 17:
+            return QStringLiteral(
+                "(CASE WHEN RIYOUSHA_SUB.iAddressSet = 0 THEN RIYOUSHA_SUB.cStation1 ELSE (CASE "
+                "WHEN RIYOUSHA_SUB.iAddressSet = 1 THEN RIYOUSHA_SUB.cStation2 ELSE "
+                "RIYOUSHA_SUB.cStation3 END) END) AS cStation");
+        case 18:
+            if (!registrationCategory) return QString();
+            return QStringLiteral("ISNULL(CODE_11.") + c + QStringLiteral(", '') AS CODE_11_") + c;
+        default:
+            return QString();
+    }
+}
+
+const char* const kFixedItems =
+    "RIYOUSHA.tDouiKaryoE1 AS tDouiKaryoE1, RIYOUSHA.tDouiKaryoE2 AS tDouiKaryoE2, "
+    "HOKEN.cRyaku AS cRyaku, RIYOUSHA.nBeforeIDNo AS nBeforeIDNo, "
+    "RIYOUSHA.nAfterIDNo AS nAfterIDNo, RIYOUSHA.tIDKirikaeDate AS tIDKirikaeDate, "
+    "RIYOUSHA.tBirthday AS tBirthday, RIYOUSHA.cAdress1 AS cAdress1, "
+    "RIYOUSHA.cAdress2 AS cAdress2, RIYOUSHA.cNameKana AS cNameKana, RIYOUSHA.nHokui AS nHokui, "
+    "RIYOUSHA.nToukei AS nToukei, RIYOUSHA.tDouiDay1 AS tDouiDay1, "
+    "RIYOUSHA.tDouiDay2 AS tDouiDay2, "
+    "RIYOUSHA.tDouishoSaishutokuFrom AS tDouishoSaishutokuFrom, "
+    "RIYOUSHA.tDouishoSaishutokuTo AS tDouishoSaishutokuTo, RIYOUSHA.iKaigoLv AS iKaigoLv, "
+    "RIYOUSHA_SUB.iHKSyobyou01Flg AS iHKSyobyou01Flg, "
+    "RIYOUSHA_SUB.iHKSyobyou02Flg AS iHKSyobyou02Flg, "
+    "RIYOUSHA_SUB.iHKSyobyou03Flg AS iHKSyobyou03Flg, "
+    "RIYOUSHA_SUB.iHKSyobyou04Flg AS iHKSyobyou04Flg, "
+    "RIYOUSHA_SUB.iHKSyobyou05Flg AS iHKSyobyou05Flg, "
+    "RIYOUSHA_SUB.iHKSyobyou06Flg AS iHKSyobyou06Flg, "
+    "RIYOUSHA_SUB.iHKSyobyou07Flg AS iHKSyobyou07Flg";
+
+QString staffJoin(const char* alias, const char* tantou) {
+    const QString a = QLatin1String(alias);
+    return QStringLiteral(" LEFT JOIN STAFF") +
+           (a == QLatin1String("STAFF") ? QString() : QStringLiteral(" AS ") + a) +
+           QStringLiteral(" ON RIYOUSHA.") + QLatin1String(tantou) + QStringLiteral(" = ") + a +
+           QStringLiteral(".nIDNo AND RIYOUSHA.iKyotenCd = ") + a +
+           QStringLiteral(".iKyotenCd AND RIYOUSHA.iKyotenEb = ") + a +
+           QStringLiteral(".iKyotenEb");
+}
+
+QString fromClause(bool registrationCategory, bool delegation) {
+    QString from = QStringLiteral(
+        " FROM RIYOUSHA"
+        " LEFT JOIN HOKEN ON RIYOUSHA.iHoken = HOKEN.iType"
+        " LEFT JOIN RIYOUSHA_SUB ON RIYOUSHA.nIDNo = RIYOUSHA_SUB.nIDNo"
+        " AND RIYOUSHA.iKyotenCd = RIYOUSHA_SUB.iKyotenCd"
+        " AND RIYOUSHA.iKyotenEb = RIYOUSHA_SUB.iKyotenEb"
+        " LEFT JOIN SISETSU AS R_SUB_SISETSU ON R_SUB_SISETSU.nIDNo = (CASE"
+        " WHEN RIYOUSHA_SUB.iAddressSet = 0 THEN RIYOUSHA_SUB.iAddressSisetsuCd"
+        " WHEN RIYOUSHA_SUB.iAddressSet = 1 THEN RIYOUSHA_SUB.iAddressSisetsuCd2"
+        " WHEN RIYOUSHA_SUB.iAddressSet = 2 THEN RIYOUSHA_SUB.iAddressSisetsuCd3 END)"
+        " LEFT JOIN CAREMANE ON RIYOUSHA_SUB.iCareCd = CAREMANE.nIDNo"
+        " LEFT JOIN SISETSU ON RIYOUSHA_SUB.iCareSisetsuCd = SISETSU.nIDNo");
+    from += staffJoin("STAFF", "nTantou");
+    from += staffJoin("STAFFS1", "nTantou2");
+    from += staffJoin("STAFFS2", "nTantou3");
+    from += staffJoin("STAFFS3", "nTantou4");
+    from += staffJoin("STAFFS4", "nTantou5");
+    from += QStringLiteral(
+        " LEFT JOIN CODE AS CODE1 ON RIYOUSHA_SUB.iCareType = CODE1.nIDNo AND CODE1.iBunrui = 8"
+        " LEFT JOIN CODE AS CODE2 ON RIYOUSHA_SUB.iFailureSupportType = CODE2.nIDNo"
+        " AND CODE2.iBunrui = 9");
+    if (registrationCategory)
+        from += QStringLiteral(
+            " LEFT JOIN CODE AS CODE_11 ON CODE_11.iBunrui = 11"
+            " AND CODE_11.nIDNo = ISNULL(RIYOUSHA.iTourokuKbn, 0)");
+    from += QStringLiteral(
+        " LEFT JOIN DOCTOR ON RIYOUSHA_SUB.iIsiCd = DOCTOR.cIDno"
+        " LEFT JOIN SISETSU AS R_ISHI_SISETSU ON R_ISHI_SISETSU.nIDNo = DOCTOR.iSisetsuCode"
+        " LEFT JOIN (SELECT iKyotenCd, iKyotenEb, nRiyoushaIDNo,"
+        " iHokenshouStatus AS HokenChk_CNT, MAX(tBeforeDay) AS tBeforeDay"
+        " FROM HOKENSHOU_CHECK"
+        " GROUP BY iKyotenCd, iKyotenEb, nRiyoushaIDNo, iHokenshouStatus) AS HOKENSHOU_CHECK"
+        " ON HOKENSHOU_CHECK.iKyotenCd = RIYOUSHA.iKyotenCd"
+        " AND HOKENSHOU_CHECK.iKyotenEb = RIYOUSHA.iKyotenEb"
+        " AND HOKENSHOU_CHECK.nRiyoushaIDNo = RIYOUSHA.nIDNo");
+    if (delegation)
+        from += QStringLiteral(
+            " LEFT JOIN HOKENJA AS HOKENJA_HON ON RIYOUSHA.cHokenNo = HOKENJA_HON.cIDNo"
+            " LEFT JOIN HOKENJA AS HOKENJA_JOS ON RIYOUSHA.cFutanNo = HOKENJA_JOS.cIDNo");
+    return from;
+}
+
+// The consent window on the date X: within the next two months, past, or either.
+QString consentWindow(const QString& x, int16_t dCid) {
+    const QString coming = x + QStringLiteral(" > GETDATE() AND ") + x +
+                           QStringLiteral(" < DATEADD(month, 2, GETDATE())");
+    const QString past = x + QStringLiteral(" < GETDATE()");
+    if (dCid == 0) return coming;
+    if (dCid == 1) return past;
+    return QStringLiteral("(") + coming + QStringLiteral(") OR ") + past;
+}
+
+// The later of two consent dates, or the one that is set; two equal dates give that date.
+QString laterOf(const char* d1, const char* d2) {
+    const QString a = QStringLiteral("RIYOUSHA.") + QLatin1String(d1);
+    const QString b = QStringLiteral("RIYOUSHA.") + QLatin1String(d2);
+    return QStringLiteral("(CASE WHEN ") + b + QStringLiteral(" IS NULL OR ") + a +
+           QStringLiteral(" >= ") + b + QStringLiteral(" THEN ") + a + QStringLiteral(" ELSE ") +
+           b + QStringLiteral(" END)");
+}
+
+QString dateLiteral(const QDate& d) { return db::quote(d.toString(QStringLiteral("yyyy/MM/dd"))); }
+
+}  // namespace
+
+// A parameter outside its values: the text that refuses the read, or the empty text.
+QString badParameter(const ListRequest& q) {
+    const auto bad = [](const char* name, int v) {
+        return QLatin1String(name) + QStringLiteral("の値が正しくありません: ") +
+               QString::number(v);
+    };
+    if (q.iAdress != 0 && q.iAdress != 1 && q.iAdress != 2 && q.iAdress != 9)
+        return bad("iAdress", q.iAdress);
+    if (q.dCid != 9 && (q.iDouiType < 0 || q.iDouiType > 3)) return bad("iDouiType", q.iDouiType);
+    if (q.iDouiType != 0 && q.dCid != 0 && q.dCid != 1 && q.dCid != 2 && q.dCid != 9)
+        return bad("dCid", q.dCid);
+    if (q.iJuryoIninFlg > 3) return bad("iJuryoIninFlg", q.iJuryoIninFlg);
+    return QString();
+}
+
+namespace {
+
+void conditions(const cD_RIYOUSHA& d, const ListRequest& q, tables::Conditions& w) {
+    if (!d.cName().isEmpty()) w.contains(QStringLiteral("RIYOUSHA.cName"), d.cName());
+    if (!d.cNameKana().isEmpty()) w.contains(QStringLiteral("RIYOUSHA.cNameKana"), d.cNameKana());
+    if (!q.cAnk.isEmpty()) {
+        // A kana name beginning with one of the letters, plain, voiced or semi-voiced. A
+        // letter the text lacks adds no alternative (an empty one would match everybody).
+        QStringList alternatives;
+        db::Parameters patterns;
+        for (const char16_t* mark : {u"", u"ﾞ", u"ﾟ"}) {
+            for (qsizetype p = 0; p < 5 && p < q.cAnk.size(); ++p) {
+                alternatives << QStringLiteral("RIYOUSHA.cNameKana LIKE ?");
+                patterns.push_back(db::likeContains(q.cAnk.mid(p, 1)) + QString::fromUtf16(mark) +
+                                   QLatin1Char('%'));
+            }
+        }
+        w.add(QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')'),
+              patterns);
+    }
+    if (q.iDouiType != 0 && q.dCid != 9) {
+        if (q.iDouiType == 3) {
+            const QString x = QStringLiteral("RIYOUSHA.tDouishoSaishutokuTo");
+            w.add(QStringLiteral("(") + x + QStringLiteral(" IS NOT NULL AND (") +
+                  consentWindow(x, q.dCid) + QStringLiteral("))"));
+        } else {
+            const QString x = q.iDouiType == 1 ? laterOf("tDouiKaryoE1", "tDouiKaryoE2")
+                                               : laterOf("tDouiDay1", "tDouiDay2");
+            w.add(QStringLiteral("(") + consentWindow(x, q.dCid) + QStringLiteral(")"));
+        }
+    }
+    if (q.iAdress == 0) w.equalsText(QStringLiteral("RIYOUSHA.cAdress1"), d.cAdress1());
+    if (q.iAdress == 1) w.equalsText(QStringLiteral("RIYOUSHA.cAdress2"), d.cAdress2());
+    if (q.iAdress == 2)
+        w.equals(QStringLiteral("RIYOUSHA.nHokui"), d.nHokui())
+            .equals(QStringLiteral("RIYOUSHA.nToukei"), d.nToukei());
+    if (d.iSejutsuKubun() != -1)
+        w.equals(QStringLiteral("RIYOUSHA.iSejutsuKubun"), d.iSejutsuKubun());
+    if (!d.cAdress1().isEmpty()) w.contains(QStringLiteral("RIYOUSHA.cAdress1"), d.cAdress1());
+    if (!d.cAdress2().isEmpty()) w.contains(QStringLiteral("RIYOUSHA.cAdress2"), d.cAdress2());
+    if (d.iSejutuEnd() == 0) w.add(QStringLiteral("RIYOUSHA.tExpireDay IS NULL"));
+    if (d.nAge() > 0) {
+        // Exactly nAge years old today: born after this day nAge + 1 years ago, and no later
+        // than this day nAge years ago.
+        const QDate today = sys::today();
+        w.add(QStringLiteral("RIYOUSHA.tBirthday BETWEEN ") +
+              dateLiteral(today.addYears(-(d.nAge() + 1)).addDays(1)) + QStringLiteral(" AND ") +
+              dateLiteral(today.addYears(-d.nAge())));
+    }
+    if (d.nTantou() != 0) w.equals(QStringLiteral("RIYOUSHA.nTantou"), d.nTantou());
+    if (d.iSex() != 0) w.equals(QStringLiteral("RIYOUSHA.iSex"), d.iSex());
+    if (d.iHoken() != 0) w.equals(QStringLiteral("RIYOUSHA.iHoken"), d.iHoken());
+    if (!d.tBirthday().isEmpty())
+        w.equals(QStringLiteral("MONTH(RIYOUSHA.tBirthday)"), vb::CLng(d.tBirthday().mid(1, 2)));
+    if (!d.cHokenNo().isEmpty()) w.contains(QStringLiteral("RIYOUSHA.cHokenNo"), d.cHokenNo());
+    if (d.nSyoukai() > 0) w.equals(QStringLiteral("RIYOUSHA.nSyoukai"), d.nSyoukai());
+    if (d.iTenki() != 0) w.equals(QStringLiteral("RIYOUSHA.iTenki"), d.iTenki());
+    if (d.nIDNo() != 0) w.equals(QStringLiteral("RIYOUSHA.nIDNo"), d.nIDNo());
+    if (q.iKirikae >= 1 && q.iKirikae <= 3)
+        w.add(QStringLiteral("RIYOUSHA.tBirthday < ") + db::quote(q.to) +
+              QStringLiteral(" AND RIYOUSHA.tBirthday >= ") + db::quote(q.from) +
+              QStringLiteral(" AND RIYOUSHA.iHoken <> 17"));
+    if (q.iKirikae >= 4 && q.iKirikae <= 6)
+        w.add(QStringLiteral("RIYOUSHA_SUB.tHokenYukouYmd < ") + db::quote(q.to) +
+              QStringLiteral(" AND RIYOUSHA_SUB.tHokenYukouYmd >= ") + db::quote(q.from));
+    if (!d.cTelNo().isEmpty()) {
+        const QString pattern = QLatin1Char('%') + db::likeContains(d.cTelNo()) + QLatin1Char('%');
+        w.add(
+            QStringLiteral("(RIYOUSHA.cTelNo LIKE ? OR REPLACE(RIYOUSHA.cTelNo, '-', '') LIKE ?)"),
+            {pattern, pattern});
+    }
+    if (const int32_t group = vb::CLng(d.iReportGroupNo()); group != 0)
+        w.add(QStringLiteral("RIYOUSHA_SUB.iReportGroupNo = ") + db::quote(QString::number(group)));
+    if (q.iHokenCHK == 1) w.add(QStringLiteral("ISNULL(HOKENSHOU_CHECK.HokenChk_CNT, 0) = 0"));
+    if (d.nSisetsuCd() != 0) {
+        const QString n = db::quote(QString::number(d.nSisetsuCd()));
+        w.add(QStringLiteral("(RIYOUSHA_SUB.iAddressSisetsuCd = ") + n +
+              QStringLiteral(" OR RIYOUSHA_SUB.iAddressSisetsuCd2 = ") + n +
+              QStringLiteral(" OR RIYOUSHA_SUB.iAddressSisetsuCd3 = ") + n + QLatin1Char(')'));
+    }
+    const QString hon = QStringLiteral("ISNULL(HOKENJA_HON.iIninSankaFlg, 0) = 1");
+    const QString jos = QStringLiteral("ISNULL(HOKENJA_JOS.iIninSankaFlg, 0) = 1");
+    if (q.iJuryoIninFlg == 1) w.add(QLatin1Char('(') + hon + QLatin1Char(')'));
+    if (q.iJuryoIninFlg == 2) w.add(QLatin1Char('(') + jos + QLatin1Char(')'));
+    if (q.iJuryoIninFlg == 3)
+        w.add(QLatin1Char('(') + hon + QStringLiteral(" OR ") + jos + QLatin1Char(')'));
+    w.equals(QStringLiteral("RIYOUSHA.iKyotenCd"), gKyotenCd)
+        .equals(QStringLiteral("RIYOUSHA.iKyotenEb"), gKyotenEb);
+}
+
+}  // namespace
+
+ListStatement listStatement(const cD_RIYOUSHA& d, const ListRequest& q, QString& refusal) {
+    ListStatement out;
+    refusal.clear();
+    const bool marker = cT_RIYOUSHA::registrationCategoryOn();
+    const QString path =
+        modSysIni::joinPath(sys::programFolder(), QString::fromLatin1(kFieldSetFileName));
+    QStringList items;
+    if (modSysIni::bFileExist(path)) {
+        const auto lines = readFieldSet(path, refusal);
+        if (!refusal.isEmpty()) return {};
+        for (const FieldSetLine& line : lines) {
+            // Tested again for each line of that kind, as the file is read.
+            const QString item =
+                itemOf(line, line.kind == 18 && cT_RIYOUSHA::registrationCategoryOn());
+            out.positions.push_back(item.isEmpty() ? -1 : int(items.size()));
+            if (!item.isEmpty()) items << item;
+        }
+        out.lines = int32_t(lines.size());
+    } else {
+        items << QStringLiteral("RIYOUSHA.nIDNo AS nIDNo")
+              << QStringLiteral("RIYOUSHA.cName AS cName")
+              << QStringLiteral("RIYOUSHA.iSejutsuKubun AS iSejutsuKubun");
+    }
+    items << QLatin1String(kFixedItems);
+    tables::Conditions w;
+    conditions(d, q, w);
+    out.sql = w.where();
+    out.sql.sql = QStringLiteral("SELECT DISTINCT ") + items.join(QStringLiteral(", ")) +
+                  fromClause(marker, q.iJuryoIninFlg > 0) + out.sql.sql +
+                  QStringLiteral(" ORDER BY nIDNo");
+    return out;
+}
+
+}  // namespace patientlist

@@ -1,0 +1,42 @@
+#pragma once
+// The statement of the configurable patient list: the columns of "FieldSet01.ini" (or the
+// three of the fallback list), the fixed columns, the joins and the conditions of the
+// condition record and the parameters.
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "foundation/column_list.h"
+#include "tables/cD_RIYOUSHA.h"
+
+namespace patientlist {
+
+struct ListRequest {
+    QString cAnk;
+    int16_t dCid = 9;
+    int16_t iAdress = 9;
+    int16_t iDouiType = 0;
+    int16_t iKirikae = 9;
+    int16_t iHokenCHK = 9;
+    int16_t iJuryoIninFlg = 0;
+    QString from, to;  // the switch window of iKirikae 1 to 6, as date texts
+};
+
+// A parameter outside its values: the text that refuses the read; the empty text otherwise.
+QString badParameter(const ListRequest& q);
+
+struct ListStatement {
+    cols::Statement sql;
+    // Per configured line, the position of its item in the result, or -1 when its kind adds
+    // none (its cell stays empty; the lines after it keep their columns).
+    std::vector<int> positions;
+    int32_t lines = 0;  // the lines of the settings file, 0 without it
+};
+
+// The statement for the condition record `d` and the request `q`, the settings file and the
+// marker file read now. A settings line that does not read raises its run-time error; a
+// column name that is no plain identifier sets `refusal` and gives no statement.
+ListStatement listStatement(const cD_RIYOUSHA& d, const ListRequest& q, QString& refusal);
+
+}  // namespace patientlist
