@@ -44,7 +44,7 @@ const char* const kFieldSet =
     "12,電話,cTelNo,12,0,0\r\n"
     "13,FB,iFBUmu,4,0,1\r\n"
     "14,ケアマネ,cName,12,0,2\r\n"
-    "15,施設,cName,12,0,3\r\n"
+    "15,施設,cShamei1,12,0,3\r\n"
     "16,保険,cRyaku,8,0,4\r\n"
     "17,担当,cName,12,0,6\r\n"
     "18,確認,HokenChk_CNT,4,0,8\r\n"
@@ -64,10 +64,12 @@ void fillPatients(testsupport::TestDatabase& db) {
         " cStation1 = '駅' || (nIDNo % 50), iHKSyobyou01Flg = nIDNo % 2"));
     db.exec(QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
-        "INSERT INTO CAREMANE (nIDNo, cName) SELECT i, 'ケアマネ' || i FROM n"));
+        "INSERT INTO CAREMANE (iKyotenCd, iKyotenEb, nIDNo, cName) SELECT 1, 1, i, 'ケアマネ' || i "
+        "FROM n"));
     db.exec(QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
-        "INSERT INTO SISETSU (nIDNo, cName) SELECT i, '施設' || i FROM n"));
+        "INSERT INTO SISETSU (iKyotenCd, iKyotenEb, nIDNo, cShamei1) SELECT 1, 1, i, '施設' || i "
+        "FROM n"));
     db.exec(QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
         "INSERT INTO STAFF (iKyotenCd, iKyotenEb, nIDNo, cName) SELECT 1, 1, i, '担当' || i FROM "
@@ -125,7 +127,7 @@ int main(int argc, char** argv) {
         return 1;
     db::tsql::registerFunctions(raw);
 
-    std::vector<double> readMs, bareMs;
+    std::vector<double> readMs, bareMs, recordsetMs;
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer timer;
         timer.start();
@@ -139,6 +141,14 @@ int main(int argc, char** argv) {
             return 1;
         }
         bareMs.push_back(bench::bareQueryMs(raw, translated, kPatients));
+        timer.restart();
+        db::Recordset rs;
+        rs.open(list.sql.sql, ado->connection(), db::adOpenKeyset, db::adLockReadOnly,
+                db::adCmdText, list.sql.parameters);
+        const int n = rs.fieldCount();
+        for (; !rs.eof(); rs.moveNext())
+            for (int i = 0; i < n; ++i) (void)rs.field(i).value();
+        recordsetMs.push_back(timer.nsecsElapsed() / 1e6);
     }
     sqlite3_close(raw);
     const double read = median(readMs), bare = median(bareMs);
@@ -148,6 +158,9 @@ int main(int argc, char** argv) {
                 read);
     std::printf("  same statement on SQLite, stepped to its end:   median %.1f ms\n", bare);
     std::printf("  ratio %.2f (target at most 1.50)\n", read / bare);
+    std::printf(
+        "  (the statement opened through a recordset and every cell read: median %.1f ms)\n",
+        median(recordsetMs));
     std::printf("  sample row: %s | %s | %s | %s | %s\n", qPrintable(gGridData(0, 1)),
                 qPrintable(gGridData(0, 4)), qPrintable(gGridData(0, 6)),
                 qPrintable(gGridData(0, 8)), qPrintable(gGridData(0, 9)));

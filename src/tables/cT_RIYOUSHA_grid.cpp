@@ -118,8 +118,7 @@ private:
             case Rule::Diseases:
                 return diseases(cellText(v));
             case Rule::Plan:
-                return nNullToLng(cellText(v)) >= 1 ? QStringLiteral("提出済")
-                                                    : QStringLiteral("-");
+                return nNullToLng(v) >= 1 ? QStringLiteral("提出済") : QStringLiteral("-");
             case Rule::PlanMonth: {
                 const QString month = cellText(v);
                 if (month.isEmpty()) return QStringLiteral("-");
@@ -140,7 +139,7 @@ private:
             u"神経痛 ", u"リウマチ ", u"頸腕症候群 ", u"五十肩 ", u"腰痛症 ", u"頸椎捻挫後遺症 "};
         QString out;
         for (size_t i = 0; i < 7; ++i) {
-            if (nNullToLng(cellText(valueOf(flags_[i]))) != 1) continue;
+            if (nNullToLng(valueOf(flags_[i])) != 1) continue;
             if (i < names.size())
                 out += QString::fromUtf16(names[i]);
             else if (other.isEmpty())

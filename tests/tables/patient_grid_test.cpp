@@ -18,11 +18,6 @@ using Values = testsupport::TestDatabase::Values;
 class PatientGridTest : public tablestest::TableFixture {
 protected:
     void SetUp() override {
-        db.exec("CREATE TABLE IF NOT EXISTS CAREMANE (nIDNo INT, cName NVARCHAR(50))");
-        db.exec("CREATE TABLE IF NOT EXISTS SISETSU (nIDNo INT, cName NVARCHAR(50))");
-        db.exec(
-            "CREATE TABLE IF NOT EXISTS DOCTOR (cIDno NVARCHAR(10), cName NVARCHAR(50), "
-            "iSisetsuCode INT)");
         TableFixture::SetUp();
         ASSERT_EQ(t.iInit(ado), 0);
         sys::setClock([] { return QDateTime(QDate(2024, 5, 10), QTime(12, 0)); });
