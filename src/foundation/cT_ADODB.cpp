@@ -196,8 +196,12 @@ int16_t iOpenBaseDatabase(std::unique_ptr<cT_ADODB>& wrapper, QString& detail, O
     if (ini.iInit(modSysIni::joinPath(sys::programFolder(), iniFileName)) == -1)
         return failAt(OpenStep::ReadIni, ini.csErrMsg);
 
-    const QString cs = vb::RTrim(modSysIni::csCutAtNull(
-        ini.csGetProfileString(QStringLiteral("接続情報"), QStringLiteral("接続情報"))));
+    const QString raw =
+        ini.csGetProfileString(QStringLiteral("接続情報"), QStringLiteral("接続情報"));
+    if (modSysIni::bNullInValue(raw))
+        return failAt(OpenStep::ConnectionString,
+                      modSysIni::csNullInValueMessage(iniFileName, QStringLiteral("[接続情報]")));
+    const QString cs = vb::RTrim(modSysIni::csCutAtNull(raw));
     if (cs.isEmpty())
         return failAt(OpenStep::ConnectionString, QStringLiteral("接続文字列取得できません。"));
 

@@ -159,14 +159,21 @@ std::shared_ptr<Database> Workspace::openDatabase(const QString& name, bool excl
     } else {
         QString text = name.trimmed();
         if (text.startsWith(QLatin1String("ODBC;"), Qt::CaseInsensitive)) text = text.mid(5);
+        const auto odbcValue = [](const char* key, const QString& value) {
+            try {
+                return db::odbc::odbcValue(QLatin1String(key), value);
+            } catch (const db::EngineError& e) {
+                raise(err::InvalidArgument, e.error.description);
+            }
+        };
         if (!text.contains(QLatin1Char('=')))
-            text = QStringLiteral("DSN=") + db::odbc::quoteOdbcValue(text);
+            text = QStringLiteral("DSN=") + odbcValue("DSN", text);
         // The workspace's login, unless the string brings its own.
         const db::ConnectionString cs(text);
         if (!user_.isEmpty() && !cs.has(QStringLiteral("UID")))
-            text += QStringLiteral(";UID=") + db::odbc::quoteOdbcValue(user_);
+            text += QStringLiteral(";UID=") + odbcValue("UID", user_);
         if (!password_.isEmpty() && !cs.has(QStringLiteral("PWD")))
-            text += QStringLiteral(";PWD=") + db::odbc::quoteOdbcValue(password_);
+            text += QStringLiteral(";PWD=") + odbcValue("PWD", password_);
         d->connection_.open(text);
     }
     d->open_ = true;

@@ -128,6 +128,18 @@ QString csCutAtNull(QString csStr) {
     return csStr;
 }
 
+bool bNullInValue(const QString& csStr) {
+    const qsizetype nul = csStr.indexOf(QChar(0));
+    if (nul < 0) return false;
+    for (qsizetype i = nul + 1; i < csStr.size(); ++i)
+        if (csStr.at(i) != QChar(0)) return true;
+    return false;
+}
+
+QString csNullInValueMessage(const QString& file, const QString& item) {
+    return file + QStringLiteral(" の ") + item + QStringLiteral(" に NUL 文字が含まれています。");
+}
+
 bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 QString valueText(const QVariant& vntValue) {

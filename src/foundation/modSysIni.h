@@ -58,6 +58,15 @@ bool bFileExist(const QString& path);
 // The text before its first NUL; the text itself when it holds none.
 QString csCutAtNull(QString csStr);
 
+// True when a NUL in `csStr` has anything but NULs after it, so that cutting the text at
+// the NUL would change what it says (the NULs that pad a profile buffer do not count).
+// A reader that builds a connection string, a path or a command from a settings value
+// refuses such a value instead of cutting it (csNullInValueMessage).
+bool bNullInValue(const QString& csStr);
+
+// "<file> の <item> に NUL 文字が含まれています。"
+QString csNullInValueMessage(const QString& file, const QString& item);
+
 // A database value as text, the way the runtime converts it: a date as "yyyy/mm/dd",
 // followed by " h:mm:ss" when it has a time of day (the record classes and the SQL carry
 // dates in that form), a flag as "True" / "False", anything else as QVariant gives it.

@@ -103,6 +103,25 @@ private:
     bool armed_ = false;
 };
 
+// The "[DBServer]=" item of "ServerName.qov" as written (the last one counts), NULs
+// included; "" without the file or the item.
+QString serverNameValue() {
+    const QString path = inProgramFolder(QStringLiteral("ServerName.qov"));
+    if (!QFileInfo(path).isFile()) return QString();
+    try {
+        QString result;
+        vb::InputReader in(path);
+        static const QString key = QStringLiteral("[DBServer]=");
+        while (!in.eof()) {
+            const QString item = in.read();
+            if (item.left(key.size()) == key) result = item.mid(key.size()).trimmed();
+        }
+        return result;
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
 }  // namespace
 
 cT_KyotenDbAcs::cT_KyotenDbAcs() = default;
@@ -206,7 +225,11 @@ int16_t cT_KyotenDbAcs::iLoadKyoten_ALLDB(ui::Spread& SetObj, int16_t iAllFlag) 
     RedrawGuard redraw(SetObj);
     try {
         if (iDatabaseRead() <= 0) {
-            ui::MsgBox(QStringLiteral("DBの読み込みに失敗しました"), ui::vbCritical);
+            // A refused value says which file holds it.
+            ui::MsgBox(
+                QStringLiteral("DBの読み込みに失敗しました") +
+                    (m_databaseListError.isEmpty() ? QString() : vb::vbCrLf + m_databaseListError),
+                ui::vbCritical);
             return -1;
         }
         clsZeqIniFile ini;
@@ -215,8 +238,15 @@ int16_t cT_KyotenDbAcs::iLoadKyoten_ALLDB(ui::Spread& SetObj, int16_t iAllFlag) 
             return -1;
         }
         // The engine of "adodb.ini" is the engine of the site databases too.
-        const QString mainFile = sitedb::embeddedMainFile(vb::RTrim(modSysIni::csCutAtNull(
-            ini.csGetProfileString(QStringLiteral("接続情報"), QStringLiteral("接続情報")))));
+        const QString adodb =
+            ini.csGetProfileString(QStringLiteral("接続情報"), QStringLiteral("接続情報"));
+        if (modSysIni::bNullInValue(adodb)) {
+            showConnectionFailure(routine,
+                                  modSysIni::csNullInValueMessage(QStringLiteral("adodb.ini"),
+                                                                  QStringLiteral("[接続情報]")));
+            return -1;
+        }
+        const QString mainFile = sitedb::embeddedMainFile(vb::RTrim(modSysIni::csCutAtNull(adodb)));
         sitedb::Login login;
         if (mainFile.isEmpty()) {
             QString detail;
@@ -240,8 +270,13 @@ int16_t cT_KyotenDbAcs::iLoadKyoten_ALLDB(ui::Spread& SetObj, int16_t iAllFlag) 
                     return -1;
                 }
             } else if (cs.isEmpty()) {
-                cs = vb::RTrim(modSysIni::csCutAtNull(
-                    sitedb::serverConnectionString(entry.server, entry.database, login)));
+                QString detail;
+                if (!sitedb::serverConnectionString(entry.server, entry.database, login, cs,
+                                                    detail)) {
+                    redraw.on();
+                    showConnectionFailure(routine, detail);
+                    return -1;
+                }
             }
             auto con = std::make_unique<cT_ADODB>();
             if (con->iInit(cs) == -1 || con->iConnect() == -1) {
@@ -268,8 +303,18 @@ int16_t cT_KyotenDbAcs::iLoadKyoten_ALLDB(ui::Spread& SetObj, int16_t iAllFlag) 
 
 int16_t cT_KyotenDbAcs::iDatabaseRead() {
     m_databases.clear();
+    m_databaseListError.clear();
+    // A value holding a NUL is refused, never cut: cut after the join below, a server name
+    // of "ServerName.qov" would lose the instance of "DB.ini" and name another server.
+    const auto refuseNul = [this](bool holdsNul, const QString& file, const QString& item) {
+        if (!holdsNul) return;
+        m_databaseListError = modSysIni::csNullInValueMessage(file, item);
+        vb::raise(vb::err::InvalidCall);
+    };
     try {
-        const QString s = cDBserverName2();
+        const QString s = serverNameValue();
+        refuseNul(s.contains(QChar(0)), QStringLiteral("ServerName.qov"),
+                  QStringLiteral("[DBServer]"));
         const QString dbIni = inProgramFolder(QStringLiteral("DB.ini"));
         if (QFileInfo(dbIni).isFile()) {
             vb::InputReader in(dbIni);
@@ -278,6 +323,10 @@ int16_t cT_KyotenDbAcs::iDatabaseRead() {
                 e.label = in.read();
                 e.server = in.read();
                 e.database = in.read();
+                refuseNul(e.server.contains(QChar(0)), QStringLiteral("DB.ini"),
+                          QStringLiteral("サーバー名"));
+                refuseNul(e.database.contains(QChar(0)), QStringLiteral("DB.ini"),
+                          QStringLiteral("データベース名"));
                 if (!sitedb::serverUnderHost(s, e.server, e.server))
                     vb::raise(vb::err::InvalidCall);
                 m_databases.push_back(e);
@@ -289,8 +338,11 @@ int16_t cT_KyotenDbAcs::iDatabaseRead() {
         if (QFileInfo(adodbIni).isFile()) {
             clsZeqIniFile ini;
             if (ini.iInit(adodbIni) == -1) vb::raise(vb::err::FileNotFound);
-            const QString cs = vb::RTrim(modSysIni::csCutAtNull(
-                ini.csGetProfileString(QStringLiteral("接続情報"), QStringLiteral("接続情報"))));
+            const QString raw =
+                ini.csGetProfileString(QStringLiteral("接続情報"), QStringLiteral("接続情報"));
+            refuseNul(modSysIni::bNullInValue(raw), QStringLiteral("adodb.ini"),
+                      QStringLiteral("[接続情報]"));
+            const QString cs = vb::RTrim(modSysIni::csCutAtNull(raw));
             DatabaseEntry e;
             const QString mainFile = sitedb::embeddedMainFile(cs);
             if (!mainFile.isEmpty()) {
@@ -319,18 +371,6 @@ int16_t cT_KyotenDbAcs::iDatabaseRead() {
 }
 
 QString cT_KyotenDbAcs::cDBserverName2() {
-    const QString path = inProgramFolder(QStringLiteral("ServerName.qov"));
-    if (!QFileInfo(path).isFile()) return QString();
-    try {
-        QString result;
-        vb::InputReader in(path);
-        static const QString key = QStringLiteral("[DBServer]=");
-        while (!in.eof()) {
-            const QString item = in.read();
-            if (item.left(key.size()) == key) result = item.mid(key.size()).trimmed();
-        }
-        return result;
-    } catch (const std::exception&) {
-        return QString();
-    }
+    const QString name = serverNameValue();
+    return name.contains(QChar(0)) ? QString() : name;
 }

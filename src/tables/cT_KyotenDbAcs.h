@@ -43,7 +43,8 @@ private:
     int16_t iDatabaseRead();
 
 public:
-    // The server name of "ServerName.qov" ("[DBServer]=" item; the last one counts), or "".
+    // The server name of "ServerName.qov" ("[DBServer]=" item; the last one counts), or ""
+    // (also for a name holding a NUL, which the database list refuses).
     QString cDBserverName2();
 
 private:
@@ -63,4 +64,5 @@ private:
                     const std::function<QString(db::Recordset&)>& column2);
 
     std::vector<DatabaseEntry> m_databases;
+    QString m_databaseListError;  // why iDatabaseRead refused a value, "" otherwise
 };

@@ -6,6 +6,7 @@
 #include "foundation/clsZeqIniFile.h"
 #include "foundation/modSysIni.h"
 #include "platform/db/connection_string.h"
+#include "platform/db/odbc/odbc_engine.h"
 #include "platform/sys/program.h"
 #include "platform/vb/strings.h"
 
@@ -13,9 +14,16 @@ namespace sitedb {
 
 namespace {
 
-QString profileValue(clsZeqIniFile& ini, const QString& key) {
-    return vb::RTrim(
-        modSysIni::csCutAtNull(ini.csGetProfileString(QStringLiteral("Administrator"), key)));
+// The value of `key`; false with `detail` for one that holds a NUL with text after it.
+bool profileValue(clsZeqIniFile& ini, const QString& key, QString& value, QString& detail) {
+    const QString raw = ini.csGetProfileString(QStringLiteral("Administrator"), key);
+    if (modSysIni::bNullInValue(raw)) {
+        detail = modSysIni::csNullInValueMessage(QString::fromUtf16(kLoginFileName),
+                                                 QStringLiteral("[Administrator] ") + key);
+        return false;
+    }
+    value = vb::RTrim(modSysIni::csCutAtNull(raw));
+    return true;
 }
 
 }  // namespace
@@ -28,8 +36,9 @@ int16_t readLogin(Login& login, QString& detail) {
         return -1;
     }
     Login read;
-    read.user = profileValue(ini, QStringLiteral("User ID"));
-    read.password = profileValue(ini, QStringLiteral("Password"));
+    if (!profileValue(ini, QStringLiteral("User ID"), read.user, detail) ||
+        !profileValue(ini, QStringLiteral("Password"), read.password, detail))
+        return -1;
     if (read.user.isEmpty()) {
         detail = QStringLiteral("サイトDBの管理者ログイン（") + QString::fromUtf16(kLoginFileName) +
                  QStringLiteral(" の [Administrator] User ID）が設定されていません。");
@@ -51,15 +60,35 @@ bool serverUnderHost(const QString& host, const QString& server, QString& out) {
 }
 
 QString braceQuoted(const QString& value) {
-    QString v = modSysIni::csCutAtNull(value);
+    QString v = value;
     v.replace(QLatin1Char('}'), QStringLiteral("}}"));
     return QLatin1Char('{') + v + QLatin1Char('}');
 }
 
-QString serverConnectionString(const QString& server, const QString& database, const Login& login) {
-    return QStringLiteral("Provider=SQLOLEDB;Data Source=") + braceQuoted(server) +
-           QStringLiteral(";Database=") + braceQuoted(database) + QStringLiteral(";uid=") +
-           braceQuoted(login.user) + QStringLiteral(";pwd=") + braceQuoted(login.password);
+bool serverConnectionString(const QString& server, const QString& database, const Login& login,
+                            QString& out, QString& detail) {
+    // Each value must reach the server as configured: one the ODBC driver would receive
+    // cut or altered is refused here, naming where it comes from.
+    const struct {
+        const QString& value;
+        const char16_t* where;
+    } values[] = {
+        {server, u"DB.ini（ServerName.qov）のサーバー名"},
+        {database, u"DB.ini のデータベース名"},
+        {login.user, u"sitedb.ini の [Administrator] User ID"},
+        {login.password, u"sitedb.ini の [Administrator] Password"},
+    };
+    for (const auto& v : values) {
+        const QString problem = db::odbc::odbcValueProblem(v.value);
+        if (!problem.isEmpty()) {
+            detail = QString::fromUtf16(v.where) + problem + QStringLiteral("。");
+            return false;
+        }
+    }
+    out = QStringLiteral("Provider=SQLOLEDB;Data Source=") + braceQuoted(server) +
+          QStringLiteral(";Database=") + braceQuoted(database) + QStringLiteral(";uid=") +
+          braceQuoted(login.user) + QStringLiteral(";pwd=") + braceQuoted(login.password);
+    return true;
 }
 
 bool embeddedConnectionString(const QString& mainFile, const QString& database, QString& out,

@@ -12,7 +12,8 @@
 // file "X.db" in the folder of the main database file, and no login is used.
 //
 // Every value enters a connection string in braces ("}" doubled), so that a ";" in a
-// server or database name, or in the password, cannot add or replace a key.
+// server or database name, or in the password, cannot add or replace a key; a value the
+// ODBC driver could not receive unchanged (a NUL, or a "}" beside a ";") is refused.
 
 #include <QString>
 #include <cstdint>
@@ -27,7 +28,7 @@ struct Login {
 };
 
 // Reads the login from "sitedb.ini" in the program folder. 0 with `login` filled; -1 with
-// `detail` saying what is missing (never the password).
+// `detail` saying what is missing or wrong (a value holding a NUL; never the password).
 int16_t readLogin(Login& login, QString& detail);
 
 // The server of a "DB.ini" line under the host name of "ServerName.qov": `host` followed by
@@ -38,8 +39,11 @@ bool serverUnderHost(const QString& host, const QString& server, QString& out);
 // `value` in braces, every "}" doubled.
 QString braceQuoted(const QString& value);
 
-// "Provider=SQLOLEDB;Data Source={server};Database={database};uid={user};pwd={password}".
-QString serverConnectionString(const QString& server, const QString& database, const Login& login);
+// `out` = "Provider=SQLOLEDB;Data Source={server};Database={database};uid={user};
+// pwd={password}". False with `detail` naming the setting (never the password) for a value
+// the ODBC driver could not receive unchanged (db::odbc::odbcValueProblem).
+bool serverConnectionString(const QString& server, const QString& database, const Login& login,
+                            QString& out, QString& detail);
 
 // The embedded engine: "Provider=SQLite;Data Source={<folder of mainFile>/<database>.db}".
 // False with `detail` when `database` cannot name a file in that folder (empty, or holding

@@ -245,6 +245,13 @@ TEST_F(CT_ADODBTest, OpenBaseDatabaseReportsEachFailingStep) {
         EXPECT_EQ(step, OpenStep::ConnectionString);
         EXPECT_EQ(detail, QStringLiteral("接続文字列取得できません。"));
     }
+    // A NUL never cuts the string to another one: the main database named before it stays
+    // unopened, the file is named.
+    folder_.writeAdodbIni(cs_ + QChar(0) + QStringLiteral(";Data Source=other.db"),
+                          QStringLiteral("adodb_code.ini"));
+    EXPECT_EQ(iOpenBaseDatabase(w, detail, &step, QStringLiteral("adodb_code.ini")), -1);
+    EXPECT_EQ(step, OpenStep::ConnectionString);
+    EXPECT_EQ(detail, QStringLiteral("adodb_code.ini の [接続情報] に NUL 文字が含まれています。"));
 
     folder_.writeAdodbIni(QStringLiteral("Provider=SQLite;Data Source=nosuch.db;Password=hunter2"));
     EXPECT_EQ(iOpenBaseDatabase(w, detail, &step), -1);

@@ -11,8 +11,10 @@
 #include "platform/db/connection_string.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/spread.h"
+#include "program_folder.h"
 #include "tables/cT_KyotenDbAcs.h"
 #include "tables/site_databases.h"
+#include "tds_listener.h"
 #include "test_database.h"
 
 using testsupport::TestDatabase;
@@ -321,7 +323,9 @@ TEST(KyotenAllDb, DatabaseListAndItsFailures) {
         QString serverName;
         bool adodb;
         QStringList rows;  // empty: the list fails with "DBの読み込みに失敗しました"
+        QString refusal = QString();  // the line after it, for a refused value
     };
+    const QString nul(QChar(0));
     const QList<Case> cases = {
         {"DB.ini naming the main file", "a,srv\\i,test\r\n", QString(), true, {"本|test|1|1"}},
         {"override with instance",
@@ -338,6 +342,32 @@ TEST(KyotenAllDb, DatabaseListAndItsFailures) {
         {"last record short", "a,srv\\i,test\r\nb,srv\\i\r\n", QString(), true, {}},
         {"override without instance", "a,srv,test\r\n", "[DBServer]=host\r\n", true, {}},
         {"neither DB.ini nor adodb.ini", QString(), QString(), false, {}},
+        // A NUL never cuts a name: cut after the join, "host\0x" + "\i" would lose the
+        // instance and name the server "host".
+        {"NUL in the override host",
+         "a,srv\\i,test\r\n",
+         "[DBServer]=host" + nul + "x\r\n",
+         true,
+         {},
+         "ServerName.qov の [DBServer] に NUL 文字が含まれています。"},
+        {"override of a lone NUL",
+         "a,srv\\i,test\r\n",
+         "[DBServer]=" + nul + "\r\n",
+         true,
+         {},
+         "ServerName.qov の [DBServer] に NUL 文字が含まれています。"},
+        {"NUL in a DB.ini server",
+         "a,srv" + nul + "x\\i,test\r\n",
+         QString(),
+         true,
+         {},
+         "DB.ini の サーバー名 に NUL 文字が含まれています。"},
+        {"NUL in a DB.ini database",
+         "a,srv\\i,test" + nul + "x\r\n",
+         QString(),
+         true,
+         {},
+         "DB.ini の データベース名 に NUL 文字が含まれています。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -354,7 +384,9 @@ TEST(KyotenAllDb, DatabaseListAndItsFailures) {
             EXPECT_EQ(t.iLoadKyoten_ALLDB(g.spread, 0), -1);
             EXPECT_EQ(gridRows(g.spread), QStringList({"前の行|||"}));
             ASSERT_EQ(boxes.shown().size(), 1u);
-            EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("DBの読み込みに失敗しました"));
+            EXPECT_EQ(boxes.shown()[0].prompt,
+                      QStringLiteral("DBの読み込みに失敗しました") +
+                          (c.refusal.isEmpty() ? QString() : "\r\n" + c.refusal));
             EXPECT_EQ(boxes.shown()[0].icon(), ui::vbCritical);
         } else {
             EXPECT_EQ(t.iLoadKyoten_ALLDB(g.spread, 0), 0);
@@ -426,26 +458,52 @@ TEST(SiteDatabases, ServerUnderTheOverrideHost) {
 
 TEST(SiteDatabases, EveryValueStaysOneKey) {
     const sitedb::Login login{QStringLiteral("sa;Trusted_Connection=yes"),
-                              QStringLiteral("p}w;d=\"x")};
-    const QString cs = sitedb::serverConnectionString(QStringLiteral("host\\I;Database=master"),
-                                                      QStringLiteral("Base}1;uid=x"), login);
+                              QStringLiteral("pw;d=\"x{")};
+    QString cs, detail;
+    ASSERT_TRUE(sitedb::serverConnectionString(QStringLiteral("host\\I;Database=master"),
+                                               QStringLiteral("Base}1=x"), login, cs, detail))
+        << detail.toStdString();
     const db::ConnectionString parsed(cs);
     QStringList keys;
     for (const auto& item : parsed.items()) keys << item.first;
     EXPECT_EQ(keys, QStringList({"Provider", "Data Source", "Database", "uid", "pwd"}));
     EXPECT_EQ(parsed.value(QStringLiteral("Data Source")),
               QStringLiteral("host\\I;Database=master"));
-    EXPECT_EQ(parsed.value(QStringLiteral("Database")), QStringLiteral("Base}1;uid=x"));
+    EXPECT_EQ(parsed.value(QStringLiteral("Database")), QStringLiteral("Base}1=x"));
     EXPECT_EQ(parsed.value(QStringLiteral("uid")), login.user);
     EXPECT_EQ(parsed.value(QStringLiteral("pwd")), login.password);
-    EXPECT_FALSE(db::maskPasswords(cs).contains(QStringLiteral("p}w")));
+    EXPECT_FALSE(db::maskPasswords(cs).contains(QStringLiteral("pw;d")));
+}
+
+// A value the ODBC driver would receive altered is refused, naming where it comes from.
+TEST(SiteDatabases, ValueTheDriverCannotReadBackIsRefused) {
+    struct Case {
+        QString server, database, user, password;
+        const char* where;
+    };
+    for (const Case& c : {
+             Case{"h\\I", "B", "sa", "Ab;c}d", "sitedb.ini の [Administrator] Password の値が"},
+             Case{"h\\I", "B", "{sa}", "p", "sitedb.ini の [Administrator] User ID の値が"},
+             Case{"h\\I", "B;}", "sa", "p", "DB.ini のデータベース名 の値が"},
+             Case{"h\\I;}", "B", "sa", "p", "DB.ini（ServerName.qov）のサーバー名 の値が"},
+             Case{"h\\I", "B", "sa", "Ab" + QString(QChar(0)) + "c",
+                  "sitedb.ini の [Administrator] Password の値に NUL"},
+         }) {
+        SCOPED_TRACE(c.where);
+        QString cs, detail;
+        EXPECT_FALSE(sitedb::serverConnectionString(c.server, c.database,
+                                                    sitedb::Login{c.user, c.password}, cs, detail));
+        EXPECT_TRUE(detail.startsWith(QString::fromUtf8(c.where))) << detail.toStdString();
+        EXPECT_FALSE(detail.contains(QStringLiteral("Ab"))) << detail.toStdString();
+    }
 }
 
 TEST(SiteDatabases, AdministratorLoginOnSqlServer) {
     testsupport::TempProgramFolder folder;
     folder.writeAdodbIni(QStringLiteral(
         "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=Base1;User ID=u;Password=pw"));
-    folder.write(QStringLiteral("DB.ini"), QStringLiteral("a,127.0.0.1\\X,Base1\r\n"));
+    // A port where nothing listens: refused at once, no SQL Server Browser asked.
+    folder.write(QStringLiteral("DB.ini"), QStringLiteral("a,\"127.0.0.1,1\",Base1\r\n"));
     cT_KyotenDbAcs t;
     {
         // Without the login file the list names what is missing.
@@ -470,5 +528,50 @@ TEST(SiteDatabases, AdministratorLoginOnSqlServer) {
         EXPECT_FALSE(boxes.shown()[0].prompt.contains(QStringLiteral("Zq7")));
         EXPECT_FALSE(boxes.shown()[0].prompt.contains(QStringLiteral("Secret")));
         EXPECT_TRUE(g.spread.reDraw());
+    }
+}
+
+// On the wire: the site database of "DB.ini" opened with the login of "sitedb.ini" through
+// unixODBC and FreeTDS, as a TDS listener on this machine receives it.
+TEST(SiteDatabases, AdministratorLoginReachesTheServerAsWritten) {
+    testsupport::useFreeTdsForTests();
+    testsupport::TdsListener server;
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    testsupport::TempProgramFolder folder;
+    folder.writeAdodbIni(QStringLiteral(
+        "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=Base1;User ID=u;Password=pw"));
+    folder.write(QStringLiteral("DB.ini"),
+                 QStringLiteral("a,\"127.0.0.1,%1\",拠点データ\r\n").arg(server.port()));
+    cT_KyotenDbAcs t;
+    struct Case {
+        QString password;
+        bool sent;
+    };
+    const QString nul(QChar(0));
+    for (const Case& c :
+         {Case{"p}w{=x}}", true}, Case{"p}w;x", false}, Case{"pw" + nul + "x", false}}) {
+        SCOPED_TRACE(c.password.toStdString());
+        folder.write(QStringLiteral("sitedb.ini"),
+                     "[Administrator]\r\nUser ID=管理者\r\nPassword=" + c.password + "\r\n");
+        const size_t before = server.logins().size();
+        Grid g;
+        ui::MsgBoxScript boxes;
+        EXPECT_EQ(t.iLoadKyoten_ALLDB(g.spread, 0), -1);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        const QString prompt = boxes.shown()[0].prompt;
+        EXPECT_FALSE(prompt.contains(c.password)) << prompt.toStdString();
+        const std::vector<testsupport::TdsLogin> logins = server.logins();
+        if (c.sent) {
+            ASSERT_EQ(logins.size(), before + 1) << prompt.toStdString();
+            EXPECT_EQ(logins.back().userName, QStringLiteral("管理者"));
+            EXPECT_EQ(logins.back().password, c.password);
+            EXPECT_EQ(logins.back().database, QStringLiteral("拠点データ"));
+            EXPECT_TRUE(prompt.contains(QStringLiteral("Login failed for user '管理者'")))
+                << prompt.toStdString();
+        } else {
+            EXPECT_EQ(logins.size(), before);
+            EXPECT_TRUE(prompt.contains(QStringLiteral("sitedb.ini の [Administrator] Password")))
+                << prompt.toStdString();
+        }
     }
 }

@@ -47,13 +47,28 @@ bool truthy(const QString& v) {
 
 }  // namespace
 
-QString quoteOdbcValue(const QString& value) {
-    const bool plain = !value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{')) &&
-                       !value.contains(QLatin1Char('}')) && value.trimmed() == value;
-    if (plain) return value;
-    QString v = value;
-    v.replace(QLatin1Char('}'), QStringLiteral("}}"));
-    return QLatin1Char('{') + v + QLatin1Char('}');
+QString odbcValueProblem(const QString& value) {
+    if (value.contains(QChar(0))) return QStringLiteral(" の値に NUL 文字が含まれています");
+    // FreeTDS 1.3 ends a value in braces at the first "}" before a ";" and keeps "}}" as two
+    // characters, while other drivers (and FreeTDS 1.4) read "}}" as one: no form of such
+    // a value reaches every driver unchanged, so it is refused rather than sent altered.
+    if (odbcValueNeedsBraces(value) && value.contains(QLatin1Char('}')))
+        return QStringLiteral(
+            " の値が「}」と、「;」（または先頭の「{」、前後の空白）を同時に含んでいて、ODBC "
+            "ドライバに同じ値として渡せません");
+    return QString();
+}
+
+bool odbcValueNeedsBraces(const QString& value) {
+    return value.contains(QLatin1Char(';')) || value.startsWith(QLatin1Char('{')) ||
+           value.trimmed() != value;
+}
+
+QString odbcValue(const QString& setting, const QString& value) {
+    const QString problem = odbcValueProblem(value);
+    if (!problem.isEmpty())
+        settingsError(QStringLiteral("接続文字列の ") + setting + problem + QStringLiteral("。"));
+    return odbcValueNeedsBraces(value) ? QLatin1Char('{') + value + QLatin1Char('}') : value;
 }
 
 bool servesProvider(const ConnectionString& cs) {
@@ -72,6 +87,14 @@ int loginTimeoutSeconds(const ConnectionString& cs) {
     return ok && t >= 0 ? t : 15;
 }
 
+// The key of `keys` that `cs` holds (as the installation spelled it), or the first one.
+static QString adoKeyOf(const ConnectionString& cs, std::initializer_list<QString> keys) {
+    for (const QString& key : keys)
+        for (const auto& [k, v] : cs.items())
+            if (k.compare(key, Qt::CaseInsensitive) == 0) return k;
+    return *keys.begin();
+}
+
 QString odbcConnectionString(const ConnectionString& cs, const Settings& settings) {
     const QString provider = cs.provider();
     if (!isSqlServerProvider(provider)) {
@@ -80,16 +103,16 @@ QString odbcConnectionString(const ConnectionString& cs, const Settings& setting
         QStringList parts;
         for (const auto& [k, v] : cs.items())
             if (k.compare(QLatin1String("Provider"), Qt::CaseInsensitive) != 0)
-                parts << k + QLatin1Char('=') + quoteOdbcValue(v);
+                parts << k + QLatin1Char('=') + odbcValue(k, v);
         return parts.join(QLatin1Char(';'));
     }
 
     // Data Source "host\instance,port" as the SQL Server clients read it; a port wins over
     // an instance name, as it does there.
-    QString source = cs.value({QStringLiteral("Data Source"), QStringLiteral("Server"),
-                               QStringLiteral("Address"), QStringLiteral("Addr"),
-                               QStringLiteral("Network Address")})
-                         .trimmed();
+    const std::initializer_list<QString> sourceKeys = {
+        QStringLiteral("Data Source"), QStringLiteral("Server"), QStringLiteral("Address"),
+        QStringLiteral("Addr"), QStringLiteral("Network Address")};
+    QString source = cs.value(sourceKeys).trimmed();
     static const QRegularExpression protocol(QStringLiteral("^(tcp|np|lpc|admin):"),
                                              QRegularExpression::CaseInsensitiveOption);
     source.remove(protocol);
@@ -119,40 +142,59 @@ QString odbcConnectionString(const ConnectionString& cs, const Settings& setting
                             truthy(cs.value(QStringLiteral("Trusted_Connection")));
 
     QStringList parts;
-    auto add = [&parts](const char* key, const QString& value) {
-        parts << QLatin1String(key) + QLatin1Char('=') + quoteOdbcValue(value);
+    auto add = [&parts, &cs](const char* key, std::initializer_list<QString> adoKeys,
+                             const QString& value) {
+        parts << QLatin1String(key) + QLatin1Char('=') + odbcValue(adoKeyOf(cs, adoKeys), value);
     };
-    QString driver = settings.driver;
-    driver.replace(QLatin1Char('}'), QStringLiteral("}}"));
-    parts << QStringLiteral("DRIVER={") + driver + QLatin1Char('}');
-    add("SERVER", host);
-    if (!port.isEmpty())
-        add("PORT", port);
-    else if (!instance.isEmpty())
-        add("Instance", instance);
-    const QString database =
-        cs.value({QStringLiteral("Initial Catalog"), QStringLiteral("Database")});
-    if (!database.isEmpty()) add("DATABASE", database);
+    if (settings.driver.contains(QLatin1Char('}')) || settings.driver.contains(QChar(0)))
+        settingsError(QLatin1String(kSettingsFile) +
+                      QStringLiteral(" の Driver に使えない文字（「}」または NUL）があります。"));
+    parts << QStringLiteral("DRIVER={") + settings.driver + QLatin1Char('}');
+    // FreeTDS takes a named instance as SERVER=host\instance and asks the SQL Server Browser
+    // of the host for its port; a port given goes as PORT.
+    if (!port.isEmpty()) {
+        add("SERVER", sourceKeys, host);
+        add("PORT", sourceKeys, port);
+    } else {
+        add("SERVER", sourceKeys, instance.isEmpty() ? host : host + QLatin1Char('\\') + instance);
+    }
+    const std::initializer_list<QString> databaseKeys = {QStringLiteral("Initial Catalog"),
+                                                         QStringLiteral("Database")};
+    const QString database = cs.value(databaseKeys);
+    if (!database.isEmpty()) add("DATABASE", databaseKeys, database);
     if (integrated) {
         // The Windows login of the user; ADO ignores a user name and password then.
         parts << QStringLiteral("Trusted_Connection=Yes");
     } else {
-        const QString user =
-            cs.value({QStringLiteral("User ID"), QStringLiteral("UID"), QStringLiteral("User")});
-        if (!user.isEmpty()) add("UID", user);
+        const std::initializer_list<QString> userKeys = {
+            QStringLiteral("User ID"), QStringLiteral("UID"), QStringLiteral("User")};
+        const QString user = cs.value(userKeys);
+        if (!user.isEmpty()) add("UID", userKeys, user);
+        const std::initializer_list<QString> passwordKeys = {QStringLiteral("Password"),
+                                                             QStringLiteral("PWD")};
         if (cs.has(QStringLiteral("Password")) || cs.has(QStringLiteral("PWD")))
-            add("PWD", cs.value({QStringLiteral("Password"), QStringLiteral("PWD")}));
+            add("PWD", passwordKeys, cs.value(passwordKeys));
     }
-    add("TDS_Version", settings.tdsVersion);
+    parts << QStringLiteral("TDS_Version=") + settings.tdsVersion;
     parts << QStringLiteral("ClientCharset=UTF-8");
-    const QString app = cs.value({QStringLiteral("Application Name"), QStringLiteral("APP")});
-    if (!app.isEmpty()) add("APP", app);
-    const QString wsid = cs.value({QStringLiteral("Workstation ID"), QStringLiteral("WSID")});
-    if (!wsid.isEmpty()) add("WSID", wsid);
+    const std::initializer_list<QString> appKeys = {QStringLiteral("Application Name"),
+                                                    QStringLiteral("APP")};
+    const QString app = cs.value(appKeys);
+    if (!app.isEmpty()) add("APP", appKeys, app);
+    const std::initializer_list<QString> wsidKeys = {QStringLiteral("Workstation ID"),
+                                                     QStringLiteral("WSID")};
+    const QString wsid = cs.value(wsidKeys);
+    if (!wsid.isEmpty()) add("WSID", wsidKeys, wsid);
     if (truthy(cs.value(QStringLiteral("Encrypt"))) ||
         truthy(cs.value(QStringLiteral("Use Encryption for Data"))))
         parts << QStringLiteral("Encryption=require");
     return parts.join(QLatin1Char(';'));
+}
+
+QString knownTdsVersion(const QString& value) {
+    for (const QString& v : kTdsVersions)
+        if (value.compare(v, Qt::CaseInsensitive) == 0) return v;
+    return QString();
 }
 
 Settings readSettings() {
@@ -183,16 +225,21 @@ Settings readSettings() {
             value.endsWith(QLatin1Char('"')))
             value = value.mid(1, value.size() - 2);
         if (value.isEmpty()) continue;
-        if (isOneOf(key, {"Driver"})) {
+        const bool driver = isOneOf(key, {"Driver"});
+        const bool version = isOneOf(key, {"TDS_Version", "TDS Version"});
+        if ((driver || version) && value.contains(QChar(0)))
+            settingsError(QLatin1String(kSettingsFile) + QStringLiteral(" の ") + key +
+                          QStringLiteral(" に NUL 文字が含まれています。"));
+        if (driver) {
             s.driver = value;
-        } else if (isOneOf(key, {"TDS_Version", "TDS Version"})) {
-            static const QRegularExpression version(QStringLiteral("^(\\d{1,2}\\.\\d{1,2}|auto)$"),
-                                                    QRegularExpression::CaseInsensitiveOption);
-            if (!version.match(value).hasMatch())
+        } else if (version) {
+            const QString known = knownTdsVersion(value);
+            if (known.isEmpty())
                 settingsError(QLatin1String(kSettingsFile) +
                               QStringLiteral(" の TDS_Version が正しくありません: ") + value +
-                              QStringLiteral("（例: 7.4）"));
-            s.tdsVersion = value;
+                              QStringLiteral("（") + kTdsVersions.join(QStringLiteral(", ")) +
+                              QStringLiteral(" のいずれか）"));
+            s.tdsVersion = known;
         }
     }
     return s;

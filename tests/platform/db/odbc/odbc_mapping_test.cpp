@@ -47,8 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
         MapCase{"named_instance",
                 "Provider=SQLNCLI11;Data Source=srv01\\SQLEXPRESS;Initial Catalog=db;User "
                 "ID=u;Password=p",
-                "DRIVER={FreeTDS};SERVER=srv01;Instance=SQLEXPRESS;DATABASE=db;UID=u;PWD=p;TDS_"
+                "DRIVER={FreeTDS};SERVER=srv01\\SQLEXPRESS;DATABASE=db;UID=u;PWD=p;TDS_"
                 "Version=7.4;"
+                "ClientCharset=UTF-8"},
+        MapCase{"named_instance_on_this_machine",
+                "Provider=SQLOLEDB;Data Source=(local)\\SQLEXPRESS;Initial Catalog=db",
+                "DRIVER={FreeTDS};SERVER=localhost\\SQLEXPRESS;DATABASE=db;TDS_Version=7.4;"
                 "ClientCharset=UTF-8"},
         // ODBC-style key names, a tcp: prefix, (local) and the other providers.
         MapCase{
@@ -71,14 +75,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "Data Source=srv;User ID=u;Password=p",
                 "DRIVER={FreeTDS};SERVER=srv;DATABASE=db;Trusted_Connection=Yes;TDS_Version=7.4;"
                 "ClientCharset=UTF-8"},
-        // Values that could end the value early or add keys go in braces, '}' doubled.
+        // Values that could end the value early or add keys go in braces; a "}" alone
+        // does not need them and goes bare.
         MapCase{"password_with_semicolon",
                 "Provider=SQLOLEDB;Data Source=srv;User ID=u;Password=\"a;DATABASE=master\"",
                 "DRIVER={FreeTDS};SERVER=srv;UID=u;PWD={a;DATABASE=master};TDS_Version=7.4;"
                 "ClientCharset=UTF-8"},
-        MapCase{
-            "password_with_braces", "Provider=SQLOLEDB;Data Source=srv;User ID=u;Password='p}w{x'",
-            "DRIVER={FreeTDS};SERVER=srv;UID=u;PWD={p}}w{x};TDS_Version=7.4;ClientCharset=UTF-8"},
+        MapCase{"password_with_braces",
+                "Provider=SQLOLEDB;Data Source=srv;User ID=u;Password='p}w{x'",
+                "DRIVER={FreeTDS};SERVER=srv;UID=u;PWD=p}w{x;TDS_Version=7.4;ClientCharset=UTF-8"},
+        MapCase{"password_starting_with_a_brace",
+                "Provider=SQLOLEDB;Data Source=srv;User ID=u;Password={{pw}",
+                "DRIVER={FreeTDS};SERVER=srv;UID=u;PWD={{pw};TDS_Version=7.4;ClientCharset=UTF-8"},
         MapCase{"database_with_blanks",
                 "Provider=SQLOLEDB;Data Source=srv;Initial Catalog=\" db \";User ID=u;Password=",
                 "DRIVER={FreeTDS};SERVER=srv;DATABASE={ db "
@@ -93,8 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OdbcMappingQuoting, ValuesComeBackExactlyAndAddNoKeys) {
-    for (const QString& pw : {QStringLiteral("a;DATABASE=master"), QStringLiteral("}{;}}"),
-                              QStringLiteral(" x "), QStringLiteral("パス;ワード")}) {
+    for (const QString& pw :
+         {QStringLiteral("a;DATABASE=master"), QStringLiteral("{;{="), QStringLiteral(" x "),
+          QStringLiteral("パス;ワード"), QStringLiteral("}}a}=")}) {
         const QString ado =
             QStringLiteral(
                 "Provider=SQLOLEDB;Data Source=srv;Initial Catalog=db;User ID=u;Password=") +
@@ -105,6 +114,37 @@ TEST(OdbcMappingQuoting, ValuesComeBackExactlyAndAddNoKeys) {
         EXPECT_EQ(out.value("PWD"), pw);
         EXPECT_EQ(out.value("DATABASE"), "db");
         EXPECT_EQ(out.items().size(), 7) << out.text().toStdString();
+    }
+}
+
+// A value that no form carries unchanged to every driver is refused, naming the setting as
+// the installation wrote it and never showing the value.
+TEST(OdbcMapping, ValueTheDriverCannotReadBackIsRefused) {
+    struct Case {
+        QString ado;
+        const char* setting;
+    };
+    for (const Case& c : {
+             Case{"Provider=SQLOLEDB;Data Source=srv;User ID=u;Password=\"Ab;c}d\"", "Password"},
+             Case{"Provider=SQLOLEDB;Data Source=srv;UID=u;PWD=\"Ab}c \"", "PWD"},
+             Case{"Provider=SQLOLEDB;Data Source=srv;Initial Catalog=\"{Ab}\";User ID=u",
+                  "Initial Catalog"},
+             Case{"Provider=SQLOLEDB;Data Source=srv;User ID=u;Password=Ab" + QString(QChar(0)) +
+                      "cd",
+                  "Password"},
+             Case{"Provider=SQLOLEDB;Data Source=\"s;rv}\";User ID=u", "Data Source"},
+             Case{"Provider=MSDASQL;DSN=base1;PWD=\"Ab;c}d\"", "PWD"},
+         }) {
+        SCOPED_TRACE(c.setting);
+        try {
+            (void)odbcConnectionString(ConnectionString(c.ado), Settings());
+            FAIL() << "must be refused";
+        } catch (const db::EngineError& e) {
+            EXPECT_TRUE(e.error.description.startsWith(QStringLiteral("接続文字列の ") + c.setting +
+                                                       QStringLiteral(" の値")))
+                << e.error.description.toStdString();
+            EXPECT_FALSE(e.error.description.contains("Ab")) << e.error.description.toStdString();
+        }
     }
 }
 
@@ -157,14 +197,28 @@ TEST(OdbcSettings, DriverNameAndTdsVersionComeFromTheSettingsFile) {
     folder.write("sqlserver.ini", "[SQL Server]\r\nTDS_Version=7.4;DATABASE=x\r\n");
     EXPECT_EQ(db::odbc::readSettings().tdsVersion, "7.4");  // the rest is a comment
 
-    folder.write("sqlserver.ini", "[SQL Server]\r\nTDS_Version=latest\r\n");
-    try {
-        (void)db::odbc::readSettings();
-        FAIL() << "an unusable TDS version must be reported";
-    } catch (const db::EngineError& e) {
-        EXPECT_TRUE(e.error.description.contains("sqlserver.ini"))
-            << e.error.description.toStdString();
-        EXPECT_TRUE(e.error.description.contains("latest"));
+    // The versions FreeTDS documents for SQL Server; "auto" in any case.
+    for (const char* v : {"7.0", "7.1", "7.2", "7.3", "7.4", "Auto"}) {
+        folder.write("sqlserver.ini", QStringLiteral("[SQL Server]\r\nTDS_Version=") + v);
+        EXPECT_EQ(db::odbc::readSettings().tdsVersion, QString(v).toLower());
+    }
+    // Anything else would make FreeTDS speak another version without a word.
+    for (const char* v : {"latest", "7.5", "8.0", "9.9", "5.0", "4.2", "7", "07.4"}) {
+        folder.write("sqlserver.ini", QStringLiteral("[SQL Server]\r\nTDS_Version=") + v);
+        try {
+            (void)db::odbc::readSettings();
+            ADD_FAILURE() << "an unusable TDS version must be reported: " << v;
+        } catch (const db::EngineError& e) {
+            EXPECT_TRUE(e.error.description.contains("sqlserver.ini"))
+                << e.error.description.toStdString();
+            EXPECT_TRUE(e.error.description.contains(v));
+        }
+    }
+    // A NUL never cuts a setting short.
+    for (const QByteArray& line :
+         {QByteArray("Driver=FreeTDS\0x", 16), QByteArray("TDS_Version=7.4\0 8.0", 20)}) {
+        folder.writeBytes("sqlserver.ini", "[SQL Server]\r\n" + line);
+        EXPECT_THROW((void)db::odbc::readSettings(), db::EngineError) << line.toStdString();
     }
 }
 
