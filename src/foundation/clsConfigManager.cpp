@@ -64,6 +64,10 @@ std::optional<ConfigCollection> clsConfigManager::Load(const QStringList& i_Sett
                 const QString buffer =
                     profile::getString(path, list.section, key, QString(), kBufferChars);
                 QString value = buffer;
+                // Paths and logins are built from these: a NUL with text after it is refused.
+                if (modSysIni::bNullInValue(buffer))
+                    return fail(modSysIni::csNullInValueMessage(
+                        kFileName, QLatin1Char('[') + list.section + QStringLiteral("] ") + key));
                 if (readLength(buffer) == 0) {
                     // The login may be left empty (a trusted connection, a server without one).
                     const bool loginKey =

@@ -61,6 +61,11 @@ int16_t iGetHelpAddress() {
             return -1;
         const QString value =
             ini.csGetProfileString(QStringLiteral("OnlineHelp"), QStringLiteral("ADDRESS"));
+        // The address goes to the browser: one that goes on past a NUL is no address of ours.
+        if (modSysIni::bNullInValue(value)) {
+            gsHelpAddress.clear();
+            return -1;
+        }
         const QString cut = modSysIni::csCutAtNull(value);
         if (vb::Trim(cut).startsWith(QStringLiteral("http")))
             gsHelpAddress = vb::RTrim(cut);

@@ -30,6 +30,10 @@ qsizetype findEquals(const QString& line) {
 
 QString folderFromSetting(const QString& key) {
     const QString value = vntGetSysIni(key, true).toString();
+    // Cut at a NUL by the file system, the folder would be another one.
+    if (value.contains(QChar(0)))
+        throw vb::RuntimeError(vb::err::BadFileNameOrNumber,
+                               csNullInValueMessage(QString::fromUtf16(kSysIniFileName), key));
     QString path = joinPath(gSysPath, value);
     if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
     return path;

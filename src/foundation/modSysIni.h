@@ -39,7 +39,7 @@ QVariant vntGetSysIni(const QString& key, bool bMsg);
 
 // gSysPath joined with the value of SYSTEM_SYS / SYSTEM_TMP / SYSTEM_ICON / SYSTEM_DATA
 // (read with the message on) and a final "/": program folder "/p" and SYSTEM_ICON "\ICON"
-// give "/p/ICON/".
+// give "/p/ICON/". A value holding a NUL raises vb::RuntimeError 52 naming the file and key.
 QString csGetSysPath();
 QString csGetTmpPath();
 QString csGetIconPath();

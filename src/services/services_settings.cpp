@@ -15,7 +15,15 @@ QString settingPath(const QString& section, const QString& key, QString* error) 
         if (error) *error = ini.csErrMsg;
         return QString();
     }
-    const QString value = modSysIni::csCutAtNull(ini.csGetProfileString(section, key)).trimmed();
+    const QString raw = ini.csGetProfileString(section, key);
+    // A program or folder named up to a NUL would be another one: refused, never cut.
+    if (modSysIni::bNullInValue(raw)) {
+        if (error)
+            *error =
+                modSysIni::csNullInValueMessage(name, QStringLiteral("[%1] %2").arg(section, key));
+        return QString();
+    }
+    const QString value = modSysIni::csCutAtNull(raw).trimmed();
     if (value.isEmpty()) {
         if (error)
             *error =

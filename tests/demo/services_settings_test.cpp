@@ -15,7 +15,8 @@ TEST(ServicesSettings, PathsAreAbsoluteOrBesideTheProgram) {
     testsupport::TempProgramFolder pf;
     pf.write("services.ini",
              "[Report]\r\nabs=/opt/x/bin/prog\r\nrel=bin\\prog\r\nup=../tools/p\r\n"
-             "blank=   \r\n; commented=/nothing\r\n");
+             "blank=   \r\n; commented=/nothing\r\n" +
+                 QStringLiteral("nul=/opt/x/bin/prog") + QChar(0) + "/../../../bin/sh\r\n");
     struct Case {
         const char* key;
         QString expected;
@@ -27,6 +28,7 @@ TEST(ServicesSettings, PathsAreAbsoluteOrBesideTheProgram) {
         {"blank", ""},
         {"missing", ""},
         {"; commented", ""},
+        {"nul", ""},  // refused, not cut to "/opt/x/bin/prog"
     };
     for (const auto& c : cases) {
         QString error;
@@ -34,6 +36,9 @@ TEST(ServicesSettings, PathsAreAbsoluteOrBesideTheProgram) {
         EXPECT_EQ(error.isEmpty(), !c.expected.isEmpty()) << c.key;
         if (c.expected.isEmpty()) {
             EXPECT_TRUE(error.contains("[Report]")) << error.toStdString();
+            EXPECT_EQ(error.contains(QStringLiteral("services.ini の [Report] nul に NUL 文字")),
+                      QString(c.key) == "nul")
+                << error.toStdString();
         }
     }
 }

@@ -20,7 +20,8 @@ const QString kSample = QStringLiteral(
     "[Database]\r\n"
     "Server=srv1\r\n"
     "Catalog=Sorvelta\r\n"
-    "UserID=\r\n");
+    "UserID=\r\n"
+    "Catalog2=Sorvelta\0x\r\n");
 
 QString cut(const QString& item) { return modSysIni::csCutAtNull(item); }
 
@@ -106,6 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Server"},
                  QStringLiteral("設定情報（DataPath:UserID）が取得できませんでした。")},
         FailCase{"same_key_in_both_lists", {"Server"}, {"Server"}, kDuplicate},
+        FailCase{"nul_inside_a_value",
+                 {"MapPath"},
+                 {"Catalog2"},
+                 "UserDataCtrl.ini の [Database] Catalog2 に NUL 文字が含まれています。"},
         FailCase{
             "same_key_in_one_list_other_case", {"MapPath", "MAPPATH"}, {"Server"}, kDuplicate}),
     [](const auto& info) { return std::string(info.param.name); });

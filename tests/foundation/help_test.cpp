@@ -116,6 +116,12 @@ TEST(OnlineHelp, UnusableSettingsShowABoxAndOpenNothing) {
          ui::vbExclamation, QStringLiteral("機能制限中")},
         {"no key", QStringLiteral("VERSION=1.0\r\n"), limited, ui::vbExclamation,
          QStringLiteral("機能制限中")},
+        // Cut at the NUL it would be another address: the value is refused.
+        {"address going on past a NUL",
+         QStringLiteral("[OnlineHelp]\r\nADDRESS=http://help.example.jp/") + QChar(0) +
+             QStringLiteral("x\r\n"),
+         QStringLiteral("環境ファイルの取得に失敗しました。"), ui::vbCritical,
+         QStringLiteral("データ参照エラー")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

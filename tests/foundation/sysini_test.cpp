@@ -131,6 +131,19 @@ TEST(SysIni, FolderGettersJoinWindowsValues) {
     EXPECT_TRUE(script.shown().empty());
 }
 
+TEST(SysIni, FolderGetterRefusesAValueHoldingANul) {
+    testsupport::TempProgramFolder folder;
+    folder.writeMassageIni({"SYSTEM_TMP=\\TMP" + QString(QChar(0)) + "\\..\\..\\etc"});
+    try {
+        (void)csGetTmpPath();
+        FAIL() << "a folder holding a NUL must not be used";
+    } catch (const vb::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 52);
+        EXPECT_EQ(e.description(),
+                  QStringLiteral("Massage.ini の SYSTEM_TMP に NUL 文字が含まれています。"));
+    }
+}
+
 TEST(SysIni, FolderGetterWithMissingKeyShowsMessage) {
     testsupport::TempProgramFolder folder;
     folder.writeMassageIni({"SYSTEM_SYS=\\SYS"});

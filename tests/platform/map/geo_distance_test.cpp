@@ -67,6 +67,19 @@ TEST(LegLength, DetourFactorFromTheInstallationSettings) {
     }
 }
 
+TEST(LegLength, AFileNameHoldingANulIsReportedAndTheDefaultUsed) {
+    testsupport::TempProgramFolder folder;
+    const QString nul(QChar(0));
+    folder.write("Map.ini", "[Map]\r\nGazetteer=a.db" + nul + "/../../x\r\nDistanceTable=t" + nul +
+                                ".csv\r\n");
+    const mapsettings::Settings s = mapsettings::read();
+    EXPECT_EQ(s.gazetteerPath, folder.path() + "/gazetteer.db");
+    EXPECT_EQ(s.distanceTablePath, folder.path() + "/distance_table.csv");
+    ASSERT_EQ(s.problems.size(), 2);
+    EXPECT_TRUE(s.problems[0].startsWith(QStringLiteral("Map.ini: DistanceTable の値に NUL")))
+        << s.problems[0].toStdString();
+}
+
 TEST(LegLength, TheDistanceTableOverridesLegsInBothDirections) {
     testsupport::TempProgramFolder folder;
     folder.write("Map.ini", "[Map]\r\nDetourFactor=2\r\nDistanceTimeoutSeconds=0.5\r\n");
