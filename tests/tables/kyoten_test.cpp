@@ -397,6 +397,35 @@ TEST(KyotenAllDb, DatabaseListAndItsFailures) {
     }
 }
 
+// The connection string of "adodb.ini" holding a NUL: refused whether it names the one
+// database (no "DB.ini") or only tells the engine of the site databases.
+TEST(KyotenAllDb, AdodbIniHoldingANulIsRefused) {
+    struct Case {
+        bool dbIni;
+        QString prompt;
+    };
+    const QString refusal = QStringLiteral("adodb.ini の [接続情報] に NUL 文字が含まれています。");
+    for (const Case& c :
+         {Case{false, QStringLiteral("DBの読み込みに失敗しました\r\n") + refusal},
+          Case{true, QStringLiteral("iLoadKyoten_ALLDB() でエラー\r\n") + refusal}}) {
+        SCOPED_TRACE(c.dbIni);
+        TestDatabase db;
+        addBases(db, {{1, 1, QStringLiteral("本"), 1}});
+        db.programFolder()->writeAdodbIni(db.connectionString() + QChar(0) +
+                                          QStringLiteral(";Data Source=other.db"));
+        if (c.dbIni)
+            db.programFolder()->write(QStringLiteral("DB.ini"),
+                                      QStringLiteral("a,srv\\i,test\r\n"));
+        cT_KyotenDbAcs t;
+        Grid g;
+        ui::MsgBoxScript boxes;
+        EXPECT_EQ(t.iLoadKyoten_ALLDB(g.spread, 0), -1);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].prompt, c.prompt);
+        EXPECT_EQ(gridRows(g.spread), QStringList({"前の行|||"}));
+    }
+}
+
 TEST(KyotenAllDb, MissingAdodbIniBesideDbIni) {
     TestDatabase db;
     db.programFolder()->write(QStringLiteral("DB.ini"), QStringLiteral("a,srv\\i,test\r\n"));
