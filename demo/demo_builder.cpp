@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include "demo_data.h"
+#include "demo_map.h"
 #include "platform/text/ansi.h"
 #include "schema_files.h"
 #include "services_ini.h"
@@ -249,6 +250,12 @@ BuildResult buildDemoFolder(const QString& folder, bool force) {
         return r;
     }
     r.written.append(QLatin1String(kDatabaseFile));
+    QStringList mapFiles;
+    if (!writeMapFiles(folder, dbPath, mapFiles, error)) {
+        r.error = error;
+        return r;
+    }
+    r.written.append(mapFiles);
     r.ok = true;
     return r;
 }

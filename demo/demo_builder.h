@@ -1,8 +1,9 @@
 #pragma once
 // Builds a demo program folder: "Massage.ini", "adodb.ini", "loginuser.qov", the ICON, SYS,
 // TMP and DATA folders with a wallpaper, an application-form file for the import, and the
-// database "demo.db" made from the schema with invented sample data. Nothing in it
-// describes a real person.
+// database "demo.db" made from the schema with invented sample data, and the map window's
+// icons, gazetteer, key file and fallback picture (demo_map.h). Nothing in it describes a
+// real person.
 
 #include <QString>
 #include <QStringList>

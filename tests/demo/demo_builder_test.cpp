@@ -14,8 +14,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "demo_map.h"
 #include "foundation/globals.h"
 #include "platform/db/ado.h"
+#include "platform/map/gazetteer.h"
 #include "platform/text/ansi.h"
 #include "test_database.h"
 #include "tools/pelmark/frmPelmark.h"
@@ -176,6 +178,37 @@ TEST_F(DemoFolder, FoldersAndWallpaperExist) {
     EXPECT_GE(wall.width(), 800);
     // Drawn, not blank: the top and the bottom of the gradient differ.
     EXPECT_NE(wall.pixel(10, 10), wall.pixel(10, wall.height() - 10));
+}
+
+TEST_F(DemoFolder, TheMapWindowFindsItsIconsGazetteerKeyAndFallbackPicture) {
+    ASSERT_TRUE(result_->ok) << result_->error.toStdString();
+    QStringList icons = {"ICON/111.ico", "icons/xHome.ico", "icons/303.ico", "icons/pmark01.ico"};
+    for (int i = 0; i <= 20; ++i) icons << QStringLiteral("ICON/%1.ico").arg(i);
+    for (const QString& icon : icons)
+        EXPECT_EQ(QImage(file(icon)).size(), QSize(32, 32)) << icon.toStdString();
+    EXPECT_EQ(QImage(file("Vostramel/tokyostation.gif")).size(), QSize(849, 657));
+    QString key;
+    ASSERT_TRUE(text::readAnsiFile(file("EMAPKEY.ini"), key));
+    EXPECT_TRUE(key.contains("[キー情報]\r\nKeyNo=DEMO-"));
+
+    // Every office and parking place with a position is an address of the gazetteer, and so
+    // are the invented addresses.
+    mapgazetteer::Gazetteer g(file("gazetteer.db"));
+    Db db(file(demo::kDatabaseFile));
+    const auto rows = db.rows(
+        "SELECT cAddress1, nLat, nLon FROM CORP WHERE nLat > 0 UNION ALL "
+        "SELECT cAddress1, nLat, nLon FROM PARKING WHERE nLat > 0");
+    ASSERT_FALSE(rows.isEmpty());
+    for (const QStringList& r : rows) {
+        const auto m = g.match(r[0]);
+        ASSERT_TRUE(m) << r[0].toStdString();
+        EXPECT_EQ(m->lat, r[1].toInt()) << r[0].toStdString();
+    }
+    for (int i = 0; i < demo::kInventedAddressCount; ++i) {
+        const auto m = g.match(QString::fromUtf8(demo::kInventedAddresses[i].address) + "9-9");
+        ASSERT_TRUE(m) << demo::kInventedAddresses[i].address;
+        EXPECT_EQ(m->lat, demo::kInventedAddresses[i].lat);
+    }
 }
 
 TEST_F(DemoFolder, DatabaseHasEveryTableWithTheDeclaredColumns) {

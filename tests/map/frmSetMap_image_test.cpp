@@ -43,6 +43,7 @@ TEST_F(MapImageWindow, Kind2MatchesTheAddressWithFullWidthBlanksAndShowsItsPictu
     giMapKind = 2;
     gsMapAddress = kAddress + QStringLiteral(" 北口 2F");
     frmSetMap w;
+    w.iKyotenSaveFlg = 1;
     show(w, [&] {
         EXPECT_FALSE(w.mapControl()->isVisible());
         EXPECT_TRUE(child<QPushButton>(&w, "btnMapPrint")->isVisible());
@@ -52,8 +53,12 @@ TEST_F(MapImageWindow, Kind2MatchesTheAddressWithFullWidthBlanksAndShowsItsPictu
         EXPECT_EQ(labelText(&w, "lblCurrentLat"), QString::number(Address.lat));
         EXPECT_EQ(labelText(&w, "Label2_5"), QStringLiteral("55m"));
         EXPECT_TRUE(pictureShown(w));
+        EXPECT_EQ(QImage(picture("zenrin.gif")).size(), QSize(849, 657));
         screenshot(&w, "frmSetMap_image_kind2");
         press(&w, "btnRegist");
+        // The confirmation fetched the square picture for the store; the box kept its own.
+        EXPECT_EQ(QImage(picture("zenrin.gif")).size(), QSize(465, 465));
+        EXPECT_EQ(child<QLabel>(&w, "Picture1")->pixmap().size(), QSize(849, 657));
     });
     EXPECT_EQ(gsMapAddress, kAddress + QStringLiteral("　北口　2F"));
     EXPECT_TRUE(boxes.shown().empty());
