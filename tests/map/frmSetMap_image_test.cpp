@@ -163,8 +163,14 @@ TEST_F(MapImageWindow, WithoutTheKeyFileTheAddressMatchFailsAndTheOtherKindsStay
         clickPicture(w3, QPoint(10, 10));
         press(&w3, "Command1_0");
         EXPECT_FALSE(pictureShown(w3));
+        EXPECT_TRUE(boxes.shown().empty());
+        // No picture, no centre to confirm: the confirmation's run-time error box.
+        press(&w3, "btnDispCircleKanja");
     });
-    EXPECT_TRUE(boxes.shown().empty());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("地図設定"));
+    EXPECT_TRUE(boxes.shown()[0].prompt.startsWith(
+        QStringLiteral("座標位置確定中にエラーが発生しました。 setRootLine\r(13) ")));
 }
 
 TEST_F(MapImageWindow, AccessKeyMessagesNameTheirStep) {

@@ -497,6 +497,39 @@ TEST_F(MapWindow, EveryErrorTitleOfTheMapControlSteps) {
     }
 }
 
+TEST_F(MapWindow, TheBaseDisplayReportsItsConnectionAndTheParkingRead) {
+    giMapKind = 3;
+    frmSetMap w;
+    w.lClickLatPos = B.lat;
+    w.lClickLongPos = B.lon;
+    w.nParkingNoLocal = 5;
+    w.vSetMapMode(1);
+    db.exec("DROP TABLE PARKING");
+    show(w, [&] {
+        const int scale = w.mapControl()->mapScale();
+        press(&w, "btnDispCircleKyoten");
+        EXPECT_EQ(w.mapControl()->mapScale(), scale);  // the scale is not set after the box
+        QFile::remove(db.programFolder()->file("adodb.ini"));
+        press(&w, "btnDispCircleKyoten");
+    });
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("駐車場名取得エラー"));
+    EXPECT_EQ(boxes.shown()[0].icon(), 0);
+    EXPECT_TRUE(boxes.shown()[1].prompt.startsWith(QStringLiteral("dispMapKyoten() でエラー\r\n")));
+    EXPECT_EQ(boxes.shown()[1].icon(), ui::vbCritical);
+}
+
+TEST_F(MapWindow, AnIconThatCannotBeDrawnLeavesTheRestOfTheRoute) {
+    route(5);
+    frmSetMap w;
+    w.mapControl()->failNextCall(86);  // the first figure of the route: the office icon
+    show(w, [&] {
+        EXPECT_EQ(figures(w, Kind::Line).size(), 3u);
+        EXPECT_EQ(figures(w, Kind::Icon).size(), 3u);
+    });
+    EXPECT_EQ(titles(boxes), QStringList{"アイコン表示エラー"});
+}
+
 TEST_F(MapWindow, AFailedBindingEndsTheLoadAndTheNextLoadGoesOnWithoutItsLayer) {
     giMapKind = 3;
     frmSetMap w;
