@@ -106,6 +106,16 @@ QVariant writtenValue(const Column& c, QVariant held) {
     return held;
 }
 
+Column Column::of(const QString& property, Kind kind, const Spec& spec) {
+    Column c(spec.column ? QString::fromUtf16(spec.column) : property, property, kind,
+             spec.options);
+    if (spec.source) {
+        c.source = QString::fromUtf16(spec.source);
+        c.sourceTable = spec.table ? QString::fromUtf16(spec.table) : c.source;
+    }
+    return c;
+}
+
 // ---- ColumnList -----------------------------------------------------------------------------
 
 ColumnList::ColumnList(QString table, Scope scope, Numbers numbers, std::vector<Column> columns)
@@ -120,7 +130,14 @@ bool ColumnList::recordHasBaseKeys() const {
 Selection ColumnList::all() const {
     Selection s;
     for (int i = 0; i < int(columns_.size()); ++i)
-        if (!columns_[i].has(NoColumn)) s.push_back(i);
+        if (!columns_[i].has(NoColumn) && !columns_[i].isJoined()) s.push_back(i);
+    return s;
+}
+
+Selection ColumnList::joinedValues() const {
+    Selection s;
+    for (int i = 0; i < int(columns_.size()); ++i)
+        if (columns_[i].isJoined()) s.push_back(i);
     return s;
 }
 
@@ -130,12 +147,22 @@ int ColumnList::indexOf(const QString& property) const {
     throw std::logic_error((table_ + QStringLiteral(": no property ") + property).toStdString());
 }
 
+int ColumnList::find(const QString& name) const {
+    for (int i = 0; i < int(columns_.size()); ++i)
+        if (columns_[i].property.compare(name, Qt::CaseInsensitive) == 0) return i;
+    for (int i = 0; i < int(columns_.size()); ++i)
+        if (!columns_[i].has(NoColumn) && !columns_[i].isJoined() &&
+            columns_[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return kUnknown;
+}
+
 Selection ColumnList::only(const QStringList& names) const {
     std::vector<bool> wanted(columns_.size(), false);
     for (const QString& n : names) wanted[indexOf(n)] = true;
     Selection s;
-    for (int i : all())
-        if (wanted[i]) s.push_back(i);
+    for (int i = 0; i < int(columns_.size()); ++i)
+        if (wanted[i] && !columns_[i].has(NoColumn)) s.push_back(i);
     return s;
 }
 
@@ -148,20 +175,16 @@ Selection ColumnList::allBut(const QStringList& names) const {
     return s;
 }
 
+QString ColumnList::qualifier(int i) const {
+    return columns_[i].isJoined() ? columns_[i].source : table_;
+}
+
 QString ColumnList::selectList(const Selection& selection) const {
     QStringList parts;
     for (int i : selection)
-        parts << table_ + QLatin1Char('.') + columns_[i].name + QStringLiteral(" AS ") +
-                     columns_[i].name;
+        parts << qualifier(i) + QLatin1Char('.') + columns_[i].name + QStringLiteral(" AS ") +
+                     columns_[i].property;
     return parts.join(QStringLiteral(", "));
-}
-
-QStringList ColumnList::insertColumns() const {
-    QStringList names;
-    if (scope_ == BaseScoped && !recordHasBaseKeys())
-        names << QStringLiteral("iKyotenCd") << QStringLiteral("iKyotenEb");
-    for (int i : all()) names << columns_[i].name;
-    return names;
 }
 
 }  // namespace cols

@@ -14,7 +14,18 @@
 // (each line but the last ending in a backslash).
 //
 // C(kind, name, default [, options]): `name` is the property (or member) and the column;
-// `default` is what a new record holds; options are the `cols::Opt` flags or'ed together.
+// `default` is what a new record holds; options are the `cols::Opt` flags or'ed together,
+// with at most one of these forms:
+//   cols::column(u"iKyotenEb")                   the column has another name than the property;
+//   cols::joined(u"SISETSU2", u"cShamei1", u"SISETSU")
+//                                                a value of a joined table (source qualifier,
+//                                                column, table when the qualifier is an alias):
+//                                                the reads fill it, the writes leave it out.
+// Two kinds keep a field whose getter and setter differ from it: Int16Wide (a 16-bit field
+// with a 32-bit getter and setter; the setter refuses a value out of range with overflow,
+// run-time error 6, keeping the old value) and Int32Text (a 32-bit field with a text getter
+// and setter; a text that is no whole number raises 13, one out of range 6, and the old
+// value stays).
 //
 // A record class with properties (a private field and a setter/getter pair per column):
 //
@@ -25,7 +36,23 @@
 //   private:
 //       PK_RECORD_FIELDS(CORP_COLUMNS)
 //   };
-//   PK_DEFINE_RECORD_COLUMNS(cD_CORP, "CORP", cols::BaseScoped, CORP_COLUMNS)   // in the .cpp
+//   PK_DEFINE_RECORD_COLUMNS(cD_CORP, "CORP", cols::BaseScoped, cols::Numbers::Strict16,
+//                            CORP_COLUMNS)   // in the .cpp
+//
+// One record filled from several tables declares its properties once, in groups, and one
+// list per table composed of those groups; a key that two tables share is a group of its own
+// that only the lists name after the first:
+//
+//   #define PATIENT_KEY(C) C(Int32, nIDNo, -1)
+//   #define PATIENT_MAIN(C) C(Text, cName, {})
+//   #define PATIENT_SUB(C) C(Int32, iCareCd, 0)
+//   #define PATIENT_COLUMNS(C) PATIENT_KEY(C) PATIENT_MAIN(C) PATIENT_SUB(C)   // the record
+//   #define RIYOUSHA_LIST(C) PATIENT_KEY(C) PATIENT_MAIN(C)
+//   #define RIYOUSHA_SUB_LIST(C) PATIENT_KEY(C) PATIENT_SUB(C)
+//   PK_DEFINE_RECORD_COLUMNS(cD_P, "RIYOUSHA", cols::BaseScoped, cols::Numbers::Strict16,
+//                            RIYOUSHA_LIST)
+//   PK_DEFINE_RECORD_COLUMN_LIST(cD_P, subColumns, "RIYOUSHA_SUB", cols::BaseScoped,
+//                                cols::Numbers::Strict16, RIYOUSHA_SUB_LIST)
 //
 // A plain record (public members named as the columns) uses PK_PLAIN_MEMBER for its
 // members and PK_DEFINE_PLAIN_COLUMNS for its list (typRiyousha.h).
@@ -37,9 +64,12 @@
 #include <QVariant>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/db/ado.h"
+#include "platform/vb/convert.h"
 #include "platform/vb/currency.h"
 
 namespace cols {
@@ -86,14 +116,54 @@ enum class Numbers : uint8_t {
 // Whether the table's rows belong to a base (iKyotenCd, iKyotenEb).
 enum Scope : uint8_t { BaseScoped, Unscoped };
 
+// The options of one entry of a list, as the macros take them: the flags, and where the
+// column is not the property's name or not the list's table, its name and source.
+struct Spec {
+    uint32_t options = 0;
+    const char16_t* column = nullptr;  // the column's name when it is not the property's
+    const char16_t* source = nullptr;  // a joined value: the qualifier it is selected from
+    const char16_t* table = nullptr;   // … and its table, when the qualifier is an alias
+};
+constexpr Spec operator|(Spec s, uint32_t o) {
+    s.options |= o;
+    return s;
+}
+constexpr Spec operator|(uint32_t o, Spec s) { return s | o; }
+constexpr Spec operator|(Spec a, Spec b) {
+    a.options |= b.options;
+    if (b.column) a.column = b.column;
+    if (b.source) a.source = b.source;
+    if (b.table) a.table = b.table;
+    return a;
+}
+// The property's column has this name.
+constexpr Spec column(const char16_t* name) { return {0, name, nullptr, nullptr}; }
+// The property is `column` of the joined `source` (a table, or an alias of `table`).
+constexpr Spec joined(const char16_t* source, const char16_t* column,
+                      const char16_t* table = nullptr) {
+    return {0, column, source, table};
+}
+
 struct Column {
+    Column() = default;
+    Column(QString name_, QString property_, Kind kind_ = Kind::Text, uint32_t options_ = 0)
+        : name(std::move(name_)), property(std::move(property_)), kind(kind_), options(options_) {}
+
     QString name;      // the column in the table
     QString property;  // the property or member of the record
     Kind kind = Kind::Text;
     uint32_t options = 0;
+    // A joined value: the qualifier it is selected from and the table that qualifier names
+    // (both empty for a column of the list's own table).
+    QString source;
+    QString sourceTable;
+
+    // A column of the property's name or of the entry's spec.
+    static Column of(const QString& property, Kind kind, const Spec& spec);
 
     int width() const { return static_cast<int>(options >> 16); }
     bool has(Opt o) const { return (options & o) != 0; }
+    bool isJoined() const { return !source.isEmpty(); }
     bool isText() const {
         return kind == Kind::Text || kind == Kind::FixedText || kind == Kind::DateText;
     }
@@ -125,18 +195,27 @@ public:
     // Whether the record carries the base keys itself.
     bool recordHasBaseKeys() const;
 
-    // Positions of the columns that the table has (NoColumn left out), in table order.
+    // Positions of the columns that the table has (NoColumn and joined values left out), in
+    // table order: what the writes name.
     Selection all() const;
-    // Those columns named; those columns but the ones named. An unknown name is a
-    // programming error: std::logic_error.
+    // Positions of the joined values, in declaration order.
+    Selection joinedValues() const;
+    // Those columns named (joined values too); the table's columns but the ones named. An
+    // unknown name is a programming error: std::logic_error.
     Selection only(const QStringList& names) const;
     Selection allBut(const QStringList& names) const;
     int indexOf(const QString& property) const;  // std::logic_error when unknown
+    // The position of the property or the table's column named `name` (letter case aside;
+    // the property first), or kUnknown: for names that come from outside the program, such as a
+    // settings file, which the caller refuses with a message of its own.
+    static constexpr int kUnknown = -1;
+    int find(const QString& name) const;
 
-    // "T.c AS c, …" for the selected columns.
+    // "T.c AS p, …" for the selected columns: each qualified by its own source (the table,
+    // or the joined value's qualifier) and selected under its property's name.
     QString selectList(const Selection& selection) const;
-    // The names an INSERT names, base keys first where the record does not carry them.
-    QStringList insertColumns() const;
+    // The qualifier of column i in a statement: its source, or the list's table.
+    QString qualifier(int i) const;
 
 protected:
     QString table_;
@@ -171,14 +250,29 @@ public:
     // Sets a column's member from a value of the member's kind.
     void set(R& r, int index, const QVariant& v) const { access_[index].set(r, v); }
 
-    // Fills the selected columns of `r` from the current row of `rs`, each from the field
-    // of its name. A field the row lacks raises (run-time error 3265), as does a strict
-    // conversion that fails; the columns before it stay filled.
-    void fill(R& r, db::Recordset& rs, const Selection& selection) const {
-        for (int i : selection) {
-            const Column& c = columns_[i];
-            access_[i].set(r, readValue(c, rs.value(c.name), numbers_));
+    // The selected columns bound to the fields of an open recordset, once per read: each
+    // column to the field of its property's name (looked up once, not per row).
+    struct Bound {
+        Selection selection;
+        std::vector<int> fields;  // per selected column; -1 where the statement lacks it
+    };
+    Bound bind(db::Recordset& rs, const Selection& selection) const {
+        Bound b{selection, {}};
+        b.fields.reserve(selection.size());
+        for (int i : selection) b.fields.push_back(rs.indexOf(columns_[i].property));
+        return b;
+    }
+    // Fills the bound columns of `r` from the current row of `rs`, by position. A field the
+    // statement lacks raises (run-time error 3265), as does a strict conversion that
+    // fails; the columns before it stay filled.
+    void fill(R& r, db::Recordset& rs, const Bound& bound) const {
+        for (size_t k = 0; k < bound.selection.size(); ++k) {
+            const int i = bound.selection[k];
+            access_[i].set(r, readValue(columns_[i], rs.valueAt(bound.fields[k]), numbers_));
         }
+    }
+    void fill(R& r, db::Recordset& rs, const Selection& selection) const {
+        fill(r, rs, bind(rs, selection));
     }
 
     // INSERT of the record: base keys from the current base, `pcName` for the PcName
@@ -275,32 +369,84 @@ inline void fromVariant(const QVariant& v, vb::Currency& m) { m = v.value<vb::Cu
 inline void fromVariant(const QVariant& v, QDateTime& m) { m = v.toDateTime(); }
 inline void fromVariant(const QVariant& v, QByteArray& m) { m = v.toByteArray(); }
 
+// ---- properties whose getter and setter differ from the field ----------------------------
+
+// The property's value of a field: the field itself, or converted (16 to 32 bits; a number
+// as its decimal text).
+template <class P, class M>
+P propertyValue(const M& m) {
+    if constexpr (std::is_same_v<P, M>) {
+        return m;
+    } else if constexpr (std::is_same_v<P, QString>) {
+        return QString::number(m);
+    } else {
+        return static_cast<P>(m);
+    }
+}
+// Stores a property's value in its field. A value the field cannot hold raises (13 for a
+// text that is no number, 6 for a number out of range) and leaves the field as it was.
+template <class M, class P>
+void storeProperty(M& m, const P& data) {
+    if constexpr (std::is_same_v<P, M>) {
+        m = data;
+    } else if constexpr (std::is_same_v<M, int16_t>) {
+        m = vb::CInt(QVariant(data));
+    } else {
+        m = vb::CLng(QVariant(data));
+    }
+}
+
 }  // namespace cols
 
-// The member type of each kind.
+// The member type, the column kind and the property type of each kind.
 #define PK_COL_TYPE_Text QString
 #define PK_COL_TYPE_FixedText QString
 #define PK_COL_TYPE_Int16 int16_t
+#define PK_COL_TYPE_Int16Wide int16_t
 #define PK_COL_TYPE_Int32 int32_t
+#define PK_COL_TYPE_Int32Text int32_t
 #define PK_COL_TYPE_Currency vb::Currency
 #define PK_COL_TYPE_DateTime QDateTime
 #define PK_COL_TYPE_DateText QString
 #define PK_COL_TYPE_Binary QByteArray
+#define PK_COL_KIND_Text Text
+#define PK_COL_KIND_FixedText FixedText
+#define PK_COL_KIND_Int16 Int16
+#define PK_COL_KIND_Int16Wide Int16
+#define PK_COL_KIND_Int32 Int32
+#define PK_COL_KIND_Int32Text Int32
+#define PK_COL_KIND_Currency Currency
+#define PK_COL_KIND_DateTime DateTime
+#define PK_COL_KIND_DateText DateText
+#define PK_COL_KIND_Binary Binary
+#define PK_PROP_TYPE_Text QString
+#define PK_PROP_TYPE_FixedText QString
+#define PK_PROP_TYPE_Int16 int16_t
+#define PK_PROP_TYPE_Int16Wide int32_t
+#define PK_PROP_TYPE_Int32 int32_t
+#define PK_PROP_TYPE_Int32Text QString
+#define PK_PROP_TYPE_Currency vb::Currency
+#define PK_PROP_TYPE_DateTime QDateTime
+#define PK_PROP_TYPE_DateText QString
+#define PK_PROP_TYPE_Binary QByteArray
 
 // ---- record classes with properties --------------------------------------------------------
 
-// Setter (argument `data`, stored unchanged) and getter named as the property.
-#define PK_RECORD_PROPERTY(kind, name, def, ...)                   \
-    void name(const PK_COL_TYPE_##kind& data) { m_##name = data; } \
-    PK_COL_TYPE_##kind name() const { return m_##name; }
+// Setter (argument `data`) and getter named as the property.
+#define PK_RECORD_PROPERTY(kind, name, def, ...)                                          \
+    void name(const PK_PROP_TYPE_##kind& data) { ::cols::storeProperty(m_##name, data); } \
+    PK_PROP_TYPE_##kind name() const {                                                    \
+        return ::cols::propertyValue<PK_PROP_TYPE_##kind>(m_##name);                      \
+    }
 #define PK_RECORD_FIELD(kind, name, def, ...) PK_COL_TYPE_##kind m_##name = def;
 #define PK_RECORD_PROPERTIES(LIST) LIST(PK_RECORD_PROPERTY)
 #define PK_RECORD_FIELDS(LIST) LIST(PK_RECORD_FIELD)
 
-#define PK_COLUMN_ENTRY(FIELD, kind, name, ...)                                             \
-    Entry_{::cols::Column{QStringLiteral(#name), QStringLiteral(#name), ::cols::Kind::kind, \
-                          0u __VA_OPT__(| __VA_ARGS__)},                                    \
-           {[](const Rec_& r) { return ::cols::toVariant(r.FIELD); },                       \
+#define PK_COLUMN_ENTRY(FIELD, kind, name, ...)                         \
+    Entry_{::cols::Column::of(                                          \
+               QStringLiteral(#name), ::cols::Kind::PK_COL_KIND_##kind, \
+               ::cols::Spec {} __VA_OPT__(| __VA_ARGS__)),              \
+           {[](const Rec_& r) { return ::cols::toVariant(r.FIELD); },   \
             [](Rec_& r, const QVariant& v) { ::cols::fromVariant(v, r.FIELD); }}},
 #define PK_RECORD_COLUMN(kind, name, def, ...) \
     PK_COLUMN_ENTRY(m_##name, kind, name __VA_OPT__(, __VA_ARGS__))
@@ -308,8 +454,12 @@ inline void fromVariant(const QVariant& v, QByteArray& m) { m = v.toByteArray();
     PK_COLUMN_ENTRY(name, kind, name __VA_OPT__(, __VA_ARGS__))
 
 // Defines `Rec::columns()` (declared in the class) from the list. TABLE is a string literal.
-#define PK_DEFINE_RECORD_COLUMNS(Rec, TABLE, SCOPE, NUMBERS, LIST)                          \
-    const ::cols::RecordColumns<Rec>& Rec::columns() {                                      \
+#define PK_DEFINE_RECORD_COLUMNS(Rec, TABLE, SCOPE, NUMBERS, LIST) \
+    PK_DEFINE_RECORD_COLUMN_LIST(Rec, columns, TABLE, SCOPE, NUMBERS, LIST)
+// Defines a further list of the record's properties, `Rec::FUNCTION()` (declared in the
+// class as `static const cols::RecordColumns<Rec>& FUNCTION();`), for another table.
+#define PK_DEFINE_RECORD_COLUMN_LIST(Rec, FUNCTION, TABLE, SCOPE, NUMBERS, LIST)            \
+    const ::cols::RecordColumns<Rec>& Rec::FUNCTION() {                                     \
         using Rec_ = Rec;                                                                   \
         using Entry_ = ::cols::RecordColumns<Rec>::Entry;                                   \
         static const ::cols::RecordColumns<Rec> list(QStringLiteral(TABLE), SCOPE, NUMBERS, \

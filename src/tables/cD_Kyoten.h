@@ -8,25 +8,19 @@
 
 #include "foundation/column_list.h"
 
+#define KYOTEN_COLUMNS(C)                                 \
+    C(Int32, KyotenCd, 0, cols::column(u"iKyotenCd"))     \
+    C(Int32, KyotenEd, 0, cols::column(u"iKyotenEb"))     \
+    C(Text, AreaName, {}, cols::column(u"cAreaName"))     \
+    C(Text, KyotenName, {}, cols::column(u"cKyotenName")) \
+    C(Text, Comment, {}, cols::NoColumn)
+
 class cD_Kyoten {
 public:
-    void KyotenCd(const int32_t& data) { m_KyotenCd = data; }
-    void KyotenEd(const int32_t& data) { m_KyotenEd = data; }
-    int32_t KyotenCd() const { return m_KyotenCd; }
-    int32_t KyotenEd() const { return m_KyotenEd; }
-    void AreaName(const QString& data) { m_AreaName = data; }
-    void KyotenName(const QString& data) { m_KyotenName = data; }
-    void Comment(const QString& data) { m_Comment = data; }
-    QString AreaName() const { return m_AreaName; }
-    QString KyotenName() const { return m_KyotenName; }
-    QString Comment() const { return m_Comment; }
+    PK_RECORD_PROPERTIES(KYOTEN_COLUMNS)
 
     static const cols::RecordColumns<cD_Kyoten>& columns();
 
 private:
-    int32_t m_KyotenCd = 0;
-    int32_t m_KyotenEd = 0;
-    QString m_AreaName;
-    QString m_KyotenName;
-    QString m_Comment;
+    PK_RECORD_FIELDS(KYOTEN_COLUMNS)
 };

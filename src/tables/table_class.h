@@ -145,6 +145,24 @@ enum class Example {
     Untested,  // an absent example fails inside the read: the error form, -1
 };
 
+// The columns of one of the record's lists that a read selects.
+template <class Rec>
+struct ReadPart {
+    const cols::RecordColumns<Rec>* list;
+    cols::Selection selection;
+};
+
+// A read over a statement that the class gives: the selected columns of one or more of the
+// record's lists (each qualified by its own source: the list's table, or a joined value's
+// qualifier), what follows FROM (the joins), DISTINCT, and the ORDER BY (none when empty).
+template <class Rec>
+struct Query {
+    std::vector<ReadPart<Rec>> parts;
+    QString from;  // empty: the table of the first part's list
+    bool distinct = false;
+    QString orderBy = QStringLiteral("nIDNo");
+};
+
 template <class Rec>
 class TableClass : public TableCore {
 public:
@@ -182,6 +200,14 @@ protected:
     int16_t readRows(const Rec* example, Example use, const cols::Selection& selection,
                      const std::function<void(Conditions&)>& conditions,
                      const QString& orderBy = QStringLiteral("nIDNo")) {
+        return readQuery(example, use, {{{&m_columns, selection}}, QString(), false, orderBy},
+                         conditions);
+    }
+
+    // The same pipeline over a statement of the class's (Query): each row fills the selected
+    // columns of every part, bound to their fields once per read.
+    int16_t readQuery(const Rec* example, Example use, const Query<Rec>& query,
+                      const std::function<void(Conditions&)>& conditions) {
         if (use == Example::Tested && !example) {
             m_sErrMsg = invalidText();
             return -1;
@@ -192,9 +218,16 @@ protected:
                 Conditions w;
                 if (conditions) conditions(w);
                 sql = w.where();
-                sql.sql = QStringLiteral("SELECT ") + m_columns.selectList(selection) +
-                          QStringLiteral(" FROM ") + m_table + sql.sql;
-                if (!orderBy.isEmpty()) sql.sql += QStringLiteral(" ORDER BY ") + orderBy;
+                QStringList select;
+                for (const ReadPart<Rec>& p : query.parts)
+                    if (!p.selection.empty()) select << p.list->selectList(p.selection);
+                sql.sql = (query.distinct ? QStringLiteral("SELECT DISTINCT ")
+                                          : QStringLiteral("SELECT ")) +
+                          select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                          (query.from.isEmpty() ? query.parts.front().list->table() : query.from) +
+                          sql.sql;
+                if (!query.orderBy.isEmpty())
+                    sql.sql += QStringLiteral(" ORDER BY ") + query.orderBy;
                 (void)ado();
             })) {
             m_sErrMsg = errtrap::errorForm(*f);
@@ -203,10 +236,14 @@ protected:
         db::Recordset rs;
         if (openRead(rs, sql) != 0) return -1;
         const auto f = errtrap::trap([&] {
+            std::vector<typename Columns::Bound> bound;
+            for (const ReadPart<Rec>& p : query.parts)
+                bound.push_back(p.list->bind(rs, p.selection));
             clearRows();
             while (!rs.eof()) {
                 auto rec = std::make_shared<Rec>();
-                m_columns.fill(*rec, rs, selection);
+                for (size_t k = 0; k < bound.size(); ++k)
+                    query.parts[k].list->fill(*rec, rs, bound[k]);
                 m_rows.push_back(std::move(rec));
                 ++m_nCount;
                 rs.moveNext();

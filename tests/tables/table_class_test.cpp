@@ -328,6 +328,162 @@ TEST_F(TableClassTest, TransactionsOfTheWritesWithAStatementMadeToFail) {
     EXPECT_EQ(count(), 1);
 }
 
+// ---- the column-list forms on a record filled from three tables -------------------------------
+
+// FORM and FORM_SUB hold one record's columns; KIND lends a name through a join.
+#define FORM_KEY(C) C(Int32, nIDNo, -1)
+#define FORM_MAIN(C)                            \
+    C(Text, Label, {}, cols::column(u"cLabel")) \
+    C(Int16Wide, iWide, 0)                      \
+    C(Int32Text, nCode, 0)                      \
+    C(Text, KindName, {}, cols::joined(u"K2", u"cName", u"KIND"))
+#define FORM_SUB(C) C(Text, cNote, {})
+#define FORM_RECORD(C) FORM_KEY(C) FORM_MAIN(C) FORM_SUB(C)
+#define FORM_LIST(C) FORM_KEY(C) FORM_MAIN(C)
+#define FORM_SUB_LIST(C) FORM_KEY(C) FORM_SUB(C)
+
+class cD_FORM {
+public:
+    PK_RECORD_PROPERTIES(FORM_RECORD)
+    static const cols::RecordColumns<cD_FORM>& columns();
+    static const cols::RecordColumns<cD_FORM>& subColumns();
+
+private:
+    PK_RECORD_FIELDS(FORM_RECORD)
+};
+PK_DEFINE_RECORD_COLUMNS(cD_FORM, "FORM", cols::BaseScoped, cols::Numbers::Strict16, FORM_LIST)
+PK_DEFINE_RECORD_COLUMN_LIST(cD_FORM, subColumns, "FORM_SUB", cols::BaseScoped,
+                             cols::Numbers::Strict16, FORM_SUB_LIST)
+
+class cT_FORM : public tables::TableClass<cD_FORM> {
+public:
+    std::shared_ptr<cD_FORM> clsFORM(int32_t nIdx) const { return row(nIdx); }
+    // Every form of the base with its notes and kind name, once per distinct row.
+    int16_t iDataReadJoined() {
+        const auto& sub = cD_FORM::subColumns();
+        tables::Query<cD_FORM> q{
+            {{&columns(), columns().only({"nIDNo", "Label", "iWide", "nCode", "KindName"})},
+             {&sub, sub.only({"cNote"})}},
+            "FORM LEFT JOIN FORM_SUB ON FORM_SUB.iKyotenCd = FORM.iKyotenCd AND "
+            "FORM_SUB.iKyotenEb = FORM.iKyotenEb AND FORM_SUB.nIDNo = FORM.nIDNo "
+            "LEFT JOIN KIND AS K2 ON K2.nIDNo = FORM.iKind",
+            true,
+            "FORM.nIDNo"};
+        return readQuery(nullptr, tables::Example::None, q, [](tables::Conditions& w) {
+            w.equals("FORM.iKyotenCd", gKyotenCd).equals("FORM.iKyotenEb", gKyotenEb);
+        });
+    }
+    int16_t iDataInsert(const cD_FORM* cData) { return insertRecord(cData, true); }
+};
+
+class TableFormsTest : public tablestest::TableFixture {
+protected:
+    void SetUp() override {
+        db.exec(
+            "CREATE TABLE FORM (iKyotenCd SMALLINT NOT NULL, iKyotenEb SMALLINT NOT NULL, "
+            "nIDNo INT NOT NULL, cLabel NVARCHAR(20), iWide SMALLINT, nCode INT, iKind INT);"
+            "CREATE TABLE FORM_SUB (iKyotenCd SMALLINT NOT NULL, iKyotenEb SMALLINT NOT NULL, "
+            "nIDNo INT NOT NULL, cNote NVARCHAR(20));"
+            "CREATE TABLE KIND (nIDNo INT NOT NULL, cName NVARCHAR(20))");
+        TableFixture::SetUp();
+        ASSERT_EQ(t.iInit(ado), 0);
+    }
+    cT_FORM t;
+};
+
+TEST_F(TableFormsTest, RenamedWidenedTextAndJoinedPropertiesReadAndWriteThroughTheirColumns) {
+    cD_FORM r;
+    r.nIDNo(1);
+    r.Label(QStringLiteral("first"));
+    r.iWide(-300);
+    r.nCode(QStringLiteral("42"));
+    r.KindName(QStringLiteral("not written"));
+    r.cNote(QStringLiteral("not in FORM"));
+    ASSERT_EQ(t.iDataInsert(&r), 0) << t.sErrMsg().toStdString();
+    EXPECT_EQ(texts("SELECT nIDNo, cLabel, iWide, nCode, iKind FROM FORM"),
+              QStringList{"1|first|-300|42|NULL"});
+
+    db.exec(
+        "UPDATE FORM SET iKind = 7; INSERT INTO KIND VALUES (7, ' 往療 ');"
+        "INSERT INTO FORM_SUB VALUES (1, 1, 1, 'a'), (1, 1, 1, 'a'), (1, 1, 1, 'b');"
+        "INSERT INTO FORM VALUES (1, 1, 2, 'second', 5, 0, NULL), (2, 1, 3, 'other', 0, 0, 7)");
+    ASSERT_EQ(t.iDataReadJoined(), 0) << t.sErrMsg().toStdString();
+    QStringList got;
+    for (int32_t i = 0; i < t.nデータ数(); ++i) {
+        const auto f = t.clsFORM(i);
+        got << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                   .arg(f->nIDNo())
+                   .arg(f->Label())
+                   .arg(f->iWide())
+                   .arg(f->nCode(), f->KindName(), f->cNote());
+    }
+    // DISTINCT folds the repeated note; a form without a kind or a note reads them empty.
+    EXPECT_EQ(got,
+              (QStringList{"1|first|-300|42|往療|a", "1|first|-300|42|往療|b", "2|second|5|0||"}));
+}
+
+TEST(TableColumnForms, SettersThatDifferFromTheirFieldRefuseWhatItCannotHold) {
+    cD_FORM r;
+    EXPECT_EQ(r.nCode(), QStringLiteral("0"));
+    r.iWide(32767);
+    r.nCode(QStringLiteral("-2147483648"));
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        int error;
+    } const cases[] = {
+        {"16-bit field, 32-bit value too big", [&] { r.iWide(32768); }, 6},
+        {"16-bit field, 32-bit value too small", [&] { r.iWide(-32769); }, 6},
+        {"text that is no number", [&] { r.nCode(QStringLiteral("abc")); }, 13},
+        {"empty text", [&] { r.nCode(QString()); }, 13},
+        {"number beyond 32 bits", [&] { r.nCode(QStringLiteral("2147483648")); }, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.set();
+            ADD_FAILURE() << "accepted";
+        } catch (const vb::RuntimeError& e) {
+            EXPECT_EQ(e.number(), c.error);
+        }
+        EXPECT_EQ(r.iWide(), 32767);
+        EXPECT_EQ(r.nCode(), QStringLiteral("-2147483648"));
+    }
+}
+
+TEST(TableColumnForms, ListsNameTheirColumnsAndLookUpNamesFromOutside) {
+    const auto& main = cD_FORM::columns();
+    EXPECT_EQ(main.selectList(main.only({"Label", "KindName"})),
+              QStringLiteral("FORM.cLabel AS Label, K2.cName AS KindName"));
+    EXPECT_EQ(main.all(), main.only({"nIDNo", "Label", "iWide", "nCode"}));  // no joined value
+    EXPECT_EQ(main.joinedValues(), main.only({"KindName"}));
+    EXPECT_EQ(cD_FORM::subColumns().selectList(cD_FORM::subColumns().all()),
+              QStringLiteral("FORM_SUB.nIDNo AS nIDNo, FORM_SUB.cNote AS cNote"));
+    // By property or by column, letter case aside; anything else is unknown, not an error.
+    EXPECT_EQ(main.find("label"), main.indexOf("Label"));
+    EXPECT_EQ(main.find("CLABEL"), main.indexOf("Label"));
+    for (const char* name : {"cNote", "cName", "", "nIDNo;DROP"})
+        EXPECT_EQ(main.find(name), cols::ColumnList::kUnknown) << name;
+}
+
+TEST_F(TableFormsTest, AFieldTheStatementLacksFailsWithTheColumnsBeforeItFilled) {
+    db.exec("INSERT INTO FORM VALUES (1, 1, 4, ' four ', 3, 9, NULL)");
+    db::Recordset rs;
+    ASSERT_EQ(ado->iOpenRecSet(rs, "SELECT nIDNo, cLabel AS Label, nCode FROM FORM", 0, 1, 1), 0);
+    const auto& list = cD_FORM::columns();
+    cD_FORM r;
+    try {
+        list.fill(r, rs, list.all());
+        ADD_FAILURE() << "filled";
+    } catch (const vb::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 3265);
+    }
+    EXPECT_EQ(r.nIDNo(), 4);
+    EXPECT_EQ(r.Label(), QStringLiteral("four"));
+    EXPECT_EQ(r.iWide(), 0);
+    EXPECT_EQ(r.nCode(), QStringLiteral("0"));
+}
+
 TEST(TableNullConverters, NullAndWhatDoesNotConvertGiveTheEmptyValue) {
     EXPECT_EQ(cT_SAMPLE::sNullToStr(QVariant()), QString());
     EXPECT_EQ(cT_SAMPLE::sNullToStr(QVariant(12)), QStringLiteral("12"));

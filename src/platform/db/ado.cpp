@@ -113,10 +113,13 @@ void Recordset::open(const QString& source, Connection& connection, CursorType c
     connection_ = &connection;
     connectionAlive_ = connection.aliveToken();
     fields_.clear();
-    for (size_t i = 0; i < columns_.size(); ++i)
+    foldedNames_.clear();
+    for (size_t i = 0; i < columns_.size(); ++i) {
         fields_.push_back(std::make_unique<Field>(columns_[i].name, columns_[i].type,
                                                   columns_[i].definedSize, this,
                                                   static_cast<int>(i)));
+        foldedNames_.push_back(text::foldName(columns_[i].name));
+    }
     // Updatable only when every column comes from one table.
     updateTable_.clear();
     if (lock != adLockReadOnly && !columns_.empty()) {
@@ -135,6 +138,7 @@ void Recordset::close() {
     if (!open_) raiseAdo(adoerr::ObjectClosed);
     open_ = false;
     fields_.clear();
+    foldedNames_.clear();
     columns_.clear();
     rows_.reset(0);
     editBuffer_.clear();
@@ -234,10 +238,18 @@ Field& Recordset::field(int index) {
 }
 
 int Recordset::indexOf(const QString& name) const {
+    requireOpen();
     const QString key = text::foldName(name);
-    for (size_t i = 0; i < fields_.size(); ++i)
-        if (text::foldName(fields_[i]->name()) == key) return static_cast<int>(i);
+    for (size_t i = 0; i < foldedNames_.size(); ++i)
+        if (foldedNames_[i] == key) return static_cast<int>(i);
     return -1;
+}
+
+QVariant Recordset::valueAt(int index) const {
+    requireCurrent();
+    if (index < 0 || index >= static_cast<int>(columns_.size())) raiseAdo(adoerr::ItemNotFound);
+    if (editMode_ != adEditNone) return editBuffer_.at(static_cast<size_t>(index));
+    return rows_.value(static_cast<size_t>(pos_), index);
 }
 
 Field& Recordset::field(const QString& name) {

@@ -180,6 +180,13 @@ public:
     Field& field(const QString& name);  // case- and width-insensitive; raises 3265 when unknown
     QVariant value(const QString& name) { return field(name).value(); }
     QVariant value(int index) { return field(index).value(); }
+    // The position of the field of that name (case- and width-insensitive; the names are
+    // folded once per result), or -1.
+    int indexOf(const QString& name) const;
+    // The current row's value of field `index`, as value(index) without the Field object:
+    // for reads that bound their fields once. Raises 3265 for an index out of range (-1
+    // included).
+    QVariant valueAt(int index) const;
 
     // Updatable recordsets (lock other than read-only on a single-table SELECT).
     void addNew();
@@ -201,7 +208,6 @@ private:
     void requireCurrent() const;
     void requireUpdatable() const;
     void finishEdit();  // an edit in progress is written before moving on
-    int indexOf(const QString& name) const;
 
     CursorLocation cursorLocation_ = adUseServer;
     CursorType cursorType_ = adOpenForwardOnly;
@@ -213,6 +219,7 @@ private:
     std::weak_ptr<const char> connectionAlive_;
     Connection* liveConnection() const;  // null when the connection is gone or closed
     std::vector<std::unique_ptr<Field>> fields_;
+    std::vector<QString> foldedNames_;  // the fields' names folded, by position
     std::vector<ColumnInfo> columns_;
     RowStore rows_;
     int64_t rowCount() const { return static_cast<int64_t>(rows_.rowCount()); }
