@@ -100,6 +100,8 @@ enum Opt : uint32_t {
     NoColumn = 1u << 6,
     // A 16-bit column of a Strict16 list that reads a value out of range as 0 (iNullToInt).
     Lenient = 1u << 7,
+    // An empty text is written as NULL by the INSERT; the UPDATE writes it as it is.
+    NullOnInsert = 1u << 9,
 };
 // Width of a FixedText column (or a text column's known width), as an option.
 constexpr uint32_t width(int n) { return static_cast<uint32_t>(n) << 16; }
@@ -323,7 +325,9 @@ Statement RecordColumns<R>::insert(const R& r, const QString& pcName) const {
             values << QStringLiteral("GetDate()");
         } else {
             values << QStringLiteral("?");
-            s.parameters.push_back(written(r, i, pcName));
+            QVariant v = written(r, i, pcName);
+            if (c.has(NullOnInsert) && v.toString().isEmpty()) v = QVariant();
+            s.parameters.push_back(std::move(v));
         }
     }
     s.sql = QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (") +

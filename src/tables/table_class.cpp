@@ -154,8 +154,17 @@ int16_t TableCore::writeFrame(bool present, bool needsName, bool ownTransaction,
                               const std::function<cols::Statement(const QString&)>& build,
                               const std::function<int16_t()>& after,
                               const std::function<void()>& succeeded) {
+    return writeSteps(present, needsName, ownTransaction,
+                      {{[&](const QString& pcName, int32_t) { return build(pcName); }}}, after,
+                      succeeded);
+}
+
+int16_t TableCore::writeSteps(bool present, bool needsName, bool ownTransaction,
+                              const std::vector<WriteStep>& steps,
+                              const std::function<int16_t()>& after,
+                              const std::function<void()>& succeeded, const QString& invalidName) {
     if (!present) {
-        m_sErrMsg = invalidText();
+        m_sErrMsg = invalidText(invalidName);
         return -1;
     }
     QString pcName;
@@ -164,43 +173,56 @@ int16_t TableCore::writeFrame(bool present, bool needsName, bool ownTransaction,
         return -1;
     }
     cT_ADODB* con = nullptr;
-    cols::Statement statement;
-    if (const auto f = errtrap::trap([&] {
-            con = &ado();
-            statement = build(pcName);
-        })) {
+    if (const auto f = errtrap::trap([&] { con = &ado(); })) {
         m_sErrMsg = errtrap::errorForm(*f);
         return -1;
     }
+    if (steps.empty() && !after) return 0;
 
-    if (ownTransaction && con->iBeginTrans() != 0) {
-        m_sErrMsg = con->sErrMsg();
-        return -1;
-    }
-    const auto rollBack = [&] {
-        if (ownTransaction) (void)con->iRollback();
-        return int16_t(-1);
+    bool open = false;  // an own transaction is open
+    const auto begin = [&] {
+        if (!ownTransaction) return true;
+        if (con->iBeginTrans() != 0) {
+            m_sErrMsg = con->sErrMsg();
+            return false;
+        }
+        open = true;
+        return true;
     };
-    int16_t status = 0;
+    const auto commit = [&] {
+        if (!open) return true;
+        if (con->iCommitTrans() != 0) {
+            m_sErrMsg = con->sErrMsg();
+            return false;
+        }
+        open = false;
+        return true;
+    };
+    if (!begin()) return -1;
+    bool ok = true;
     if (const auto f = errtrap::trap([&] {
-            if (con->iExecSql(statement.sql, nullptr, statement.parameters) != 0) {
-                m_sErrMsg = con->sErrMsg();
-                status = -1;
-                return;
+            int32_t rows = -1;
+            for (size_t i = 0; i < steps.size() && ok; ++i) {
+                const cols::Statement statement = steps[i].build(pcName, rows);
+                rows = 0;
+                if (!statement.sql.isEmpty() &&
+                    con->iExecSql(statement.sql, &rows, statement.parameters) != 0) {
+                    m_sErrMsg = con->sErrMsg();
+                    ok = false;
+                } else if (steps[i].commitAfter && i + 1 < steps.size()) {
+                    ok = commit() && begin();
+                }
             }
-            if (after && after() != 0) {
-                status = -1;
-                return;
-            }
-            if (ownTransaction && con->iCommitTrans() != 0) {
-                m_sErrMsg = con->sErrMsg();
-                status = -1;
-            }
+            if (ok && after && after() != 0) ok = false;
+            if (ok) ok = commit();
         })) {
         m_sErrMsg = errtrap::errorForm(*f);
-        return rollBack();
+        ok = false;
     }
-    if (status != 0) return rollBack();
+    if (!ok) {
+        if (open) (void)con->iRollback();
+        return -1;
+    }
     if (succeeded) succeeded();
     return 0;
 }

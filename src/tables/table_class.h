@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -79,6 +80,17 @@ private:
 };
 QString currentComputerName();
 
+// One statement of a write of several (writeSteps).
+struct WriteStep {
+    // Builds the statement when its turn comes (after the steps before it succeeded),
+    // from this computer's name and the rows the step before affected (-1 for the first);
+    // a statement without text runs nothing and affects no row.
+    std::function<cols::Statement(const QString& pcName, int32_t rowsBefore)> build;
+    // With a transaction of the write's own: commit after this step and begin another
+    // before the next, so that the steps before stay written whatever follows.
+    bool commitAfter = false;
+};
+
 // The parts of a table class that do not depend on its record type.
 class TableCore {
 public:
@@ -92,8 +104,15 @@ protected:
     explicit TableCore(QString table) : m_table(std::move(table)) {}
     ~TableCore() = default;
 
-    // The text of an absent record: "<TABLE>が無効です。".
-    QString invalidText() const { return m_table + QStringLiteral("が無効です。"); }
+    // The text of an absent record: "<TABLE>が無効です。", or with the name the class gives
+    // instead of its table's (for every operation, or for one).
+    QString invalidText(const QString& name = {}) const {
+        return (!name.isEmpty()            ? name
+                : !m_invalidName.isEmpty() ? m_invalidName
+                                           : m_table) +
+               QStringLiteral("が無効です。");
+    }
+    void setInvalidName(const QString& name) { m_invalidName = name; }
     // The wrapper given to iInit; raises 91 when there is none.
     cT_ADODB& ado() const;
 
@@ -132,7 +151,18 @@ protected:
                        const std::function<int16_t()>& after = {},
                        const std::function<void()>& succeeded = {});
 
+    // The write frame over several statements, run in their order: the first failure ends the
+    // write (-1 with its text; the open own transaction rolled back, the steps before it left
+    // to the caller without one). No step: the checks alone, nothing begun. `invalidName`
+    // names the absent record when the class's usual name does not.
+    int16_t writeSteps(bool present, bool needsName, bool ownTransaction,
+                       const std::vector<WriteStep>& steps,
+                       const std::function<int16_t()>& after = {},
+                       const std::function<void()>& succeeded = {},
+                       const QString& invalidName = {});
+
     QString m_table;
+    QString m_invalidName;
     QString m_sErrMsg;
     std::shared_ptr<cT_ADODB> m_cADO;
     int32_t m_nCount = 0;
@@ -186,12 +216,18 @@ protected:
     const Columns& columns() const { return m_columns; }
 
     // Record `nIdx` of the last read, itself (not a copy). An index outside 0 to
-    // nデータ数 − 1 raises run-time error 9.
+    // nデータ数 − 1 raises run-time error 9 (with keepRowsWhenNoneFound: outside the records
+    // held).
     std::shared_ptr<Rec> row(int32_t nIdx) const {
-        if (nIdx < 0 || nIdx >= m_nCount || nIdx >= int32_t(m_rows.size()))
+        const int32_t held = int32_t(m_rows.size());
+        if (nIdx < 0 || nIdx >= (m_keepRowsWhenNoneFound ? held : std::min(m_nCount, held)))
             vb::raise(vb::err::SubscriptOutOfRange);
         return m_rows[size_t(nIdx)];
     }
+
+    // A read that finds no row keeps the records of the read before: nデータ数 becomes 0,
+    // and the row getter still gives them by their index until a read finds rows.
+    void keepRowsWhenNoneFound() { m_keepRowsWhenNoneFound = true; }
 
     // The read pipeline: SELECT the chosen columns FROM the table WHERE the conditions that
     // `conditions` adds, ORDER BY `orderBy` (none when empty); on success the held records
@@ -239,8 +275,12 @@ protected:
             std::vector<typename Columns::Bound> bound;
             for (const ReadPart<Rec>& p : query.parts)
                 bound.push_back(p.list->bind(rs, p.selection));
-            clearRows();
+            if (m_keepRowsWhenNoneFound)
+                m_nCount = 0;
+            else
+                clearRows();
             while (!rs.eof()) {
+                if (m_nCount == 0) m_rows.clear();
                 auto rec = std::make_shared<Rec>();
                 for (size_t k = 0; k < bound.size(); ++k)
                     query.parts[k].list->fill(*rec, rs, bound[k]);
@@ -343,6 +383,7 @@ private:
 
     const Columns& m_columns;
     std::vector<std::shared_ptr<Rec>> m_rows;
+    bool m_keepRowsWhenNoneFound = false;
 };
 
 }  // namespace tables
