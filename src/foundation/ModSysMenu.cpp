@@ -97,4 +97,24 @@ int16_t iReadLoginUserFile() {
     }
 }
 
+QString csGetLoginId() {
+    const QString prefix = QStringLiteral("[LoginId]=");
+    try {
+        vb::InputReader reader(loginUserPath());
+        QString id;
+        while (!reader.eof()) {
+            const QString item = reader.read();
+            if (item.startsWith(prefix, Qt::CaseSensitive)) {
+                id = item.mid(prefix.size());
+                break;
+            }
+        }
+        reader.close();
+        return id;
+    } catch (const std::exception&) {
+        showReadError();
+        return QStringLiteral("-1");
+    }
+}
+
 }  // namespace ModSysMenu

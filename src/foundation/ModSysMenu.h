@@ -29,4 +29,9 @@ int16_t iLoadLoginUser();
 // failure keep their values.
 int16_t iReadLoginUserFile();
 
+// The login id alone, for the delete logs: the rest of the file's first item that begins with
+// "[LoginId]=", "" when there is none; "-1" after the message above when the file is missing
+// or cannot be read.
+QString csGetLoginId();
+
 }  // namespace ModSysMenu

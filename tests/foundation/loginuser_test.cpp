@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "foundation/ModSysMenu.h"
 #include "foundation/globals.h"
 #include "platform/ui/msgbox.h"
@@ -133,6 +135,29 @@ TEST(LoginUser, ReadFileDirectly) {
     EXPECT_EQ(ModSysMenu::iReadLoginUserFile(), 0);
     EXPECT_EQ(gLoginUser.Kubun, 1);
     EXPECT_TRUE(script.shown().empty());
+}
+
+// The login id alone, as the delete logs record it: the first "[LoginId]=" item, whatever
+// else the file holds; "" without one; "-1" after the box when there is no file.
+TEST(LoginUser, LoginIdForTheDeleteLogs) {
+    testsupport::TempProgramFolder folder;
+    ui::MsgBoxScript script;
+    struct Case {
+        const char* content;
+        const char* id;
+    } const cases[] = {
+        {"[Name]=x,[LoginId]=u01,[AccessLevel]=99999\r\n[LoginId]=u02\r\n", "u01"},
+        {"[LoginId]=\r\n", ""},
+        {"[loginid]=lower\r\n[Name]=x\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        folder.write("loginuser.qov", QString::fromUtf8(c.content));
+        EXPECT_EQ(ModSysMenu::csGetLoginId(), QString::fromUtf8(c.id)) << c.content;
+    }
+    EXPECT_TRUE(script.shown().empty());
+    QFile::remove(folder.file("loginuser.qov"));
+    EXPECT_EQ(ModSysMenu::csGetLoginId(), QString("-1"));
+    expectReadErrorShown(script);
 }
 
 TEST(LoginUser, ClearSetsDatesToZeroText) {
