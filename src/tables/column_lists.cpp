@@ -1,20 +1,25 @@
 #include "tables/column_lists.h"
 
 #include "foundation/typRiyousha.h"
+#include "tables/cD_CAREMANE.h"
 #include "tables/cD_CORP.h"
 #include "tables/cD_CORP_SUB.h"
+#include "tables/cD_DOCTOR.h"
 #include "tables/cD_Kyoten.h"
 #include "tables/cD_PARKING.h"
 #include "tables/cD_RIYOUSHA.h"
 #include "tables/cD_SHINSEISYO.h"
+#include "tables/cD_SISETSU.h"
+#include "tables/cD_SOUDAN.h"
 
 namespace tables {
 
 std::vector<const cols::ColumnList*> allColumnLists() {
     return {
-        &typRiyousha::columns(), &cD_CORP::columns(),   &cD_CORP_SUB::columns(),
-        &cD_PARKING::columns(),  &cD_Kyoten::columns(), &cD_SHINSEISYO::columns(),
-        &cD_RIYOUSHA::columns(),
+        &typRiyousha::columns(), &cD_CORP::columns(),     &cD_CORP_SUB::columns(),
+        &cD_PARKING::columns(),  &cD_Kyoten::columns(),   &cD_SHINSEISYO::columns(),
+        &cD_RIYOUSHA::columns(), &cD_CAREMANE::columns(), &cD_DOCTOR::columns(),
+        &cD_SISETSU::columns(),  &cD_SOUDAN::columns(),
     };
 }
 

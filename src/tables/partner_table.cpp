@@ -1,0 +1,44 @@
+#include "tables/partner_table.h"
+
+#include "foundation/globals.h"
+#include "foundation/modSysIni.h"
+#include "platform/vb/convert.h"
+
+namespace tables::partners {
+
+namespace {
+QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+}  // namespace
+
+IdRange currentIdRange() {
+    const QString base = twoDigits(gKyotenCd) + twoDigits(gKyotenEb);
+    IdRange r;
+    r.start = (base + QStringLiteral("0000")).toInt();
+    r.first = (base + QStringLiteral("0001")).toInt();
+    r.last = (base + QStringLiteral("9999")).toInt();
+    r.prefix = QString::number(gKyotenCd) + twoDigits(gKyotenEb);
+    return r;
+}
+
+QString currentBaseCondition() {
+    return QStringLiteral("iKyotenCd = %1 AND iKyotenEb = %2").arg(gKyotenCd).arg(gKyotenEb);
+}
+
+QString patientJoin() {
+    return QStringLiteral(
+        " FROM RIYOUSHA LEFT JOIN RIYOUSHA_SUB ON RIYOUSHA.iKyotenCd = RIYOUSHA_SUB.iKyotenCd AND "
+        "RIYOUSHA.iKyotenEb = RIYOUSHA_SUB.iKyotenEb AND RIYOUSHA.nIDNo = RIYOUSHA_SUB.nIDNo");
+}
+
+QString rangeFullText() { return QStringLiteral("データ登録の上限に達しました"); }
+
+double dNullToDbl(const QVariant& v) {
+    if (modSysIni::isNullValue(v)) return 0;
+    try {
+        return vb::CDbl(v);
+    } catch (const vb::RuntimeError&) {
+        return 0;
+    }
+}
+
+}  // namespace tables::partners
