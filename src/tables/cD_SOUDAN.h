@@ -51,11 +51,16 @@
     C(Text, SISETSUSHAMEIKANA, {}, cols::joined(u"SISETSU", u"cShameiKana1")) \
     C(Text, SISETSUSHAMEI, {}, cols::joined(u"SISETSU", u"cShamei1"))
 
+// The list read takes the discontinued flag through the 16-bit converter: a value beyond 16
+// bits reads as 0 there (the key read keeps it).
+#define SOUDAN_LIST_FLAG(C) C(Int16, iChusiFlg, -1, cols::Lenient)
+
 class cD_SOUDAN {
 public:
     PK_RECORD_PROPERTIES(SOUDAN_COLUMNS)
 
     static const cols::RecordColumns<cD_SOUDAN>& columns();
+    static const cols::RecordColumns<cD_SOUDAN>& listFlagColumns();
 
 private:
     PK_RECORD_FIELDS(SOUDAN_COLUMNS)

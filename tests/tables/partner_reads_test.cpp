@@ -333,6 +333,14 @@ TEST_F(PartnerReadsTest, Consultants) {
     EXPECT_EQ(r->cSmileCd(), QString());
     EXPECT_EQ(t.clsSOUDAN(1)->SISETSUSHAMEI(), QString());
 
+    // The list reads the flag in 16 bits, the key read in 32.
+    db.exec("UPDATE SOUDAN SET iChusiFlg = 40000 WHERE nIDNo = 3010001");
+    e.nIDNo(3010001);
+    ASSERT_EQ(t.iDataReadGrid(&e), 0);
+    EXPECT_EQ(t.clsSOUDAN(0)->iChusiFlg(), 0);
+    ASSERT_EQ(t.iDataRead(&e), 0);
+    EXPECT_EQ(t.clsSOUDAN(0)->iChusiFlg(), 40000);
+
     e.nIDNo(-1);
     ASSERT_EQ(t.iDataRead(&e), 0);
     EXPECT_EQ(t.nデータ数(), 0);
