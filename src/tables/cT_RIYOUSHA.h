@@ -45,7 +45,39 @@ public:
     // Whether "WENK.QOV" is beside the program (an ordinary file; its content is not read).
     static bool registrationCategoryOn();
 
+    // ---- writes (cT_RIYOUSHA_write.cpp) ----
+    // Each takes eOptions (not used) and bTransactionFlg: true, a transaction of its own;
+    // false, the statements run as the connection stands (inside the caller's transaction).
+    // 0, or -1 with the reason in sErrMsg. Values travel as parameters; a date field's empty
+    // text is written as Null, any other as 'yyyy/mm/dd'.
+
+    // A new patient of the current base under cData's nIDNo, in three statements; with
+    // "WENK.QOV" the person code is settled first (a same person's code taken over, or a
+    // new one drawn) and iTourokuKbn written. cData's cFMCode receives the code (0: none).
+    int16_t iDataInsert(cD_RIYOUSHA* cData, int32_t eOptions = 0, bool bTransactionFlg = true);
+    // The whole patient row of cData's nIDNo in the current base. An id without a row is
+    // refused (-1, naming the id).
+    int16_t iDataUpdate(const cD_RIYOUSHA* cData, int32_t eOptions = 0,
+                        bool bTransactionFlg = true);
+    // The same without iTourokuKbn, the four cSyoumei* fields, cMasByoumei, the two
+    // tShinsatsuDay and the map pictures.
+    int16_t iDataUpdateDifferentBase(const cD_RIYOUSHA* cData, int32_t eOptions = 0,
+                                     bool bTransactionFlg = true);
+    // The patient and its rows in RIYOUSHA_SUB, RIYOUSHA_DOUI_REC, STANDARD,
+    // RIYOUSHA_JIYUU_MEISAI, RIYOUSHA_MAP and KANJA_KOUZA; a RIYOUSHA_DELETE_LOG row (with
+    // the login id of "loginuser.qov") when a patient row went. Consent records stay.
+    int16_t iData削除(const cD_RIYOUSHA* cData, int32_t eOptions = 0, bool bTransactionFlg = true);
+    // The row of cData's nBeforeIDNo copied under its nIDNo (nAfterIDNo from cData; the
+    // computer's name and clock stamped). A source that does not exist is refused.
+    int16_t iDataInsert_R75(const cD_RIYOUSHA* cData, int32_t eOptions = 0,
+                            bool bTransactionFlg = true);
+    // The highest branch number (last two digits) among the current base's ids that share
+    // the stem of nKirikaeMaeIDNo (its digits but the last two); 0 when none, -1 on failure.
+    int32_t iGetMaxKirikaeEdNo(const int32_t& nKirikaeMaeIDNo);
+
 private:
+    // The writes' statements over a choice of the record's fields (cT_RIYOUSHA_write.cpp).
+    int16_t updateSteps(const cD_RIYOUSHA* cData, bool bTransactionFlg, bool reduced);
     class GridRow;
     // The record fields that the configurable list fills.
     cols::Selection recordFields() const;

@@ -1,0 +1,234 @@
+// The patient writes: value forms, the three statements of the insert and of the full and
+// reduced update inside or outside a transaction, the refusal of a missing id, the cascade
+// delete with its log, the branch number and the age-75 copy.
+#include <gtest/gtest.h>
+
+#include "platform/ui/msgbox.h"
+#include "table_fixture.h"
+#include "tables/cT_RIYOUSHA.h"
+
+namespace {
+
+class PatientWriteTest : public tablestest::TableFixture {
+protected:
+    void SetUp() override {
+        TableFixture::SetUp();
+        ASSERT_EQ(t.iInit(ado), 0);
+        db.programFolder()->write("loginuser.qov", "[LoginId]=u01\r\n");
+    }
+    // A patient with a few fields of each kind set.
+    cD_RIYOUSHA patient(int32_t id) {
+        cD_RIYOUSHA r;
+        r.nIDNo(id);
+        r.cName(QStringLiteral("O'Brien 山田"));
+        r.tBirthday(QStringLiteral("2024/4/1"));
+        r.cSetaiMail1(QStringLiteral("a@example.jp"));
+        r.cSyoumeiName(QStringLiteral("証明"));
+        r.cMasByoumei(QStringLiteral("病名"));
+        r.iSejutsuKubun(0);
+        return r;
+    }
+    QString value(const QString& column, int id = 7, int eb = 1) {
+        const QVariant v = db.queryValue(QStringLiteral("SELECT %1 FROM RIYOUSHA WHERE nIDNo = %2 "
+                                                        "AND iKyotenEb = %3")
+                                             .arg(column)
+                                             .arg(id)
+                                             .arg(eb));
+        return v.isNull() ? QStringLiteral("NULL") : v.toString();
+    }
+    int count(const QString& table) {
+        return db.queryValue(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+    }
+    void plant(const QString& when) {
+        db.exec(QStringLiteral("CREATE TRIGGER planted ") + when +
+                QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'planted failure'); END"));
+    }
+    cT_RIYOUSHA t;
+    ui::MsgBoxScript boxes;
+};
+
+TEST_F(PatientWriteTest, InsertWritesEachValueInItsForm) {
+    cD_RIYOUSHA r = patient(7);
+    r.cFMCode(99);
+    r.tShinsatsuDay1(QStringLiteral("2024/4/1"));
+    ASSERT_EQ(t.iDataInsert(&r), 0) << t.sErrMsg().toStdString();
+    const struct {
+        const char* column;
+        const char* stored;
+    } cases[] = {
+        {"cName", "O'Brien 山田"},  // a quote stays one quote
+        {"iSex", "-1"},             // the record's -1 default is written
+        {"iRoomAnbunUmu", "-1"},
+        {"nTantou10", "-1"},
+        {"tBirthday", "2024/04/01 00:00:00"},  // reformatted
+        {"tExpireDay", "NULL"},                // empty date
+        {"tHatsubyou", ""},                    // a text: empty stays empty
+        {"cSetaiMail1", "a@example.jp"},       // the insert writes the mails too
+        {"cFMCode", "0"},                      // no person code without WENK.QOV
+        {"cPcName", "PC-1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(value(c.column), QString::fromUtf8(c.stored)) << c.column;
+    EXPECT_EQ(r.cFMCode(), 0);
+    EXPECT_NE(value("tUpDateTime"), "NULL");
+    EXPECT_NE(value("tShinsatsuDay1"), "NULL");
+}
+
+TEST_F(PatientWriteTest, InsertFailingInItsSecondStatement) {
+    plant("BEFORE UPDATE OF iAnbunUmu ON RIYOUSHA");
+    cD_RIYOUSHA r = patient(7);
+    EXPECT_EQ(t.iDataInsert(&r, 0, true), -1);
+    EXPECT_TRUE(t.sErrMsg().contains(u"planted failure"));
+    EXPECT_EQ(count("RIYOUSHA"), 0);
+    // Without its own transaction, the first statement's row stays.
+    EXPECT_EQ(t.iDataInsert(&r, 0, false), -1);
+    EXPECT_EQ(value("cName"), QStringLiteral("O'Brien 山田"));
+    EXPECT_EQ(value("tBirthday"), "NULL");
+}
+
+TEST_F(PatientWriteTest, InsertInsideTheCallersTransaction) {
+    cD_RIYOUSHA r = patient(7);
+    ASSERT_EQ(ado->iBeginTrans(), 0);
+    ASSERT_EQ(t.iDataInsert(&r, 0, false), 0);
+    ASSERT_EQ(ado->iRollback(), 0);
+    EXPECT_EQ(count("RIYOUSHA"), 0);
+}
+
+TEST_F(PatientWriteTest, FullAndReducedUpdate) {
+    cD_RIYOUSHA r = patient(7);
+    ASSERT_EQ(t.iDataInsert(&r), 0);
+    gKyotenEb = 2;  // the same id in another base
+    ASSERT_EQ(t.iDataInsert(&r), 0);
+    gKyotenEb = 1;
+
+    r.cName(QStringLiteral("全"));
+    r.tBirthday(QString());
+    r.cSyoumeiName(QStringLiteral("新証明"));
+    r.cMasByoumei(QStringLiteral("新病名"));
+    r.iTourokuKbn(5);
+    ASSERT_EQ(t.iDataUpdate(&r), 0) << t.sErrMsg().toStdString();
+    EXPECT_EQ(value("cName"), QStringLiteral("全"));
+    EXPECT_EQ(value("tBirthday"), "NULL");
+    EXPECT_EQ(value("cSyoumeiName"), QStringLiteral("新証明"));
+    EXPECT_EQ(value("cMasByoumei"), QStringLiteral("新病名"));
+    EXPECT_EQ(value("iTourokuKbn"), "NULL");  // without WENK.QOV, not written
+    EXPECT_EQ(value("cName", 7, 2), QStringLiteral("O'Brien 山田"));
+
+    db.programFolder()->write("WENK.QOV", "");
+    r.cName(QStringLiteral("減"));
+    r.cSyoumeiName(QStringLiteral("x"));
+    r.cMasByoumei(QStringLiteral("x"));
+    r.tShinsatsuDay1(QStringLiteral("2025/1/2"));
+    ASSERT_EQ(t.iDataUpdateDifferentBase(&r), 0) << t.sErrMsg().toStdString();
+    EXPECT_EQ(value("cName"), QStringLiteral("減"));
+    EXPECT_EQ(value("cSyoumeiName"), QStringLiteral("新証明"));
+    EXPECT_EQ(value("cMasByoumei"), QStringLiteral("新病名"));
+    EXPECT_EQ(value("tShinsatsuDay1"), "NULL");
+    EXPECT_EQ(value("iTourokuKbn"), "NULL");
+    ASSERT_EQ(t.iDataUpdate(&r), 0);
+    EXPECT_EQ(value("iTourokuKbn"), "5");
+    EXPECT_EQ(value("tShinsatsuDay1"), "2025/01/02 00:00:00");
+}
+
+TEST_F(PatientWriteTest, AnUpdateOfAnIdWithoutARowIsRefused) {
+    cD_RIYOUSHA r = patient(404);
+    for (bool reduced : {false, true}) {
+        const int16_t rc = reduced ? t.iDataUpdateDifferentBase(&r) : t.iDataUpdate(&r);
+        EXPECT_EQ(rc, -1);
+        EXPECT_TRUE(t.sErrMsg().contains(u"404")) << t.sErrMsg().toStdString();
+    }
+    EXPECT_EQ(t.iDataUpdate(nullptr), -1);
+    EXPECT_EQ(t.sErrMsg(), QStringLiteral("RIYOUSHAが無効です。"));
+}
+
+TEST_F(PatientWriteTest, AnUpdateFailingInItsThirdStatement) {
+    cD_RIYOUSHA r = patient(7);
+    ASSERT_EQ(t.iDataInsert(&r), 0);
+    plant("BEFORE UPDATE OF iAnbunUmu ON RIYOUSHA");
+    r.cName(QStringLiteral("新"));
+    r.cAdress1(QStringLiteral("住所"));
+    EXPECT_EQ(t.iDataUpdate(&r, 0, true), -1);
+    EXPECT_EQ(value("cName"), QStringLiteral("O'Brien 山田"));
+    EXPECT_EQ(t.iDataUpdate(&r, 0, false), -1);
+    EXPECT_EQ(value("cName"), QStringLiteral("新"));
+    EXPECT_EQ(value("cAdress1"), QStringLiteral("住所"));
+}
+
+TEST_F(PatientWriteTest, DeleteCascadesAndLogsOnlyADeletedPatient) {
+    cD_RIYOUSHA r = patient(7);
+    ASSERT_EQ(t.iDataInsert(&r), 0);
+    for (int eb : {1, 2}) {
+        const QVariant e = eb;
+        db.insert("RIYOUSHA_SUB", {{"iKyotenCd", 1}, {"iKyotenEb", e}, {"nIDNo", 7}});
+        db.insert("RIYOUSHA_DOUI_REC", {{"iKyotenCd", 1}, {"iKyotenEb", e}, {"nIDNo", 7}});
+        db.insert("STANDARD", {{"iKyotenCd", 1}, {"iKyotenEb", e}, {"nIDRiyoushaNo", 7}});
+        db.insert("RIYOUSHA_JIYUU_MEISAI", {{"iKyotenCd", 1}, {"iKyotenEb", e}, {"nKanjaCd", 7}});
+        db.insert("RIYOUSHA_MAP", {{"iKyotenCd", 1}, {"iKyotenEb", e}, {"nIDNo", 7}});
+        db.insert("KANJA_KOUZA", {{"iKyotenCd", 1}, {"iKyotenEb", e}, {"iKanjaID", 7}});
+    }
+    cD_RIYOUSHA asPassed;
+    asPassed.nIDNo(7);
+    ASSERT_EQ(t.iData削除(&asPassed), 0) << t.sErrMsg().toStdString();
+    for (const char* table : {"RIYOUSHA", "RIYOUSHA_SUB", "RIYOUSHA_DOUI_REC", "STANDARD",
+                              "RIYOUSHA_JIYUU_MEISAI", "RIYOUSHA_MAP", "KANJA_KOUZA"})
+        EXPECT_EQ(count(table), QString(table) == "RIYOUSHA" ? 0 : 1) << table;
+    EXPECT_EQ(texts("SELECT iKyotenCd, iKyotenEb, nIDNo, cName, iSejutsuKubun, deleteLoginID "
+                    "FROM RIYOUSHA_DELETE_LOG"),
+              QStringList{"1|1|7||-1|u01"});
+    // Nothing left to delete: no log row.
+    ASSERT_EQ(t.iData削除(&asPassed), 0);
+    EXPECT_EQ(count("RIYOUSHA_DELETE_LOG"), 1);
+}
+
+TEST_F(PatientWriteTest, ADeleteFailingAtTheAccountsUndoesEverythingInItsTransaction) {
+    cD_RIYOUSHA r = patient(7);
+    ASSERT_EQ(t.iDataInsert(&r), 0);
+    db.insert("KANJA_KOUZA", {{"iKyotenCd", 1}, {"iKyotenEb", 1}, {"iKanjaID", 7}});
+    plant("BEFORE DELETE ON KANJA_KOUZA");
+    EXPECT_EQ(t.iData削除(&r, 0, true), -1);
+    EXPECT_EQ(count("RIYOUSHA"), 1);
+    EXPECT_EQ(count("RIYOUSHA_DELETE_LOG"), 0);
+    EXPECT_EQ(t.iData削除(&r, 0, false), -1);
+    EXPECT_EQ(count("RIYOUSHA"), 0);
+    EXPECT_EQ(count("RIYOUSHA_DELETE_LOG"), 1);
+    EXPECT_EQ(count("KANJA_KOUZA"), 1);
+}
+
+TEST_F(PatientWriteTest, BranchNumberOfAStem) {
+    for (int id : {300, 301, 305, 3, 30})
+        db.insert("RIYOUSHA", {{"iKyotenCd", 1}, {"iKyotenEb", 1}, {"nIDNo", id}});
+    db.insert("RIYOUSHA", {{"iKyotenCd", 1}, {"iKyotenEb", 2}, {"nIDNo", 309}});
+    db.insert("RIYOUSHA", {{"iKyotenCd", 1}, {"iKyotenEb", 1}, {"nIDNo", 1200}});
+    const struct {
+        int32_t given;
+        int32_t branch;
+    } cases[] = {{301, 5}, {399, 5}, {1234, 0}, {12345, 0}, {1299, 0}};
+    for (const auto& c : cases) EXPECT_EQ(t.iGetMaxKirikaeEdNo(c.given), c.branch) << c.given;
+    EXPECT_EQ(t.iGetMaxKirikaeEdNo(12), -1);
+    EXPECT_EQ(t.iGetMaxKirikaeEdNo(1), -1);
+}
+
+TEST_F(PatientWriteTest, TheAge75CopyUnderANewId) {
+    cD_RIYOUSHA r = patient(300);
+    r.tExpireDay(QStringLiteral("2024/5/1"));
+    r.cFMCode(0);
+    ASSERT_EQ(t.iDataInsert(&r), 0);
+    cD_RIYOUSHA c;
+    c.nIDNo(301);
+    c.nBeforeIDNo(300);
+    c.nAfterIDNo(9);
+    ASSERT_EQ(t.iDataInsert_R75(&c), 0) << t.sErrMsg().toStdString();
+    EXPECT_EQ(value("cName", 301), QStringLiteral("O'Brien 山田"));
+    EXPECT_EQ(value("nAfterIDNo", 301), "9");
+    EXPECT_EQ(value("tExpireDay", 301), "NULL");
+    EXPECT_EQ(value("cPcName", 301), "PC-1");
+    EXPECT_EQ(value("nAfterIDNo", 300), "0");
+    // A taken id fails on the key; a source that does not exist is refused.
+    EXPECT_EQ(t.iDataInsert_R75(&c), -1);
+    c.nIDNo(302);
+    c.nBeforeIDNo(404);
+    EXPECT_EQ(t.iDataInsert_R75(&c), -1);
+    EXPECT_TRUE(t.sErrMsg().contains(u"404"));
+    EXPECT_EQ(count("RIYOUSHA"), 2);
+}
+
+}  // namespace
