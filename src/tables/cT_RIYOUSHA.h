@@ -45,6 +45,10 @@ public:
     // Whether "WENK.QOV" is beside the program (an ordinary file; its content is not read).
     static bool registrationCategoryOn();
 
+    // A new person code of year iYear (last two digits) and job digit iJobType % 10 from
+    // the central database of "adodb_code.ini" (cT_RIYOUSHA_code.cpp); -1 after a box.
+    static double iHBK_FCODE_GET(const int16_t& iJobType, const int16_t& iYear);
+
     // ---- writes (cT_RIYOUSHA_write.cpp) ----
     // Each takes eOptions (not used) and bTransactionFlg: true, a transaction of its own;
     // false, the statements run as the connection stands (inside the caller's transaction).
@@ -76,6 +80,8 @@ public:
     int32_t iGetMaxKirikaeEdNo(const int32_t& nKirikaeMaeIDNo);
 
 private:
+    // Waits n milliseconds, handling window events meanwhile.
+    static void vWait(int32_t n);
     // The writes' statements over a choice of the record's fields (cT_RIYOUSHA_write.cpp).
     int16_t updateSteps(const cD_RIYOUSHA* cData, bool bTransactionFlg, bool reduced);
     class GridRow;

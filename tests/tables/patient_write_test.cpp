@@ -3,6 +3,8 @@
 // delete with its log, the branch number and the age-75 copy.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "platform/ui/msgbox.h"
 #include "table_fixture.h"
 #include "tables/cT_RIYOUSHA.h"
@@ -229,6 +231,56 @@ TEST_F(PatientWriteTest, TheAge75CopyUnderANewId) {
     EXPECT_EQ(t.iDataInsert_R75(&c), -1);
     EXPECT_TRUE(t.sErrMsg().contains(u"404"));
     EXPECT_EQ(count("RIYOUSHA"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+class PersonCodeTest : public tablestest::TableFixture {
+protected:
+    void useCentral() {
+        ASSERT_TRUE(QFile::copy(db.programFolder()->file("adodb.ini"),
+                                db.programFolder()->file("adodb_code.ini")));
+    }
+    ui::MsgBoxScript boxes;
+};
+
+TEST_F(PersonCodeTest, DrawsTheNextCodeOfTheYear) {
+    useCentral();
+    db.exec("INSERT INTO ACCNUMBER (iHaitaFlg, iMaxNumber) VALUES (0, 240000041)");
+    const struct {
+        int16_t job, year;
+        double code;
+    } cases[] = {{5, 2024, 24500042}, {15, 24, 24500043}, {5, 2005, 5500001}, {5, 2005, 5500002}};
+    for (const auto& c : cases) EXPECT_EQ(cT_RIYOUSHA::iHBK_FCODE_GET(c.job, c.year), c.code);
+    EXPECT_EQ(texts("SELECT iHaitaFlg, iMaxNumber FROM ACCNUMBER ORDER BY iMaxNumber"),
+              (QStringList{"0|50000002", "0|240000043"}));
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(PersonCodeTest, AHeldYearAndAMissingFile) {
+    EXPECT_EQ(cT_RIYOUSHA::iHBK_FCODE_GET(5, 24), -1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].prompt.startsWith(u"iHBK_FCODE_GET() でエラー\r\n指定されたIni"));
+    useCentral();
+    db.exec("INSERT INTO ACCNUMBER (iHaitaFlg, iMaxNumber) VALUES (1, 240000041)");
+    EXPECT_EQ(cT_RIYOUSHA::iHBK_FCODE_GET(5, 24), -1);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[1].prompt,
+              QStringLiteral("他のPCによりDBがロックされているためFコードを生成できません"));
+    EXPECT_EQ(texts("SELECT iHaitaFlg, iMaxNumber FROM ACCNUMBER"), QStringList{"1|240000041"});
+}
+
+TEST_F(PersonCodeTest, AFailureLeavesNoNewYearHeld) {
+    useCentral();
+    db.exec(
+        "CREATE TRIGGER planted BEFORE UPDATE OF iMaxNumber ON ACCNUMBER BEGIN SELECT "
+        "RAISE(ABORT, 'planted failure'); END");
+    EXPECT_EQ(cT_RIYOUSHA::iHBK_FCODE_GET(5, 24), -1);
+    EXPECT_EQ(texts("SELECT COUNT(*) FROM ACCNUMBER"), QStringList{"0"});
+    db.exec("DROP TRIGGER planted");
+    EXPECT_EQ(cT_RIYOUSHA::iHBK_FCODE_GET(5, 24), 24500001);
 }
 
 }  // namespace
