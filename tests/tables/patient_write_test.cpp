@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "platform/ui/msgbox.h"
 #include "table_fixture.h"
@@ -270,6 +273,24 @@ TEST_F(PersonCodeTest, AHeldYearAndAMissingFile) {
     EXPECT_EQ(boxes.shown()[1].prompt,
               QStringLiteral("他のPCによりDBがロックされているためFコードを生成できません"));
     EXPECT_EQ(texts("SELECT iHaitaFlg, iMaxNumber FROM ACCNUMBER"), QStringList{"1|240000041"});
+}
+
+TEST_F(PersonCodeTest, TwoConnectionsAtOnceNeverDrawOneCode) {
+    useCentral();
+    std::vector<double> codes[2];
+    std::thread a([&] {
+        for (int i = 0; i < 20; ++i) codes[0].push_back(cT_RIYOUSHA::iHBK_FCODE_GET(5, 24));
+    });
+    std::thread b([&] {
+        for (int i = 0; i < 20; ++i) codes[1].push_back(cT_RIYOUSHA::iHBK_FCODE_GET(5, 24));
+    });
+    a.join();
+    b.join();
+    std::set<double> all(codes[0].begin(), codes[0].end());
+    all.insert(codes[1].begin(), codes[1].end());
+    EXPECT_EQ(all.size(), 40u);
+    EXPECT_EQ(*all.begin(), 24500001);
+    EXPECT_EQ(*all.rbegin(), 24500040);
 }
 
 TEST_F(PersonCodeTest, AFailureLeavesNoNewYearHeld) {
