@@ -124,15 +124,11 @@ QString serverNameValue() {
 
 }  // namespace
 
-cT_KyotenDbAcs::cT_KyotenDbAcs() = default;
+// The absent example is named after the class's own spelling, not the table's.
+cT_KyotenDbAcs::cT_KyotenDbAcs() { setInvalidName(QStringLiteral("Kyoten")); }
 cT_KyotenDbAcs::~cT_KyotenDbAcs() = default;
 
 int16_t cT_KyotenDbAcs::iDataRead(const cD_Kyoten* cData) {
-    // The absent example is named after the class's own spelling, not the table's.
-    if (!cData) {
-        m_sErrMsg = QStringLiteral("Kyotenが無効です。");
-        return -1;
-    }
     return readRows(
         cData, tables::Example::Tested, columns().all(),
         [](tables::Conditions& w) {

@@ -1,5 +1,6 @@
 #include "tables/table_class.h"
 
+#include "foundation/ModSysMenu.h"
 #include "foundation/globals.h"
 #include "foundation/modSysIni.h"
 #include "platform/db/sql_quote.h"
@@ -225,6 +226,27 @@ int16_t TableCore::writeSteps(bool present, bool needsName, bool ownTransaction,
     }
     if (succeeded) succeeded();
     return 0;
+}
+
+cols::Statement TableCore::deleteLogRow(const QString& logTable, int32_t nIDNo,
+                                        const QString& cName,
+                                        const std::vector<std::pair<QString, QVariant>>& extra) {
+    QStringList names{QStringLiteral("iKyotenCd"), QStringLiteral("iKyotenEb"),
+                      QStringLiteral("nIDNo"), QStringLiteral("cName")};
+    db::Parameters values{QVariant(int(gKyotenCd)), QVariant(int(gKyotenEb)), QVariant(nIDNo),
+                          QVariant(cName)};
+    for (const auto& [name, value] : extra) {
+        names << name;
+        values.push_back(value);
+    }
+    names << QStringLiteral("deleteLoginID");
+    values.push_back(ModSysMenu::csGetLoginId());
+    QStringList marks;
+    for (size_t i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
+    return {QStringLiteral("INSERT INTO ") + logTable + QStringLiteral(" (") +
+                names.join(QStringLiteral(", ")) + QStringLiteral(", deleteDate) VALUES (") +
+                marks.join(QStringLiteral(", ")) + QStringLiteral(", GETDATE())"),
+            values};
 }
 
 }  // namespace tables

@@ -161,6 +161,13 @@ protected:
                        const std::function<void()>& succeeded = {},
                        const QString& invalidName = {});
 
+    // The row of a delete log (`logTable`): iKyotenCd and iKyotenEb of the current base,
+    // nIDNo, cName, the `extra` columns in their order, deleteLoginID (the login id of
+    // "loginuser.qov", read now: ModSysMenu::csGetLoginId) and deleteDate (GETDATE()).
+    static cols::Statement deleteLogRow(
+        const QString& logTable, int32_t nIDNo, const QString& cName,
+        const std::vector<std::pair<QString, QVariant>>& extra = {});
+
     QString m_table;
     QString m_invalidName;
     QString m_sErrMsg;
@@ -211,6 +218,23 @@ public:
 protected:
     explicit TableClass(const Columns& columns = Rec::columns())
         : TableCore(columns.table()), m_columns(columns) {}
+
+    // The usual members, for a class to take with `using` in its public part instead of a
+    // forwarding function each (the writes ignore eOptions):
+    //   using TableClass::iDataInsert, TableClass::iDataUpdate, TableClass::iGetMaxIDNo;
+    int16_t iGetMaxIDNo(int32_t& nMaxNo) { return maxIdOfBase(nMaxNo); }
+    int16_t iDataInsert(const Rec* cData, int32_t eOptions, bool bTransactionFlg = true) {
+        (void)eOptions;
+        return insertRecord(cData, bTransactionFlg);
+    }
+    int16_t iDataUpdate(const Rec* cData, int32_t eOptions, bool bTransactionFlg = true) {
+        (void)eOptions;
+        return updateRecord(cData, bTransactionFlg);
+    }
+    int16_t iData削除(const Rec* cData, int32_t eOptions, bool bTransactionFlg = true) {
+        (void)eOptions;
+        return deleteRecord(cData, bTransactionFlg);
+    }
     ~TableClass() { clearRows(); }
 
     const Columns& columns() const { return m_columns; }
@@ -318,14 +342,24 @@ protected:
             },
             after, succeeded);
     }
-    // DELETE FROM the table WHERE `where` (by default nIDNo and the current base).
+    // DELETE FROM the table WHERE `where` (by default nIDNo and the current base); with
+    // `log`, then the statement it builds (a delete log's row: deleteLogRow) when the
+    // delete removed a row.
     int16_t deleteRecord(const Rec* cData, bool bTransactionFlg,
-                         const std::function<void(Conditions&)>& where = {}) {
-        return writeFrame(cData != nullptr, false, bTransactionFlg, [&](const QString&) {
-            cols::Statement s = keyOf(*cData, where);
-            s.sql = QStringLiteral("DELETE FROM ") + m_table + s.sql;
-            return s;
-        });
+                         const std::function<void(Conditions&)>& where = {},
+                         const std::function<cols::Statement(const Rec&)>& log = {}) {
+        std::vector<WriteStep> steps{{[&](const QString&, int32_t) {
+                                          cols::Statement s = keyOf(*cData, where);
+                                          s.sql = QStringLiteral("DELETE FROM ") + m_table + s.sql;
+                                          return s;
+                                      },
+                                      false}};
+        if (log)
+            steps.push_back({[&](const QString&, int32_t deleted) {
+                                 return deleted > 0 ? log(*cData) : cols::Statement{};
+                             },
+                             false});
+        return writeSteps(cData != nullptr, false, bTransactionFlg, steps);
     }
 
     // A read over a whole statement of the class's, opened with `cursor`. Once it is open,

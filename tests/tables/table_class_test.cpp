@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 
 #include "foundation/globals.h"
 #include "platform/db/engine.h"
 #include "platform/sys/clock.h"
+#include "platform/ui/msgbox.h"
 #include "table_fixture.h"
 
 namespace {
@@ -326,6 +329,98 @@ TEST_F(TableClassTest, TransactionsOfTheWritesWithAStatementMadeToFail) {
     EXPECT_EQ(t.iDataInsert(&good, 0, false), 0);
     EXPECT_EQ(t.iDataInsert(&bad, 0, false), -1);
     EXPECT_EQ(count(), 1);
+}
+
+// ---- the usual members taken with using, and a delete with its log ----------------------------
+
+class cT_SAMPLE_LOGGED : public tables::TableClass<cD_SAMPLE> {
+public:
+    using TableClass::iDataInsert, TableClass::iDataUpdate, TableClass::iGetMaxIDNo;
+    int16_t iData削除(const cD_SAMPLE* cData, int32_t, bool bTransactionFlg = true) {
+        return deleteRecord(cData, bTransactionFlg, {}, [](const cD_SAMPLE& r) {
+            return deleteLogRow("SAMPLE_DELETE_LOG", r.nIDNo(), r.cName(),
+                                {{"nCount", r.nCount()}});
+        });
+    }
+};
+
+class TableDeleteLogTest : public TableClassTest {
+protected:
+    void SetUp() override {
+        db.exec(
+            "CREATE TABLE SAMPLE_DELETE_LOG (iKyotenCd SMALLINT, iKyotenEb SMALLINT, nIDNo INT, "
+            "cName NVARCHAR(20), nCount INT, deleteLoginID NVARCHAR(20), deleteDate DATETIME)");
+        TableClassTest::SetUp();
+        ASSERT_EQ(logged.iInit(ado), 0);
+    }
+    void loginFile(const QByteArray& content) {
+        QFile f(QDir(db.folder()).filePath("loginuser.qov"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    cT_SAMPLE_LOGGED logged;
+};
+
+TEST_F(TableDeleteLogTest, ADeleteLogsTheLoginOnlyWhenARowWent) {
+    row(1, 2, 1, "one");
+    row(1, 1, 2, "other branch");
+    loginFile("[Name]=someone\r\n[LoginId]=abc,[LoginId]=later\r\n");
+    ui::MsgBoxScript boxes;
+    cD_SAMPLE r;
+    r.nIDNo(2);  // not in the current base: nothing deleted, nothing logged
+    ASSERT_EQ(logged.iData削除(&r, 0), 0);
+    r.nIDNo(1);
+    r.cName(QStringLiteral("O'Neil"));  // the record's name, not the row's
+    r.nCount(7);
+    ASSERT_EQ(logged.iData削除(&r, 0), 0) << logged.sErrMsg().toStdString();
+    EXPECT_EQ(texts("SELECT iKyotenCd, iKyotenEb, nIDNo, cName, nCount, deleteLoginID, "
+                    "deleteDate IS NOT NULL FROM SAMPLE_DELETE_LOG"),
+              QStringList{"1|2|1|O'Neil|7|abc|1"});
+    EXPECT_TRUE(boxes.shown().empty());
+
+    // Without the login file: its box, then "-1" as the login.
+    QFile::remove(QDir(db.folder()).filePath("loginuser.qov"));
+    row(1, 2, 3, "three");
+    r.nIDNo(3);
+    ASSERT_EQ(logged.iData削除(&r, 0), 0);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].prompt,
+              QStringLiteral("ログイン情報取得時にエラーが発生しました。"));
+    EXPECT_EQ(texts("SELECT deleteLoginID FROM SAMPLE_DELETE_LOG WHERE nIDNo = 3"),
+              QStringList{"-1"});
+
+    // A log that cannot be written undoes the delete.
+    db.exec("DROP TABLE SAMPLE_DELETE_LOG");
+    row(1, 2, 4, "four");
+    r.nIDNo(4);
+    EXPECT_EQ(logged.iData削除(&r, 0), -1);
+    EXPECT_TRUE(logged.sErrMsg().startsWith(QStringLiteral("ERR:iExecSQL")));
+    EXPECT_EQ(db.queryValue("SELECT COUNT(*) FROM SAMPLE WHERE nIDNo = 4").toInt(), 1);
+
+    // The usual members, taken with using.
+    r.nIDNo(4);
+    r.cName(QStringLiteral("renamed"));
+    ASSERT_EQ(logged.iDataUpdate(&r, 0), 0);
+    EXPECT_EQ(texts("SELECT cName FROM SAMPLE WHERE nIDNo = 4"), QStringList{"renamed"});
+    int32_t max = 0;
+    ASSERT_EQ(logged.iGetMaxIDNo(max), 0);
+    EXPECT_EQ(max, 4);
+}
+
+TEST_F(TableClassTest, UpdateAndDeleteInTheCallersTransactionAreItsToEnd) {
+    row(1, 2, 1, "one");
+    row(1, 2, 2, "two");
+    cD_SAMPLE one, two;
+    one.nIDNo(1);
+    one.cName(QStringLiteral("changed"));
+    two.nIDNo(2);
+    ASSERT_EQ(ado->iBeginTrans(), 0);
+    EXPECT_EQ(t.iDataUpdate(&one, 0, false), 0);
+    EXPECT_EQ(t.iData削除(&two, 0, false), 0);
+    EXPECT_TRUE(inTransaction());
+    ASSERT_EQ(ado->iRollback(), 0);
+    EXPECT_EQ(texts("SELECT nIDNo, cName FROM SAMPLE ORDER BY nIDNo"),
+              (QStringList{"1|one", "2|two"}));
 }
 
 // ---- the column-list forms on a record filled from three tables -------------------------------
