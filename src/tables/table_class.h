@@ -198,6 +198,7 @@ struct Query {
     QString from;  // empty: the table of the first part's list
     bool distinct = false;
     QString orderBy = QStringLiteral("nIDNo");
+    int top = 0;  // above 0: only the first `top` rows ("SELECT TOP n")
 };
 
 template <class Rec>
@@ -283,6 +284,7 @@ protected:
                     if (!p.selection.empty()) select << p.list->selectList(p.selection);
                 sql.sql = (query.distinct ? QStringLiteral("SELECT DISTINCT ")
                                           : QStringLiteral("SELECT ")) +
+                          (query.top > 0 ? QStringLiteral("TOP %1 ").arg(query.top) : QString()) +
                           select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
                           (query.from.isEmpty() ? query.parts.front().list->table() : query.from) +
                           sql.sql;

@@ -469,6 +469,14 @@ public:
         });
     }
     int16_t iDataInsert(const cD_FORM* cData) { return insertRecord(cData, true); }
+    // The first `top` forms of every base, highest number first.
+    int16_t iDataReadTop(int top) {
+        tables::Query<cD_FORM> q;
+        q.parts = {{&columns(), columns().only({"nIDNo"})}};
+        q.orderBy = QStringLiteral("nIDNo DESC");
+        q.top = top;
+        return readQuery(nullptr, tables::Example::None, q, {});
+    }
 };
 
 class TableFormsTest : public tablestest::TableFixture {
@@ -515,6 +523,19 @@ TEST_F(TableFormsTest, RenamedWidenedTextAndJoinedPropertiesReadAndWriteThroughT
     // DISTINCT folds the repeated note; a form without a kind or a note reads them empty.
     EXPECT_EQ(got,
               (QStringList{"1|first|-300|42|往療|a", "1|first|-300|42|往療|b", "2|second|5|0||"}));
+}
+
+TEST_F(TableFormsTest, TopKeepsTheFirstRowsOfTheOrder) {
+    db.exec(
+        "INSERT INTO FORM (iKyotenCd, iKyotenEb, nIDNo) VALUES (1, 1, 4), (2, 1, 9), (1, 1, 6)");
+    struct Case {
+        int top;
+        QList<int> ids;
+    } const cases[] = {{1, {9}}, {2, {9, 6}}, {5, {9, 6, 4}}, {0, {9, 6, 4}}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(t.iDataReadTop(c.top), 0) << t.sErrMsg().toStdString();
+        EXPECT_EQ(tablestest::idsOf(t, &cT_FORM::clsFORM), c.ids) << "top " << c.top;
+    }
 }
 
 TEST(TableColumnForms, SettersThatDifferFromTheirFieldRefuseWhatItCannotHold) {
