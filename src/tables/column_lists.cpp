@@ -11,6 +11,7 @@
 #include "tables/cD_SHINSEISYO.h"
 #include "tables/cD_SISETSU.h"
 #include "tables/cD_SOUDAN.h"
+#include "tables/cD_STAFF.h"
 
 namespace tables {
 
@@ -19,7 +20,7 @@ std::vector<const cols::ColumnList*> allColumnLists() {
         &typRiyousha::columns(), &cD_CORP::columns(),     &cD_CORP_SUB::columns(),
         &cD_PARKING::columns(),  &cD_Kyoten::columns(),   &cD_SHINSEISYO::columns(),
         &cD_RIYOUSHA::columns(), &cD_CAREMANE::columns(), &cD_DOCTOR::columns(),
-        &cD_SISETSU::columns(),  &cD_SOUDAN::columns(),
+        &cD_SISETSU::columns(),  &cD_SOUDAN::columns(),   &cD_STAFF::columns(),
     };
 }
 
