@@ -15,6 +15,7 @@
 
 #include "demo_builder.h"
 #include "foundation/globals.h"
+#include "platform/db/sqlite/tsql/tsql.h"
 #include "platform/sys/program.h"
 #include "platform/text/ansi.h"
 #include "platform/ui/msgbox.h"
@@ -28,6 +29,7 @@ constexpr int kPatients = 5000;
 void execRaw(const QString& path, const QString& sql) {
     sqlite3* db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
+    db::tsql::registerFunctions(db);  // the form table's indexes hold the engine's functions
     char* msg = nullptr;
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
         std::fprintf(stderr, "setup failed: %s\n", msg ? msg : "?");
@@ -82,6 +84,7 @@ struct Folder {
     int forms() {
         sqlite3* db = nullptr;
         sqlite3_open(dbPath.toUtf8().constData(), &db);
+        db::tsql::registerFunctions(db);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM SHINSEISYO", -1, &st, nullptr);
         const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
@@ -97,8 +100,12 @@ bool importOnce() {
     frm申請書CSV一括取込Sub dlg;
     dlg.iInit();
     dlg.findChild<QPushButton*>(QStringLiteral("btnShinseishoDataImport"))->click();
-    return boxes.shown().size() == 2 &&
-           boxes.shown().back().prompt == QStringLiteral("更新が終了しました。");
+    const bool done = boxes.shown().size() == 2 &&
+                      boxes.shown().back().prompt == QStringLiteral("更新が終了しました。");
+    if (!done)
+        for (const ui::ShownBox& b : boxes.shown())
+            std::fprintf(stderr, "%s\n", qPrintable(b.prompt));
+    return done;
 }
 
 void BM_ImportNewFile(benchmark::State& state) {

@@ -13,6 +13,7 @@
 
 #include "demo_data.h"
 #include "demo_map.h"
+#include "platform/db/sqlite/tsql/tsql.h"
 #include "platform/text/ansi.h"
 #include "schema_files.h"
 #include "services_ini.h"
@@ -156,6 +157,8 @@ bool createSchema(const QString& dbPath, QString* error) {
         sqlite3_close_v2(db);
         return false;
     }
+    // Some indexes hold the engine's own functions and collation.
+    db::tsql::registerFunctions(db);
     bool ok = true;
     for (const auto& f : kSchemaFiles) {
         char* msg = nullptr;
@@ -183,6 +186,7 @@ bool createDemoDatabase(const QString& dbPath, QString* error) {
     if (!ok) {
         if (error) *error = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
     } else {
+        db::tsql::registerFunctions(db);
         ok = fillSampleData(db, error);
     }
     sqlite3_close_v2(db);

@@ -27,6 +27,19 @@ CREATE TABLE SHINSEISYO (
     PRIMARY KEY (iKyotenCd, iKyotenEb, iPrintType, nIDNo)
 );
 CREATE INDEX IX_SHINSEISYO_FILENAME ON SHINSEISYO (iPrintType, cFileName);
+-- The application-form import looks a form up by its file name as the server compares
+-- names (case, width and kana ignored), and for each line asks for the forms whose name
+-- without "H22@" or without "R02@" is a given name. These indexes hold exactly what it
+-- compares (REPLACE as the engine writes it, under the collation of the comparison), so
+-- each line costs a few look-ups instead of passes over every form. They use the engine's
+-- own function and collation: rows of this table are written through the engine, or on a
+-- handle on which db::tsql::registerFunctions has been called.
+CREATE INDEX IX_SHINSEISYO_BASE_NAME ON SHINSEISYO
+    (iKyotenCd, iKyotenEb, iPrintType, cFileName COLLATE TSQL_CI);
+CREATE INDEX IX_SHINSEISYO_NAME_H22 ON SHINSEISYO
+    (tsql_replace(cFileName, 'H22@', '') COLLATE TSQL_CI);
+CREATE INDEX IX_SHINSEISYO_NAME_R02 ON SHINSEISYO
+    (tsql_replace(cFileName, 'R02@', '') COLLATE TSQL_CI);
 
 -- Staff members of each base; the same staff number may exist in several bases.
 CREATE TABLE STAFF (

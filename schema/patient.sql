@@ -266,6 +266,10 @@ CREATE TABLE RIYOUSHA (
     tIDKirikaeDate DATETIME,
     PRIMARY KEY (iKyotenCd, iKyotenEb, nIDNo)
 );
+-- Whether any patient still uses a form (the application-form import asks it for each
+-- line) is a look-up, not a pass over every patient's long row.
+CREATE INDEX IX_RIYOUSHA_PTYPE ON RIYOUSHA (iPtype);
+CREATE INDEX IX_RIYOUSHA_PTYPE2 ON RIYOUSHA (iPtype2);
 
 CREATE TABLE RIYOUSHA_SUB (
     iKyotenCd SMALLINT NOT NULL,

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <stdexcept>
 
+#include "platform/db/sqlite/tsql/tsql.h"
 #include "platform/text/ansi.h"
 
 #ifndef PK_SCHEMA_DIR
@@ -229,6 +230,8 @@ void TestDatabase::createSchema(const QString& dbPath, const QString& schemaFold
         sqlite3_close_v2(db);
         throw std::runtime_error("cannot create " + dbPath.toStdString() + ": " + msg);
     }
+    // Some indexes hold the engine's own functions and collation.
+    db::tsql::registerFunctions(db);
     QString error;
     for (const QString& f : files) {
         QFile file(QDir(schemaFolder).filePath(f));
@@ -258,6 +261,8 @@ void TestDatabase::open() {
     }
     // The engine under test may hold the file while the test reads it back.
     sqlite3_busy_timeout(db_, 5000);
+    // Rows go in under the indexes that hold the engine's functions and collation.
+    db::tsql::registerFunctions(db_);
 }
 
 void TestDatabase::exec(const QString& sql) {

@@ -153,14 +153,17 @@ ShinseishoCsvRead parseShinseishoCsv(const QString& content) {
 QString sqlInsertShinseisho(bool forRiyousha) {
     // NOT EXISTS rather than a count or an aggregate over the existing rows: an aggregate
     // gives one row even when its WHERE removes every row, which would insert the form again.
+    // The next number is ISNULL over the bare MAX subquery (not MAX inside ISNULL inside the
+    // subquery): a bare MAX is read from the end of the key instead of counting through
+    // every form, which made each insert slower than the last.
     QString sql = QStringLiteral(
         "INSERT INTO SHINSEISYO (iKyotenCd, iKyotenEb, nIDNo, cFileName, cDispName, iSejutsuKubun, "
         "iHokenType, iDelFlg, iSinseiTP, iSoufushoTP, iDuplexFlg, iStateNo, iRiyouHokenKbn, "
         "tUpDateTime, "
         "iPrintType, iKubun, iKanagawaStaffPrint, iJoseiFutanKiriage, iTekiyouStaff) "
         "SELECT 0, 0, "
-        "(SELECT ISNULL(MAX(M.nIDNo), 0) + 1 FROM SHINSEISYO M "
-        "WHERE M.iKyotenCd = 0 AND M.iKyotenEb = 0 AND M.iPrintType = 0), "
+        "ISNULL((SELECT MAX(M.nIDNo) FROM SHINSEISYO M "
+        "WHERE M.iKyotenCd = 0 AND M.iKyotenEb = 0 AND M.iPrintType = 0), 0) + 1, "
         "?, ?, ?, ?, 0, 0, 0, 0, ?, 1, GETDATE(), 0, 0, 0, 0, 0 "
         "WHERE NOT EXISTS (SELECT * FROM SHINSEISYO S "
         "WHERE S.iKyotenCd = 0 AND S.iKyotenEb = 0 AND S.iPrintType = 0 AND S.cFileName = ?)");

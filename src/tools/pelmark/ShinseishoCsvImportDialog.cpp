@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
+#include <utility>
 
 #include "foundation/cT_ADODB.h"
 #include "foundation/error_trap.h"
@@ -102,13 +103,13 @@ int16_t ShinseishoCsvImportDialog::iReadShinseishoCsv(const QString& path) {
 
 int16_t ShinseishoCsvImportDialog::iImportShinseishoCsv() {
     const QString routine = QStringLiteral("iImportShinseishoCsv");
+    const QString nothingImported = QStringLiteral("申請書データは取り込んでいません。");
     m_inserted = 0;
+    std::unique_ptr<cT_ADODB> con;
     try {
-        std::unique_ptr<cT_ADODB> con;
         QString detail;
         if (iOpenBaseDatabase(con, detail) != 0) {
-            errorBox(routine, 0,
-                     detail + vb::vbCrLf + QStringLiteral("申請書データは取り込んでいません。"));
+            errorBox(routine, 0, detail + vb::vbCrLf + nothingImported);
             return 0;
         }
         if (m_records.isEmpty()) {
@@ -117,6 +118,14 @@ int16_t ShinseishoCsvImportDialog::iImportShinseishoCsv() {
                          .arg(kShinseishoCsvFileName));
             return 0;
         }
+        // The rows go in under one commit instead of one per row (each commit waits for the
+        // disk). It is made as soon as the import ends or fails, before any box waits for
+        // the user, so the rows inserted before a failure stay, as with a commit per row.
+        if (con->iBeginTrans() != 0) {
+            errorBox(routine, 0, con->sErrMsg() + vb::vbCrLf + nothingImported);
+            return 0;
+        }
+        m_transaction = con.get();
         const bool withLinked = ui->optSelect_0->isChecked();
         for (const ShinseishoCsvRec& rec : std::as_const(m_records)) {
             int16_t status = -1;
@@ -128,7 +137,8 @@ int16_t ShinseishoCsvImportDialog::iImportShinseishoCsv() {
                 continue;
             }
             if (status == 0) {
-                // Each row commits on its own: say exactly what stays and what was not tried.
+                if (!endTransaction(routine)) return 0;
+                // Say exactly what stays and what was not tried.
                 errorBox(
                     routine, 0,
                     QStringLiteral(
@@ -144,29 +154,44 @@ int16_t ShinseishoCsvImportDialog::iImportShinseishoCsv() {
                 return 0;
             }
         }
+        if (!endTransaction(routine)) return 0;
         con->iDisConnect();
         return -1;
     } catch (...) {
-        errorBox(routine, errtrap::caught());
+        const errtrap::Failure f = errtrap::caught();
+        if (endTransaction(routine)) errorBox(routine, f);
         return 0;
     }
 }
 
+bool ShinseishoCsvImportDialog::endTransaction(const QString& routine) {
+    cT_ADODB* con = std::exchange(m_transaction, nullptr);
+    if (!con || con->iCommitTrans() == 0) return true;
+    errorBox(routine, 0,
+             QStringLiteral("登録を確定できませんでした。") + vb::vbCrLf + con->sErrMsg() +
+                 vb::vbCrLf + QStringLiteral("申請書データは取り込んでいません。"));
+    return false;
+}
+
 int16_t ShinseishoCsvImportDialog::runInsert(const QString& routine, const ShinseishoCsvRec& rec,
                                              cT_ADODB& con, bool forRiyousha) {
+    // The statement's box waits for the user: the rows inserted so far are committed first
+    // (a failed commit has its own box, and the import's box says the rest).
+    const auto fail = [&](const errtrap::Failure& f) -> int16_t {
+        if (endTransaction(QStringLiteral("iImportShinseishoCsv"))) errorBox(routine, f);
+        return 0;
+    };
     try {
         int32_t affected = 0;
         if (con.iExecSql(sqlInsertShinseisho(forRiyousha), &affected,
                          shinseishoInsertParameters(rec, forRiyousha, gKyotenCd)) != 0) {
             // Not a run-time error: the database's own text says why.
-            errorBox(routine, 0, con.sErrMsg());
-            return 0;
+            return fail(errtrap::Failure{0, con.sErrMsg()});
         }
         m_inserted += affected;
         return -1;
     } catch (...) {
-        errorBox(routine, errtrap::caught());
-        return 0;
+        return fail(errtrap::caught());
     }
 }
 

@@ -42,6 +42,9 @@ private:
     int16_t CreateSqlInsertShinseishoForRIYOUSHA(const ShinseishoCsvRec& rec, cT_ADODB& con);
     int16_t runInsert(const QString& routine, const ShinseishoCsvRec& rec, cT_ADODB& con,
                       bool forRiyousha);
+    // Commits the import's transaction when it is open: true, or false after the box of
+    // `routine` saying that the commit failed.
+    bool endTransaction(const QString& routine);
 
     void btnShinseishoDataImport_Click();
     void cmdEnd_Click();
@@ -50,7 +53,8 @@ private:
     QList<ShinseishoCsvRec> m_records;
     // What the last statement routine reported, for the import's own failure box.
     QString m_lastInsertError;
-    int32_t m_inserted = 0;  // rows the current import has added so far
+    int32_t m_inserted = 0;             // rows the current import has added so far
+    cT_ADODB* m_transaction = nullptr;  // the import's connection while its transaction is open
 };
 
 // What the reassignment window's 令和6年申請書データ取込 button does: a new dialog, iInit,
