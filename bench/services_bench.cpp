@@ -1,6 +1,10 @@
 // What the CSV export costs: 32,767 patient rows of 30 columns (numbers, texts with
 // Japanese names and addresses, dates, some Nulls) from the embedded database into a CP932
-// file, set-up (query into the client cursor) and export timed apart.
+// file, set-up (query into the client cursor) and export timed apart, against the bare
+// baseline: the same statement (as the engine translates it) stepped on a plain SQLite
+// handle and the same bytes written the same way (CSV text built per line, CP932, flushed in
+// the same blocks, written beside the target and renamed over it). The ratio is export
+// (set-up and export together) over the baseline.
 //
 // The rows are written by a child run of this program (--fill), so that the measured
 // process starts with a heap like the program's own, not one left behind by the insert.
@@ -12,13 +16,18 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "pelmark_fixture.h"
+#include "platform/db/sqlite/tsql/tsql.h"
 #include "platform/sys/program.h"
+#include "platform/text/ansi.h"
 #include "services/cls_JetDB2CSV.h"
 #include "test_database.h"
 
@@ -69,6 +78,77 @@ int fill(const char* path) {
     return rc == SQLITE_OK ? 0 : 1;
 }
 
+// The baseline: the rows read bare and the export's bytes written the way the export writes
+// them. Texts are quoted with their quotes doubled, numbers bare, a Null empty, a date
+// column's value as its date (and its time when it has one, the hour without a leading
+// zero). Milliseconds; `out` gets the file.
+double bareExportMs(const QString& dbPath, const QByteArray& sql, const QString& out,
+                    const QString& kyoten) {
+    QElapsedTimer t;
+    t.start();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    db::tsql::registerFunctions(db);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "bare prepare failed: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    const int n = sqlite3_column_count(st);
+    std::vector<char> kind(n);  // 'n' number, 'd' date, 't' text
+    QSaveFile file(out);
+    file.open(QIODevice::WriteOnly);
+    QString buf;
+    buf.reserve((1 << 16) + 4096);
+    const auto flush = [&] {
+        file.write(text::toAnsi(buf));
+        buf.clear();
+    };
+    const auto quoted = [&](const QString& v) {
+        buf += QLatin1Char('"');
+        if (v.contains(QLatin1Char('"')))
+            buf += QString(v).replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        else
+            buf += v;
+        buf += QLatin1Char('"');
+    };
+    for (int i = 0; i < n; ++i) {
+        const QByteArray type = QByteArray(sqlite3_column_decltype(st, i)).toUpper();
+        kind[i] = type.contains("INT") ? 'n' : type.contains("DATE") ? 'd' : 't';
+        if (i) buf += QLatin1Char(',');
+        quoted(QString::fromUtf8(sqlite3_column_name(st, i)));
+    }
+    buf += QStringLiteral(",\"拠点名\"\r\n");
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) {
+            if (i) buf += QLatin1Char(',');
+            if (sqlite3_column_type(st, i) == SQLITE_NULL) continue;
+            const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            const int len = sqlite3_column_bytes(st, i);
+            if (kind[i] == 'n') {
+                buf += QLatin1StringView(v, len);
+            } else if (kind[i] == 'd') {
+                QLatin1StringView d(v, len);
+                if (d.size() > 10 && d.sliced(10) != QLatin1StringView(" 00:00:00")) {
+                    buf += d.first(11);
+                    buf += d.at(11) == '0' ? d.sliced(12) : d.sliced(11);
+                } else {
+                    buf += d.first(std::min<qsizetype>(10, d.size()));
+                }
+            } else {
+                quoted(QString::fromUtf8(v, len));
+            }
+        }
+        buf += QLatin1Char(',') + kyoten + QStringLiteral("\r\n");
+        if (buf.size() >= (1 << 16)) flush();
+    }
+    flush();
+    file.commit();
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +166,11 @@ int main(int argc, char** argv) {
                         QStringLiteral(" FROM RIYOUSHA ORDER BY nIDNo");
     const QString out = db.folder() + QStringLiteral("/patients.csv");
 
+    const QByteArray translated =
+        bench::translatedText(QStringLiteral("Provider=SQLite;Data Source=") + db.path(), sql);
+    const QString bareOut = db.folder() + QStringLiteral("/bare.csv");
+    std::vector<double> bare;
+    bareExportMs(db.path(), translated, bareOut, QStringLiteral("本店"));  // warm the cache
     std::vector<double> setUp, exportMs, total, cpu;
     int32_t lines = 0;
     for (int run = 0; run < kRuns; ++run) {
@@ -109,6 +194,7 @@ int main(int argc, char** argv) {
         std::printf("  run %d: set-up %.1f ms, export %.1f ms, total %.1f ms\n", run + 1, a, b - a,
                     b);
         x.iEndJ2C();
+        bare.push_back(bareExportMs(db.path(), translated, bareOut, QStringLiteral("本店")));
         setUp.push_back(a);
         exportMs.push_back(b - a);
         total.push_back(b);
@@ -124,5 +210,13 @@ int main(int argc, char** argv) {
     std::printf("  total:                                 %8.1f ms (target under 1000 ms)\n",
                 median(total));
     std::printf("  total CPU time of the process:         %8.1f ms\n", median(cpu));
+    QFile a(out), b(bareOut);
+    a.open(QIODevice::ReadOnly);
+    b.open(QIODevice::ReadOnly);
+    const bool same = a.readAll() == b.readAll();
+    std::printf("  bare read written the same way:        %8.1f ms (%s bytes)\n", median(bare),
+                same ? "the same" : "NOT the same");
+    std::printf("  ratio export / bare:                   %8.2f (target at most 1.5)\n",
+                median(total) / median(bare));
     return 0;
 }

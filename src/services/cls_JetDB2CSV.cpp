@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <charconv>
 #include <exception>
 
 #include "foundation/cT_ADODB.h"
@@ -77,8 +78,79 @@ QString standardText(const QVariant& v, bool& isScalar) {
     return v.toString();
 }
 
+// The writers of the common bare values. An export writes every cell of the result, so
+// these append digits straight to the line instead of formatting a text of their own
+// through the locale rules: the same characters, at a fraction of the cost.
+void appendDigits(QString& out, long long n) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(QLatin1StringView(digits, end - digits));
+}
+
+void appendTwoDigits(QString& out, int n) {
+    const char digits[2] = {char('0' + n / 10), char('0' + n % 10)};
+    out.append(QLatin1StringView(digits, 2));
+}
+
+// "yyyy/MM/dd"; false (nothing written) for a year of other than four digits.
+bool appendDate(QString& out, QDate d) {
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    if (y < 1000 || y > 9999) return false;
+    appendDigits(out, y);
+    out += QLatin1Char('/');
+    appendTwoDigits(out, m);
+    out += QLatin1Char('/');
+    appendTwoDigits(out, day);
+    return true;
+}
+
+// "H:mm:ss".
+void appendTime(QString& out, QTime t) {
+    appendDigits(out, t.hour());
+    out += QLatin1Char(':');
+    appendTwoDigits(out, t.minute());
+    out += QLatin1Char(':');
+    appendTwoDigits(out, t.second());
+}
+
+// Writes the common bare values (whole numbers, dates, date-times) at once; false for any
+// other value, which takes the general way.
+bool appendBareFast(QString& out, const QVariant& v) {
+    switch (v.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::UInt:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+            appendDigits(out, v.toLongLong());
+            return true;
+        case QMetaType::QDate: {
+            const QDate d = v.toDate();
+            return d.isValid() && appendDate(out, d);
+        }
+        case QMetaType::QDateTime: {
+            const QDateTime dt = v.toDateTime();
+            if (!dt.isValid()) return false;
+            const QTime t = dt.time();
+            if (!appendDate(out, dt.date())) return false;
+            if (t.hour() != 0 || t.minute() != 0 || t.second() != 0 || t.msec() != 0) {
+                out += QLatin1Char(' ');
+                appendTime(out, t);
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
 void appendField(QString& out, int32_t adoType, const QVariant& value) {
     if (isNull(value)) return;
+    if (cls_JetDB2CSV::isBareType(adoType) && appendBareFast(out, value)) return;
     bool scalar = false;
     const QString t = standardText(value, scalar);
     if (scalar && cls_JetDB2CSV::isBareType(adoType))

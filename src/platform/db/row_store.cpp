@@ -186,8 +186,12 @@ QVariant RowStore::value(size_t row, int column) const {
 QDateTime RowStore::dateTime(int64_t julianDay, int32_t msecs) const {
     constexpr size_t kSlots = 256;
     if (!dateTimes_) dateTimes_ = std::make_unique<DateTimeMemo[]>(kSlots);
-    DateTimeMemo& m =
-        dateTimes_[size_t(uint64_t(julianDay) * 31 + uint64_t(uint32_t(msecs))) % kSlots];
+    // The slot mixes both parts through a multiplicative hash: times a minute apart
+    // (60,000 ms) fell into 8 of the 256 slots under a plain sum modulo 256, so a column of
+    // such stamps missed nearly every time and asked the system for the offset again.
+    const uint64_t key = uint64_t(julianDay) * 0x9E3779B97F4A7C15ull ^
+                         uint64_t(uint32_t(msecs)) * 0xC2B2AE3D27D4EB4Full;
+    DateTimeMemo& m = dateTimes_[size_t(key >> 56) % kSlots];
     if (m.day != julianDay || m.msecs != msecs) {
         m.value =
             QDateTime(QDate::fromJulianDay(julianDay), QTime::fromMSecsSinceStartOfDay(msecs));
