@@ -1,0 +1,52 @@
+// The demo folder's "FieldSet01.ini" over the demo database: the configurable patient list
+// reads every configured column of the demo base, with display texts in its cells.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "demo_builder.h"
+#include "foundation/cT_ADODB.h"
+#include "foundation/globals.h"
+#include "program_folder.h"
+#include "tables/cT_RIYOUSHA.h"
+#include "tables/patient_grid.h"
+
+TEST(PatientListOnDemo, TheDemoColumnsListTheDemoBase) {
+    testsupport::TempProgramFolder folder;
+    const demo::BuildResult built = demo::buildDemoFolder(folder.path(), false);
+    ASSERT_TRUE(built.ok) << built.error.toStdString();
+    gKyotenCd = 1;
+    gKyotenEb = 1;
+    auto ado = std::make_shared<cT_ADODB>();
+    ASSERT_EQ(ado->iInit(QStringLiteral("Provider=SQLite;Data Source=") +
+                         QString::fromLatin1(demo::kDatabaseFile)),
+              0);
+    ASSERT_EQ(ado->iConnect(), 0) << ado->sErrMsg().toStdString();
+    cT_RIYOUSHA t;
+    ASSERT_EQ(t.iInit(ado), 0);
+    cD_RIYOUSHA example;
+    example.nIDNo(0);
+    example.nTantou(0);
+    example.iSex(0);
+    example.iHoken(0);
+    example.iTenki(0);
+    example.iSejutuEnd(1);
+    gnGridColAdd = 13;
+    ASSERT_EQ(t.iDataReadGrid(&example), 0) << t.sErrMsg().toStdString();
+    EXPECT_EQ(gnGridColCnt, 13);
+    ASSERT_GT(t.nデータ数(), 10);
+    int withSex = 0, withEra = 0;
+    for (int r = 0; r < t.nデータ数(); ++r) {
+        EXPECT_EQ(gGridData(r, 0), QString::number(t.clsRIYOUSHA(r)->nIDNo()));
+        EXPECT_EQ(gGridData(r, 1), t.clsRIYOUSHA(r)->cName());
+        if (gGridData(r, 5) == QStringLiteral("男性") || gGridData(r, 5) == QStringLiteral("女性"))
+            ++withSex;
+        if (gGridData(r, 4).contains(QStringLiteral("年"))) ++withEra;
+    }
+    EXPECT_GT(withSex, 0);
+    EXPECT_GT(withEra, 0);
+    gGridData.erase();
+    gnGridColCnt = 0;
+    gnGridColAdd = 0;
+}
