@@ -42,6 +42,10 @@ public:
                           int16_t iAdress = 9, int16_t iDouiType = 0, int16_t iKirikae = 9,
                           int16_t iRecView = 9, int16_t iHokenCHK = 9, int16_t iJuryoIninFlg = 0);
 
+    // The fixed-column list: the patients of the current base that the example selects (its
+    // nIDNo alone when not 0), each as a record with 22 fields, HOKEN's short name among them.
+    int16_t iDataReadGrid_BK(const cD_RIYOUSHA* cData);
+
     // Whether "WENK.QOV" is beside the program (an ordinary file; its content is not read).
     static bool registrationCategoryOn();
 

@@ -159,8 +159,8 @@ cols::Selection cT_RIYOUSHA::recordFields() const {
     return columns().only({QStringLiteral("nIDNo"), QStringLiteral("tDouiKaryoE1"),
                            QStringLiteral("tDouiKaryoE2"), QStringLiteral("nAfterIDNo"),
                            QStringLiteral("nBeforeIDNo"), QStringLiteral("tIDKirikaeDate"),
-                           QStringLiteral("tBirthday"), QStringLiteral("cName"),
-                           QStringLiteral("iSejutsuKubun")});
+                           QStringLiteral("cHokenName"), QStringLiteral("tBirthday"),
+                           QStringLiteral("cName"), QStringLiteral("iSejutsuKubun")});
 }
 
 int16_t cT_RIYOUSHA::switchWindow(int16_t iKirikae, QString& from, QString& to) {

@@ -69,7 +69,7 @@ QString itemOf(const FieldSetLine& line, bool registrationCategory) {
 
 const char* const kFixedItems =
     "RIYOUSHA.tDouiKaryoE1 AS tDouiKaryoE1, RIYOUSHA.tDouiKaryoE2 AS tDouiKaryoE2, "
-    "HOKEN.cRyaku AS cRyaku, RIYOUSHA.nBeforeIDNo AS nBeforeIDNo, "
+    "HOKEN.cRyaku AS cHokenName, RIYOUSHA.nBeforeIDNo AS nBeforeIDNo, "
     "RIYOUSHA.nAfterIDNo AS nAfterIDNo, RIYOUSHA.tIDKirikaeDate AS tIDKirikaeDate, "
     "RIYOUSHA.tBirthday AS tBirthday, RIYOUSHA.cAdress1 AS cAdress1, "
     "RIYOUSHA.cAdress2 AS cAdress2, RIYOUSHA.cNameKana AS cNameKana, RIYOUSHA.nHokui AS nHokui, "
@@ -161,6 +161,16 @@ QString dateLiteral(const QDate& d) { return db::quote(d.toString(QStringLiteral
 
 }  // namespace
 
+QString ageRange(int32_t age) {
+    // Born after this day age + 1 years ago (that one turns age + 1 today), and no later
+    // than this day age years ago.
+    const QDate today = sys::today();
+    return QStringLiteral("BETWEEN ") + dateLiteral(today.addYears(-(age + 1)).addDays(1)) +
+           QStringLiteral(" AND ") + dateLiteral(today.addYears(-age));
+}
+
+int32_t birthMonth(const QString& condition) { return vb::CLng(condition.mid(1, 2)); }
+
 // A parameter outside its values: the text that refuses the read, or the empty text.
 QString badParameter(const ListRequest& q) {
     const auto bad = [](const char* name, int v) {
@@ -217,19 +227,12 @@ void conditions(const cD_RIYOUSHA& d, const ListRequest& q, tables::Conditions& 
     if (!d.cAdress1().isEmpty()) w.contains(QStringLiteral("RIYOUSHA.cAdress1"), d.cAdress1());
     if (!d.cAdress2().isEmpty()) w.contains(QStringLiteral("RIYOUSHA.cAdress2"), d.cAdress2());
     if (d.iSejutuEnd() == 0) w.add(QStringLiteral("RIYOUSHA.tExpireDay IS NULL"));
-    if (d.nAge() > 0) {
-        // Exactly nAge years old today: born after this day nAge + 1 years ago, and no later
-        // than this day nAge years ago.
-        const QDate today = sys::today();
-        w.add(QStringLiteral("RIYOUSHA.tBirthday BETWEEN ") +
-              dateLiteral(today.addYears(-(d.nAge() + 1)).addDays(1)) + QStringLiteral(" AND ") +
-              dateLiteral(today.addYears(-d.nAge())));
-    }
+    if (d.nAge() > 0) w.add(QStringLiteral("RIYOUSHA.tBirthday ") + ageRange(d.nAge()));
     if (d.nTantou() != 0) w.equals(QStringLiteral("RIYOUSHA.nTantou"), d.nTantou());
     if (d.iSex() != 0) w.equals(QStringLiteral("RIYOUSHA.iSex"), d.iSex());
     if (d.iHoken() != 0) w.equals(QStringLiteral("RIYOUSHA.iHoken"), d.iHoken());
     if (!d.tBirthday().isEmpty())
-        w.equals(QStringLiteral("MONTH(RIYOUSHA.tBirthday)"), vb::CLng(d.tBirthday().mid(1, 2)));
+        w.equals(QStringLiteral("MONTH(RIYOUSHA.tBirthday)"), birthMonth(d.tBirthday()));
     if (!d.cHokenNo().isEmpty()) w.contains(QStringLiteral("RIYOUSHA.cHokenNo"), d.cHokenNo());
     if (d.nSyoukai() > 0) w.equals(QStringLiteral("RIYOUSHA.nSyoukai"), d.nSyoukai());
     if (d.iTenki() != 0) w.equals(QStringLiteral("RIYOUSHA.iTenki"), d.iTenki());

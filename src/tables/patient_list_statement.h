@@ -23,6 +23,14 @@ struct ListRequest {
     QString from, to;  // the switch window of iKirikae 1 to 6, as date texts
 };
 
+// "BETWEEN 'A' AND 'B'": the birthdays of the people exactly `age` years old today (the
+// computer's date), both ends included: A the day after this day age + 1 years ago, B this
+// day age years ago.
+QString ageRange(int32_t age);
+// The month that characters 2 and 3 of a birthday condition write; raises 13 when they are
+// no number.
+int32_t birthMonth(const QString& condition);
+
 // A parameter outside its values: the text that refuses the read; the empty text otherwise.
 QString badParameter(const ListRequest& q);
 

@@ -376,11 +376,12 @@ protected:
         if (openRead(rs, sql, cursor) != 0) return -1;
         const auto f = errtrap::trap([&] {
             if (opened) opened(rs);
+            const auto bound = m_columns.bind(rs, selection);
             clearRows();
             while (!rs.eof()) {
                 if (each) each(rs, m_nCount);
                 auto rec = std::make_shared<Rec>();
-                m_columns.fill(*rec, rs, selection);
+                m_columns.fill(*rec, rs, bound);
                 m_rows.push_back(std::move(rec));
                 ++m_nCount;
                 rs.moveNext();

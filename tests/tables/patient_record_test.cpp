@@ -2,6 +2,10 @@
 // the initial values of each kind of field, and the two setters that refuse values.
 #include <gtest/gtest.h>
 
+#include <QSet>
+#include <utility>
+#include <vector>
+
 #include "runtime_error_of.h"
 #include "tables/cD_RIYOUSHA.h"
 
@@ -9,48 +13,74 @@ namespace {
 
 using cols::Kind;
 
+// Every field of the record, from the lists of RIYOUSHA and RIYOUSHA_SUB (the key once).
+std::vector<std::pair<const cols::RecordColumns<cD_RIYOUSHA>*, int>> everyField() {
+    std::vector<std::pair<const cols::RecordColumns<cD_RIYOUSHA>*, int>> out;
+    QSet<QString> seen;
+    for (const auto* list : {&cD_RIYOUSHA::columns(), &cD_RIYOUSHA::subColumns()})
+        for (int i = 0; i < int(list->columns().size()); ++i)
+            if (!seen.contains(list->columns()[size_t(i)].property)) {
+                seen << list->columns()[size_t(i)].property;
+                out.emplace_back(list, i);
+            }
+    return out;
+}
+
 TEST(PatientRecord, OneListDeclaresEveryFieldAndItsColumn) {
+    EXPECT_EQ(everyField().size(), 307u);
     const auto& list = cD_RIYOUSHA::columns();
     EXPECT_EQ(list.table(), QStringLiteral("RIYOUSHA"));
-    EXPECT_EQ(list.columns().size(), 307u);
     EXPECT_EQ(list.all().size(), 256u);  // the one-patient read's 255 and nAfterIDNo
-    const auto column = [&](const char* property) {
-        return list.columns()[size_t(list.indexOf(QString::fromLatin1(property)))];
+    EXPECT_EQ(cD_RIYOUSHA::subColumns().table(), QStringLiteral("RIYOUSHA_SUB"));
+    const auto column = [](const cols::ColumnList& l, const char* property) {
+        return l.columns()[size_t(l.indexOf(QString::fromLatin1(property)))];
     };
     struct Case {
         const char* property;
+        const char* column;  // empty: no column of the list's table
         Kind kind;
-        bool hasColumn;
     } const cases[] = {
-        {"cFMCode", Kind::Int32, true},           {"mJoseiFutanTanka", Kind::Int32, false},
-        {"mJoseiKingaku", Kind::Currency, false}, {"iHokouType", Kind::Int16, true},
-        {"iReportGroupNo", Kind::Int32, false},   {"tBirthday", Kind::DateText, true},
-        {"tHatsubyou", Kind::Text, true},         {"tDouiYM", Kind::Text, false},
-        {"iTourokuKbn", Kind::Int16, true},       {"cHokenName", Kind::Text, false},
-        {"nHokui2", Kind::Int32, false},          {"iOuryouKyoka", Kind::Int16, true},
+        {"cFMCode", "cFMCode", Kind::Int32},
+        {"mJoseiFutanTanka", "", Kind::Int32},
+        {"mJoseiKingaku", "", Kind::Currency},
+        {"iHokouType", "iHokouType", Kind::Int16},
+        {"iReportGroupNo", "", Kind::Int32},
+        {"tBirthday", "tBirthday", Kind::DateText},
+        {"tHatsubyou", "tHatsubyou", Kind::Text},
+        {"tDouiYM", "", Kind::Text},
+        {"iTourokuKbn", "iTourokuKbn", Kind::Int16},
+        {"iOuryouKyoka", "iOuryouKyoka", Kind::Int16},
+        {"cHokenJName", "cHokenJname", Kind::Text},
+        {"iSeikyuKubun", "iSeiKyuKubun", Kind::Int32},
+        {"tHenkeEday2", "tHenKeEday2", Kind::DateText},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.property);
-        EXPECT_EQ(column(c.property).kind, c.kind);
-        EXPECT_EQ(!column(c.property).has(cols::NoColumn), c.hasColumn);
+        const cols::Column col = column(list, c.property);
+        EXPECT_EQ(col.kind, c.kind);
+        EXPECT_EQ(col.has(cols::NoColumn) ? QString() : col.name, QString::fromLatin1(c.column));
     }
-    EXPECT_TRUE(column("cBikou02").has(cols::AsIs));
-    EXPECT_TRUE(column("tIDKirikaeDate").has(cols::AsIs));
-    EXPECT_FALSE(column("cBikou").has(cols::AsIs));
-    EXPECT_TRUE(column("cPcName").has(cols::PcName));
-    EXPECT_TRUE(column("tUpDateTime").has(cols::Stamp));
+    EXPECT_EQ(column(list, "cHokenName").source, QStringLiteral("HOKEN"));
+    EXPECT_EQ(column(list, "cHokenName").name, QStringLiteral("cRyaku"));
+    EXPECT_EQ(column(cD_RIYOUSHA::subColumns(), "nHokui2").name, QStringLiteral("iHokui2"));
+    EXPECT_EQ(column(cD_RIYOUSHA::subColumns(), "cStation3").name, QStringLiteral("cStation3"));
+    EXPECT_TRUE(column(list, "cBikou02").has(cols::AsIs));
+    EXPECT_TRUE(column(list, "tIDKirikaeDate").has(cols::AsIs));
+    EXPECT_FALSE(column(list, "cBikou").has(cols::AsIs));
+    EXPECT_TRUE(column(list, "cPcName").has(cols::PcName));
+    EXPECT_TRUE(column(list, "tUpDateTime").has(cols::Stamp));
 }
 
 TEST(PatientRecord, AFreshRecordHoldsTheInitialValueOfEachGroup) {
     const cD_RIYOUSHA r;
-    const auto& list = cD_RIYOUSHA::columns();
     int minusOnes = 0, zeros = 0, texts = 0;
-    for (size_t i = 0; i < list.columns().size(); ++i) {
-        const QVariant v = list.value(r, int(i));
-        if (list.columns()[i].isText()) {
-            EXPECT_EQ(v.toString(), QString()) << list.columns()[i].property.toStdString();
+    for (const auto& [list, i] : everyField()) {
+        const cols::Column& c = list->columns()[size_t(i)];
+        const QVariant v = list->value(r, i);
+        if (c.isText()) {
+            EXPECT_EQ(v.toString(), QString()) << c.property.toStdString();
             ++texts;
-        } else if (list.columns()[i].kind != Kind::Currency) {
+        } else if (c.kind != Kind::Currency) {
             (v.toInt() == -1 ? minusOnes : zeros) += 1;
         }
     }
