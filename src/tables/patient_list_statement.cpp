@@ -124,10 +124,17 @@ QString fromClause(bool registrationCategory, bool delegation) {
     from += QStringLiteral(
         " LEFT JOIN DOCTOR ON RIYOUSHA_SUB.iIsiCd = DOCTOR.cIDno"
         " LEFT JOIN SISETSU AS R_ISHI_SISETSU ON R_ISHI_SISETSU.nIDNo = DOCTOR.iSisetsuCode"
-        " LEFT JOIN (SELECT iKyotenCd, iKyotenEb, nRiyoushaIDNo,"
-        " iHokenshouStatus AS HokenChk_CNT, MAX(tBeforeDay) AS tBeforeDay"
-        " FROM HOKENSHOU_CHECK"
-        " GROUP BY iKyotenCd, iKyotenEb, nRiyoushaIDNo, iHokenshouStatus) AS HOKENSHOU_CHECK"
+        // The insurance-card checks grouped by patient and status with the latest date of
+        // each group: the rows that no later check of their group follows (one row for a
+        // group without dates), so that the date stays a column of its declared type.
+        " LEFT JOIN (SELECT DISTINCT H.iKyotenCd, H.iKyotenEb, H.nRiyoushaIDNo,"
+        " H.iHokenshouStatus AS HokenChk_CNT, H.tBeforeDay FROM HOKENSHOU_CHECK AS H"
+        " WHERE NOT EXISTS (SELECT 1 FROM HOKENSHOU_CHECK AS L"
+        " WHERE L.iKyotenCd = H.iKyotenCd AND L.iKyotenEb = H.iKyotenEb"
+        " AND L.nRiyoushaIDNo = H.nRiyoushaIDNo AND (L.iHokenshouStatus = H.iHokenshouStatus"
+        " OR (L.iHokenshouStatus IS NULL AND H.iHokenshouStatus IS NULL))"
+        " AND (L.tBeforeDay > H.tBeforeDay"
+        " OR (H.tBeforeDay IS NULL AND L.tBeforeDay IS NOT NULL)))) AS HOKENSHOU_CHECK"
         " ON HOKENSHOU_CHECK.iKyotenCd = RIYOUSHA.iKyotenCd"
         " AND HOKENSHOU_CHECK.iKyotenEb = RIYOUSHA.iKyotenEb"
         " AND HOKENSHOU_CHECK.nRiyoushaIDNo = RIYOUSHA.nIDNo");

@@ -383,13 +383,23 @@ TEST_F(PatientGridTest, FailuresAndWhatTheyLeave) {
     EXPECT_EQ(t.sErrMsg(), "13\r\n型が一致しません。");
 }
 
-TEST_F(PatientGridTest, TwoCheckStatusesListAPatientTwiceOnlyWhenTheCellsDiffer) {
+TEST_F(PatientGridTest, CheckStatusesListAPatientOncePerStatusOnlyWhenTheCellsDiffer) {
     patient(1, {{"cName", "a"}, {"iSejutsuKubun", 0}});
-    for (int status : {1, 2, 2})
+    const struct {
+        int status;
+        QVariant day;
+    } checks[] = {{1, "2024/01/05 00:00:00"},
+                  {2, "2024/02/01 00:00:00"},
+                  {2, "2024/03/04 00:00:00"},
+                  {2, QVariant()},
+                  {3, QVariant()},
+                  {3, QVariant()}};
+    for (const auto& c : checks)
         db.insert("HOKENSHOU_CHECK", {{"iKyotenCd", 1},
                                       {"iKyotenEb", 1},
                                       {"nRiyoushaIDNo", 1},
-                                      {"iHokenshouStatus", status}});
+                                      {"iHokenshouStatus", c.status},
+                                      {"tBeforeDay", c.day}});
     fieldSet("1,ID,nIDNo,1,1,0\r\n1,x,cName,1,1,0\r\n1,x,iSejutsuKubun,1,1,0\r\n");
     cD_RIYOUSHA d = open();
     ASSERT_EQ(t.iDataReadGrid(&d), 0) << t.sErrMsg().toStdString();
@@ -398,7 +408,16 @@ TEST_F(PatientGridTest, TwoCheckStatusesListAPatientTwiceOnlyWhenTheCellsDiffer)
         "1,ID,nIDNo,1,1,0\r\n1,x,cName,1,1,0\r\n1,x,iSejutsuKubun,1,1,0\r\n"
         "1,x,HokenChk_CNT,1,1,8\r\n");
     ASSERT_EQ(t.iDataReadGrid(&d), 0) << t.sErrMsg().toStdString();
-    EXPECT_EQ(ids(), (QList<int>{1, 1}));
+    EXPECT_EQ(ids(), (QList<int>{1, 1, 1}));
+    // Each status once, with the latest date of its checks as a date (none for status 3).
+    fieldSet(
+        "1,ID,nIDNo,1,1,0\r\n1,x,cName,1,1,0\r\n1,x,iSejutsuKubun,1,1,0\r\n"
+        "1,x,HokenChk_CNT,1,1,8\r\n1,x,tBeforeDay,1,1,8\r\n");
+    ASSERT_EQ(t.iDataReadGrid(&d), 0) << t.sErrMsg().toStdString();
+    QStringList rows;
+    for (int r = 0; r < t.nデータ数(); ++r) rows << gGridData(r, 3) + "|" + gGridData(r, 4);
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{" |", " |令和06年03月04日", "○|令和06年01月05日"}));
 }
 
 }  // namespace
