@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <optional>
+#include <utility>
 
 #include "foundation/ModSysMenu.h"
 #include "foundation/cT_ADODB.h"
@@ -610,6 +611,7 @@ int16_t frmPelmark::iUpdateRiyoushaPtype(cT_ADODB& con, int32_t nRiyoushaId, int
 void frmPelmark::btnRegist_Click() {
     std::unique_ptr<cT_ADODB> con;  // released whichever way the handler ends
     std::optional<ui::WaitCursor> hourglass;
+    bool framed = false;  // the rows' statements run in one transaction
     try {
         ui::Spread* g = ui->grdData;
         const int n = g->maxRows();
@@ -636,6 +638,11 @@ void frmPelmark::btnRegist_Click() {
         }
 
         hourglass.emplace();
+        // Every row's statement takes effect on its own (a failed one changes nothing and
+        // does not stop the pass), and they are committed together when the pass ends,
+        // whichever way it ends: one flush to the disk for the whole 更新 instead of one per
+        // row. Without a transaction (it could not begin) each statement commits itself.
+        framed = con->iBeginTrans() == 0;
         int32_t sent = 0;
         int32_t failed = 0;
         // Each row is written to the application it was extracted with (column 5), whatever
@@ -650,6 +657,8 @@ void frmPelmark::btnRegist_Click() {
             if (iUpdateRiyoushaPtype(*con, id, newNo, aid) == -1) ++failed;
             ++sent;
         }
+        // A commit that fails keeps none of the rows: each counts as failed.
+        if (std::exchange(framed, false) && con->iCommitTrans() != 0) failed = sent;
         (void)con->iDisConnect();
         hourglass.reset();
 
@@ -666,6 +675,7 @@ void frmPelmark::btnRegist_Click() {
         }
     } catch (...) {
         const errtrap::Failure e = errtrap::caught();
+        if (framed) (void)con->iCommitTrans();  // the rows written before the error stay
         hourglass.reset();
         ui::MsgBox(errtrap::errorForm(QStringLiteral("btnRegist_Click() でエラー"), e));
     }
