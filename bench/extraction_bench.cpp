@@ -19,6 +19,7 @@
 #include "foundation/globals.h"
 #include "pelmark_fixture.h"
 #include "platform/db/ado.h"
+#include "platform/db/sqlite/sqlite_engine.h"
 #include "platform/db/sqlite/tsql/catalog.h"
 #include "platform/db/sqlite/tsql/tsql.h"
 #include "platform/sys/program.h"
@@ -140,6 +141,15 @@ int main(int argc, char** argv) {
     plan(raw, translated);
     std::printf("Plan of the hand-written statement:\n");
     plan(raw, hand);
+    {
+        // What the engine prepares: the statement's shape, its literal values bound.
+        db::Connection con;
+        con.open(db.connectionString());
+        const QByteArray shaped = db::sqlite::translation(con.engine(), tsqlText).toUtf8();
+        std::printf("By its shape (simple parameterisation):\n  %s\nPlan by its shape:\n",
+                    shaped.constData());
+        plan(raw, shaped);
+    }
 
     std::vector<QStringList> a, b;
     bench::bareQueryMs(raw, translated, kPatients, &a);

@@ -1,7 +1,8 @@
 // What Pelmark's users wait for, on the embedded engine: 抽出 of the largest list the window
 // holds (32,767 patients: the statement and the filling of the grid), on an empty grid and
 // again over the full one, each beside the bare translated statement stepped to its end in
-// the same process; and 更新 of 10,000 ticked rows (one connection, one UPDATE per row).
+// the same process (also without simple parameterisation); and 更新 of 10,000 ticked rows
+// (one connection, one UPDATE per row, committed together).
 // Prints the figures; asserts nothing.
 //
 //   pelmark_bench [runs]
@@ -78,12 +79,18 @@ int main(int argc, char** argv) {
     sqlite3* raw = nullptr;
     sqlite3_open_v2(db.path().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     db::tsql::registerFunctions(raw);
-    std::vector<double> bare, empty, full;
+    // Each run also with every statement translated as it is written (no simple
+    // parameterisation), interleaved so that a busy machine weighs on both alike.
+    std::vector<double> bare, empty, full, emptyLiteral, fullLiteral;
     for (int run = 0; run < runs; ++run) {
         bare.push_back(bench::bareQueryMs(raw, translated, kPatients));
-        const auto w = openWindow();
-        empty.push_back(timedExtraction(*w));
-        full.push_back(timedExtraction(*w));
+        for (const bool shaping : {true, false}) {
+            db::sqlite::setSimpleParameterization(shaping);
+            const auto w = openWindow();
+            (shaping ? empty : emptyLiteral).push_back(timedExtraction(*w));
+            (shaping ? full : fullLiteral).push_back(timedExtraction(*w));
+        }
+        db::sqlite::setSimpleParameterization(true);
     }
     sqlite3_close(raw);
 
@@ -125,13 +132,18 @@ int main(int argc, char** argv) {
         kPatients, qPrintable(count->text()), extract.front(), median(extract),
         *std::min_element(extract.begin(), extract.end()), runs);
     std::printf("bare translated statement stepped to its end: median %.0f ms\n", median(bare));
-    std::printf("抽出 on an empty grid: median %.0f ms, ratio %.2f (target at most 1.50)\n",
+    std::printf("抽出 on an empty grid: median %.0f ms, ratio %.2f (target at most 1.30)\n",
                 median(empty), median(empty) / median(bare));
-    std::printf("抽出 again over the full grid: median %.0f ms, ratio %.2f (target at most 1.50)\n",
+    std::printf("抽出 again over the full grid: median %.0f ms, ratio %.2f (target at most 1.30)\n",
                 median(full), median(full) / median(bare));
     std::printf(
-        "更新 of %d ticked rows (one connection, one statement each): median %.0f ms, best %.0f ms "
-        "(target under 3000 ms)\n",
+        "the same without simple parameterisation: empty grid %.0f ms (ratio %.2f), full grid "
+        "%.0f ms (ratio %.2f)\n",
+        median(emptyLiteral), median(emptyLiteral) / median(bare), median(fullLiteral),
+        median(fullLiteral) / median(bare));
+    std::printf(
+        "更新 of %d ticked rows (one connection, one statement each, committed together, "
+        "synchronous=FULL): median %.0f ms, best %.0f ms (target at most 320 ms)\n",
         kUpdates, median(update), *std::min_element(update.begin(), update.end()));
     return 0;
 }

@@ -63,11 +63,15 @@ inline double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// The SQLite text the engine prepares for `tsql` on the database of `cs`.
+// The SQLite text the engine translates `tsql` to on the database of `cs`, with its literal
+// values written in (the engine itself binds them: simple parameterisation).
 inline QByteArray translatedText(const QString& cs, const QString& tsql) {
+    db::sqlite::setSimpleParameterization(false);
     db::Connection con;
     con.open(cs);
-    return db::sqlite::translation(con.engine(), tsql).toUtf8();
+    const QByteArray text = db::sqlite::translation(con.engine(), tsql).toUtf8();
+    db::sqlite::setSimpleParameterization(true);
+    return text;
 }
 
 // The bare statement: prepared on a plain SQLite connection with the engine's functions,

@@ -1,7 +1,9 @@
 // Translation speed of the T-SQL layer on the statements that cost most: one UPDATE of every
 // non-key RIYOUSHA column with its values written in (as the patient writes build it), and
-// a thousand single-row UPDATEs with literal values, each a new text for the statement
-// cache. Prints the figures with their goals; asserts nothing.
+// a thousand single-row UPDATEs with literal values, each a new text: through the
+// connection with every text translated and prepared, and with simple parameterisation
+// (one shape, its values bound), beside the bare prepared SQLite statement. Prints the
+// figures with their goals; asserts nothing.
 //
 //   tsql_bench [repetitions]
 
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/db/ado.h"
+#include "platform/db/sqlite/sqlite_engine.h"
 #include "platform/db/sqlite/tsql/catalog.h"
 #include "platform/db/sqlite/tsql/tsql.h"
 #include "test_database.h"
@@ -113,19 +116,82 @@ int main(int argc, char** argv) {
         std::printf("1,000 literal-valued single-row UPDATEs, translated: %.1f ms in total\n",
                     msSince(t));
     }
+    // The bare statement: the shape's translation prepared once on SQLite, its values bound
+    // and stepped for each of the 1,000, in one transaction, with the engine's durable
+    // setting: what no layer can beat.
+    {
+        db::tsql::SqliteCatalog catalog(raw);
+        QByteArray shapedSql;
+        std::vector<std::vector<QVariant>> values;
+        for (const QString& u : updates) {
+            const auto shape = db::tsql::shapeOf(u);
+            const db::tsql::ShapedTranslation tr = db::tsql::translateShape(*shape, catalog);
+            shapedSql = tr.sql.toUtf8();
+            values.emplace_back();
+            db::tsql::slotValues(tr, *shape, values.back());
+        }
+        sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr,
+                     nullptr);
+        db::tsql::registerFunctions(raw);
+        std::vector<double> runs;
+        for (int r = 0; r < 5; ++r) {
+            QElapsedTimer t;
+            t.start();
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(raw, shapedSql.constData(), int(shapedSql.size()), &st, nullptr);
+            sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            for (const std::vector<QVariant>& row : values) {
+                for (size_t i = 0; i < row.size(); ++i) {
+                    const int at = int(i) + 1;
+                    if (row[i].typeId() == QMetaType::LongLong) {
+                        sqlite3_bind_int64(st, at, row[i].toLongLong());
+                    } else {
+                        const QByteArray text = row[i].toString().toUtf8();
+                        sqlite3_bind_text(st, at, text.constData(), int(text.size()),
+                                          SQLITE_TRANSIENT);
+                    }
+                }
+                sqlite3_step(st);
+                sqlite3_reset(st);
+            }
+            sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_finalize(st);
+            runs.push_back(msSince(t));
+        }
+        std::sort(runs.begin(), runs.end());
+        std::printf(
+            "1,000 single-row UPDATEs as one bare prepared SQLite statement, values bound "
+            "(synchronous=FULL, one transaction): median %.1f ms, best %.1f ms\n",
+            runs[runs.size() / 2], runs.front());
+    }
     sqlite3_close(raw);
+    // Through the connection, each way: every distinct text translated and prepared (as
+    // before simple parameterisation), and by the statement's shape.
+    for (const bool shaping : {false, true}) {
+        db::sqlite::setSimpleParameterization(shaping);
+        std::vector<double> runs;
+        for (int r = 0; r < 5; ++r) {
+            db::Connection con;
+            con.open(fixture.connectionString());
+            con.execute(updates.back());  // the table's schema read once, as a program has it
+            QElapsedTimer t;
+            t.start();
+            con.beginTrans();
+            for (const QString& u : updates) con.execute(u);
+            con.commitTrans();
+            runs.push_back(msSince(t));
+        }
+        std::sort(runs.begin(), runs.end());
+        std::printf(
+            "1,000 literal-valued single-row UPDATEs through the connection (one transaction, "
+            "synchronous=FULL), %s: median %.1f ms, best %.1f ms (goal <= 50 ms)\n",
+            shaping ? "simple parameterisation" : "each text translated and prepared",
+            runs[runs.size() / 2], runs.front());
+    }
+    db::sqlite::setSimpleParameterization(true);
     {
         db::Connection con;
         con.open(fixture.connectionString());
-        QElapsedTimer t;
-        t.start();
-        con.beginTrans();
-        for (const QString& u : updates) con.execute(u);
-        con.commitTrans();
-        std::printf(
-            "1,000 literal-valued single-row UPDATEs through the connection (translate, "
-            "prepare, run, one transaction): %.1f ms in total (goal < 1 s)\n",
-            msSince(t));
         // The wide UPDATE through the connection, a new text each time (translate, prepare,
         // run): here the engine's schema answers the column types.
         QElapsedTimer w;

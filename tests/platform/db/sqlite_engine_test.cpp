@@ -420,8 +420,10 @@ TEST(SqliteEngine, StatementCacheDropsTheLeastRecentlyUsed) {
     db::Connection con;
     con.open(t.connectionString());
     const QString frequent = QStringLiteral("UPDATE T SET n = n + 1 WHERE id = 1");
+    // A type's length is part of a statement's shape: each of these is prepared for itself.
     const auto literal = [](int i) {
-        return QStringLiteral("UPDATE T SET n = %1 WHERE id = 1").arg(i);
+        return QStringLiteral("UPDATE T SET n = LEN(CAST(n AS VARCHAR(%1))) WHERE id = 1")
+            .arg(i + 1);
     };
     for (int i = 0; i < 450; ++i) {
         con.execute(literal(i));
@@ -434,6 +436,70 @@ TEST(SqliteEngine, StatementCacheDropsTheLeastRecentlyUsed) {
     EXPECT_EQ(after.hits - before.hits, 1);
     EXPECT_EQ(after.sharedHits - before.sharedHits, 1);
     EXPECT_EQ(after.translations, before.translations);
+}
+
+// Simple parameterisation: statements that differ only in a literal share one translation
+// and one prepared statement, each with its own values; a literal whose value decides the
+// translation makes a statement of its own.
+TEST(SqliteEngine, StatementsDifferingOnlyInALiteralShareOnePreparedStatement) {
+    TempDb t(
+        QStringLiteral("CREATE TABLE T (id INT PRIMARY KEY, n INT, c NVARCHAR(10), d DATETIME);"
+                       "INSERT INTO T VALUES (1, 10, 'a', '2024/01/02 00:00:00');"
+                       "INSERT INTO T VALUES (2, 20, 'b', '2024/03/04 00:00:00');"));
+    db::Connection con;
+    con.open(t.connectionString());
+    const auto one = [&](const QString& sql) {
+        db::Recordset rs;
+        rs.open(sql, con);
+        return rs.eof() ? QString() : rs.value(0).toString();
+    };
+    const auto stats = [&] { return db::sqlite::cacheStats(con.engine()); };
+    struct Step {
+        const char* sql;
+        const char* value;
+        int translations, prepares, hits;  // the counters' growth
+    };
+    const Step steps[] = {
+        {"SELECT n FROM T WHERE id = 1 AND c = 'a' AND d = '2024/1/2'", "10", 1, 1, 0},
+        {"SELECT n FROM T WHERE id = 2 AND c = N'b' AND d = '2024-03-04'", "20", 1, 1, 0},
+        {"SELECT n FROM T WHERE id = 2 AND c = 'b' AND d = '20240304'", "20", 0, 0, 1},
+        {"SELECT n FROM T   WHERE id = 7 AND c = 'b' AND d = '2024/3/4' -- none", "", 0, 0, 1},
+        {"SELECT CONVERT(VARCHAR, d, 111) AS v FROM T WHERE id = 1", "2024/01/02", 1, 1, 0},
+        {"SELECT CONVERT(VARCHAR, d, 112) AS v FROM T WHERE id = 1", "20240102", 1, 1, 0},
+        {"SELECT CONVERT(VARCHAR, d, 112) AS v FROM T WHERE id = 2", "20240304", 0, 0, 1},
+        {"SELECT TOP 1 n FROM T ORDER BY n DESC", "20", 1, 1, 0},
+        {"SELECT TOP 2 n FROM T ORDER BY n DESC", "20", 1, 1, 0},
+        // A join keeps its literals, as the server keeps them: each text its own statement.
+        {"SELECT a.n FROM T a JOIN T b ON b.id = a.id WHERE a.id = 1", "10", 1, 1, 0},
+        {"SELECT a.n FROM T a JOIN T b ON b.id = a.id WHERE a.id = 2", "20", 1, 1, 0},
+        {"SELECT a.n FROM T a JOIN T b ON b.id = a.id WHERE a.id = 2", "20", 0, 0, 1},
+    };
+    for (const Step& step : steps) {
+        const db::sqlite::CacheStats before = stats();
+        EXPECT_EQ(one(QString::fromUtf8(step.sql)), QString::fromUtf8(step.value)) << step.sql;
+        const db::sqlite::CacheStats after = stats();
+        EXPECT_EQ(after.translations - before.translations, step.translations) << step.sql;
+        EXPECT_EQ(after.prepares - before.prepares, step.prepares) << step.sql;
+        EXPECT_EQ(after.hits - before.hits, step.hits) << step.sql;
+    }
+    // Writes bind their values the same way; a literal that is no date is the same error
+    // as without parameterisation, and the shape's statement stays usable.
+    con.execute(QStringLiteral("UPDATE T SET n = 11, d = '2025/5/6' WHERE id = 1"));
+    con.execute(QStringLiteral("UPDATE T SET n = 21, d = '2025/7/8' WHERE id = 2"));
+    EXPECT_EQ(one(QStringLiteral("SELECT n FROM T WHERE id = 1 AND d = '2025/05/06 00:00'")), "11");
+    EXPECT_EQ(one(QStringLiteral("SELECT n FROM T WHERE id = 2 AND d = '2025/07/08 00:00'")), "21");
+    const auto errorText = [&](bool shaping) {
+        db::sqlite::setSimpleParameterization(shaping);
+        QString text;
+        errorOf([&] { con.execute(QStringLiteral("UPDATE T SET d = '2025/2/30' WHERE id = 1")); },
+                &text);
+        db::sqlite::setSimpleParameterization(true);
+        return text;
+    };
+    EXPECT_EQ(errorText(true), errorText(false));
+    EXPECT_FALSE(errorText(true).isEmpty());
+    con.execute(QStringLiteral("UPDATE T SET n = 12, d = '2025/2/28' WHERE id = 1"));
+    EXPECT_EQ(one(QStringLiteral("SELECT n FROM T WHERE id = 1 AND d = '2025/2/28'")), "12");
 }
 
 TEST(SqliteEngine, TablesCreatedByAnotherConnectionAreSeen) {

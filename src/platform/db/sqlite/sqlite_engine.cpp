@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -36,6 +37,7 @@ public:
     struct Item {
         QByteArray utf8;
         bool ddl = false;
+        std::shared_ptr<const tsql::ShapedTranslation> shaped;  // a shape's translation
     };
     static SharedTranslations& instance() {
         static SharedTranslations shared;
@@ -46,19 +48,38 @@ public:
         File& f = files_[file];
         if (f.version != version) {
             f.items.clear();
+            f.pins.clear();
             f.version = version;
             return std::nullopt;
         }
         auto it = f.items.find(sql);
         if (it == f.items.end()) return std::nullopt;
         it->lastUse = ++clock_;
-        return Item{it->utf8, it->ddl};
+        return Item{it->utf8, it->ddl, it->shaped};
+    }
+    // The pinned literals of a shape, as a connection to the file found them.
+    std::optional<std::vector<int>> pins(const QString& file, int version, const QString& shape) {
+        std::lock_guard lock(mutex_);
+        const auto f = files_.constFind(file);
+        if (f == files_.constEnd() || f->version != version) return std::nullopt;
+        const auto it = f->pins.constFind(shape);
+        if (it == f->pins.constEnd()) return std::nullopt;
+        return *it;
+    }
+    void setPins(const QString& file, int version, const QString& shape,
+                 const std::vector<int>& pinned) {
+        std::lock_guard lock(mutex_);
+        File& f = files_[file];
+        if (f.version != version) return;
+        if (f.pins.size() >= kSharedCacheLimit) f.pins.clear();
+        f.pins.insert(shape, pinned);
     }
     void insert(const QString& file, int version, const QString& sql, const Item& item) {
         std::lock_guard lock(mutex_);
         File& f = files_[file];
         if (f.version != version) {
             f.items.clear();
+            f.pins.clear();
             f.version = version;
         }
         if (f.items.size() >= kSharedCacheLimit && !f.items.contains(sql)) {
@@ -67,7 +88,7 @@ public:
                 if (it->lastUse < oldest->lastUse) oldest = it;
             f.items.erase(oldest);
         }
-        f.items.insert(sql, Slot{item.utf8, item.ddl, ++clock_});
+        f.items.insert(sql, Slot{item.utf8, item.ddl, item.shaped, ++clock_});
     }
     void forget(const QString& file) {
         std::lock_guard lock(mutex_);
@@ -78,11 +99,13 @@ private:
     struct Slot {
         QByteArray utf8;
         bool ddl = false;
+        std::shared_ptr<const tsql::ShapedTranslation> shaped;
         uint64_t lastUse = 0;
     };
     struct File {
         int version = -1;
         QHash<QString, Slot> items;
+        QHash<QString, std::vector<int>> pins;  // by shape
     };
     std::mutex mutex_;
     QHash<QString, File> files_;
@@ -170,7 +193,13 @@ struct Entry {
     bool busy = false;
     bool cached = true;
     bool ddl = false;
+    // A shape's translation (simple parameterisation): the slots its markers bind, and the
+    // values they bind for the statement being run.
+    std::shared_ptr<const tsql::ShapedTranslation> shaped;
+    std::vector<QVariant> slotValues;
 };
+
+std::atomic<bool> simpleParameterizationOn{true};
 
 class SqliteEngine final : public Engine {
 public:
@@ -207,6 +236,11 @@ public:
     CacheStats stats;
     // The cache entry (translated, not yet prepared) of a T-SQL text.
     Entry& entryFor(const QString& sql);
+    // The entry of the statement's shape with the statement's literal values to bind, or
+    // nullptr when the statement is to be translated as it is written (no literals, or a
+    // shape that does not translate or a literal that does not convert: translated as
+    // written, it gives the server's error as before).
+    Entry* shapedEntry(const QString& sql);
 
 private:
     friend class SqliteCursor;
@@ -218,7 +252,8 @@ private:
     // Steps every part but the last; binds parameters to all. Returns the last statement.
     sqlite3_stmt* prepareAll(Entry& e, const Parameters& parameters, int64_t* changes);
     sqlite3_stmt* preparePart(Entry& e, size_t index);
-    void bindAll(sqlite3_stmt* st, const Parameters& parameters, int& next);
+    void bindAll(sqlite3_stmt* st, const Parameters& parameters, int& next, const Entry& e);
+    void bindValue(sqlite3_stmt* st, int i, const QVariant& v);
     int stepChecked(sqlite3_stmt* st);
     void afterDdl(const Entry& e);
     static int progress(void* self);
@@ -232,6 +267,8 @@ private:
     std::shared_ptr<const char> alive_;  // while the database is open; cursors watch it
     Schema schema_;
     QHash<QString, Entry*> cache_;
+    QHash<QString, std::vector<int>> pins_;  // pinned literals by shape
+    QSet<QString> asWritten_;                // shapes the server does not parameterise
     std::vector<std::unique_ptr<Entry>> entries_;
     QSet<QString> attached_;
     QStringList attachOrder_;
@@ -414,6 +451,8 @@ void SqliteEngine::closeDb() {
         for (sqlite3_stmt* st : e->stmts) sqlite3_finalize(st);
     entries_.clear();
     cache_.clear();
+    pins_.clear();
+    asWritten_.clear();
     schema_.clear();
     attached_.clear();
     attachOrder_.clear();
@@ -503,10 +542,89 @@ void SqliteEngine::attachSiblings() {
 
 // ---- statement cache -----------------------------------------------------------------------
 
+Entry* SqliteEngine::shapedEntry(const QString& sql) {
+    const std::optional<tsql::Shape> shape = tsql::shapeOf(sql);
+    if (!shape || shape->literals.empty() || asWritten_.contains(shape->key)) return nullptr;
+    auto pit = pins_.constFind(shape->key);
+    if (pit != pins_.constEnd()) {
+        const auto it = cache_.constFind(tsql::variantKey(*shape, *pit));
+        if (it != cache_.constEnd() && !(*it)->busy) {
+            Entry& e = **it;
+            if (!tsql::slotValues(*e.shaped, *shape, e.slotValues)) return nullptr;
+            ++stats.hits;
+            e.lastUse = ++useClock_;
+            return &e;
+        }
+    }
+    // Another connection may have changed the tables since the names were read.
+    const int version = schemaVersion();
+    if (version != schemaVersion_) {
+        schemaVersion_ = version;
+        schema_.clear();
+        clearCache();
+    }
+    // Statements on temporary tables (#name) are this connection's own.
+    const bool share = !sql.contains(QLatin1Char('#'));
+    const QString shareKey = share ? sharedCacheKey() : QString();
+    std::optional<std::vector<int>> pinned;
+    if (const auto p = pins_.constFind(shape->key); p != pins_.constEnd())
+        pinned = *p;
+    else if (share)
+        pinned = SharedTranslations::instance().pins(shareKey, version, shape->key);
+    QString key;
+    std::shared_ptr<const tsql::ShapedTranslation> shaped;
+    if (pinned) {
+        key = tsql::variantKey(*shape, *pinned);
+        if (share) {
+            const auto item = SharedTranslations::instance().find(shareKey, version, key);
+            if (item && item->shaped) {
+                shaped = item->shaped;
+                ++stats.sharedHits;
+            }
+        }
+    }
+    if (!shaped) {
+        auto t = std::make_shared<tsql::ShapedTranslation>(tsql::translateShape(*shape, schema_));
+        if (!t->ok()) return nullptr;
+        if (t->asWritten) {
+            if (asWritten_.size() >= kSharedCacheLimit) asWritten_.clear();
+            asWritten_.insert(shape->key);
+            return nullptr;
+        }
+        ++stats.translations;
+        key = tsql::variantKey(*shape, t->pinned);
+        shaped = t;
+        if (share) {
+            SharedTranslations::instance().insert(shareKey, version, key,
+                                                  {t->sql.toUtf8(), false, shaped});
+            SharedTranslations::instance().setPins(shareKey, version, shape->key, t->pinned);
+        }
+    }
+    if (pins_.size() >= kSharedCacheLimit) pins_.clear();
+    pins_.insert(shape->key, shaped->pinned);
+    auto entry = std::make_unique<Entry>();
+    if (!tsql::slotValues(*shaped, *shape, entry->slotValues)) return nullptr;
+    entry->shaped = shaped;
+    entry->utf8 = shaped->sql.toUtf8();
+    entry->key = key;
+    entry->lastUse = ++useClock_;
+    Entry& ref = *entry;
+    if (cache_.contains(key)) {
+        ref.cached = false;  // the cached one is in use: a private copy
+    } else {
+        if (cache_.size() >= kCacheLimit) dropLeastRecentlyUsed();
+        cache_.insert(key, &ref);
+    }
+    entries_.push_back(std::move(entry));
+    return &ref;
+}
+
 Entry& SqliteEngine::entryFor(const QString& sql) {
     if (!db_)
         failText(adoerr::ConnectionClosed, QStringLiteral("08003"),
                  adoDescription(adoerr::ConnectionClosed));
+    if (simpleParameterizationOn.load(std::memory_order_relaxed))
+        if (Entry* e = shapedEntry(sql)) return *e;
     auto it = cache_.find(sql);
     if (it != cache_.end() && !(*it)->busy) {
         ++stats.hits;
@@ -539,7 +657,8 @@ Entry& SqliteEngine::entryFor(const QString& sql) {
         static const QRegularExpression ddl(QStringLiteral(R"(^\s*(CREATE|DROP|ALTER)\b)"),
                                             QRegularExpression::CaseInsensitiveOption);
         entry->ddl = ddl.match(t.sql).hasMatch();
-        SharedTranslations::instance().insert(shareKey, version, sql, {entry->utf8, entry->ddl});
+        SharedTranslations::instance().insert(shareKey, version, sql,
+                                              {entry->utf8, entry->ddl, nullptr});
     }
     entry->key = sql;
     entry->lastUse = ++useClock_;
@@ -597,6 +716,8 @@ void SqliteEngine::clearCache() {
     }
     entries_ = std::move(keep);
     cache_.clear();
+    pins_.clear();
+    asWritten_.clear();
 }
 
 void SqliteEngine::afterDdl(const Entry& e) {
@@ -637,13 +758,21 @@ sqlite3_stmt* SqliteEngine::preparePart(Entry& e, size_t index) {
     }
 }
 
-void SqliteEngine::bindAll(sqlite3_stmt* st, const Parameters& parameters, int& next) {
+void SqliteEngine::bindAll(sqlite3_stmt* st, const Parameters& parameters, int& next,
+                           const Entry& e) {
     // "?" markers take the values in order; numbered ones ("?3", as the translation writes
     // them, also across the statements of a batch) take the value of their number. `next`
-    // ends as the number of values used.
+    // ends as the number of values used. A shape's translation numbers the markers of its
+    // literals after the statement's own; they take the statement's literal values.
     const int count = sqlite3_bind_parameter_count(st);
+    const int ownMarkers = e.shaped ? e.shaped->parameters : count;
     int sequential = next;
     for (int i = 1; i <= count; ++i) {
+        if (i > ownMarkers) {
+            const auto slot = size_t(i - ownMarkers - 1);
+            if (slot < e.slotValues.size()) bindValue(st, i, e.slotValues[slot]);
+            continue;
+        }
         const char* name = sqlite3_bind_parameter_name(st, i);
         int index = -1;
         if (!name) {
@@ -660,50 +789,59 @@ void SqliteEngine::bindAll(sqlite3_stmt* st, const Parameters& parameters, int& 
             failText(-2147217904, QStringLiteral("07002"),
                      QStringLiteral("1 つ以上の必要なパラメータに値が設定されていません。"));
         next = std::max(next, index + 1);
-        const QVariant& v = parameters[static_cast<size_t>(index)];
-        int rc = SQLITE_OK;
-        if (v.isNull()) {
-            rc = sqlite3_bind_null(st, i);
-        } else if (v.metaType() == QMetaType::fromType<vb::Currency>()) {
-            rc = sqlite3_bind_double(st, i, v.value<vb::Currency>().toDouble());
-        } else {
-            switch (v.metaType().id()) {
-                case QMetaType::Bool:
-                    rc = sqlite3_bind_int(st, i, v.toBool() ? 1 : 0);
-                    break;
-                case QMetaType::Int:
-                case QMetaType::UInt:
-                case QMetaType::Short:
-                case QMetaType::UShort:
-                case QMetaType::Long:
-                case QMetaType::ULong:
-                case QMetaType::LongLong:
-                case QMetaType::ULongLong:
-                case QMetaType::Char:
-                case QMetaType::SChar:
-                case QMetaType::UChar:
-                    rc = sqlite3_bind_int64(st, i, v.toLongLong());
-                    break;
-                case QMetaType::Double:
-                case QMetaType::Float:
-                    rc = sqlite3_bind_double(st, i, v.toDouble());
-                    break;
-                case QMetaType::QByteArray: {
-                    const QByteArray b = v.toByteArray();
-                    rc = sqlite3_bind_blob(st, i, b.constData(), static_cast<int>(b.size()),
-                                           SQLITE_TRANSIENT);
-                    break;
-                }
-                default: {
-                    const QByteArray t = storageText(v).toUtf8();
-                    rc = sqlite3_bind_text(st, i, t.constData(), static_cast<int>(t.size()),
-                                           SQLITE_TRANSIENT);
-                    break;
-                }
+        bindValue(st, i, parameters[static_cast<size_t>(index)]);
+    }
+}
+
+void SqliteEngine::bindValue(sqlite3_stmt* st, int i, const QVariant& v) {
+    int rc = SQLITE_OK;
+    if (v.isNull()) {
+        rc = sqlite3_bind_null(st, i);
+    } else if (v.metaType() == QMetaType::fromType<vb::Currency>()) {
+        rc = sqlite3_bind_double(st, i, v.value<vb::Currency>().toDouble());
+    } else {
+        switch (v.metaType().id()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(st, i, v.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Char:
+            case QMetaType::SChar:
+            case QMetaType::UChar:
+                rc = sqlite3_bind_int64(st, i, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(st, i, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(st, i, b.constData(), static_cast<int>(b.size()),
+                                       SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QString: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text(st, i, t.constData(), static_cast<int>(t.size()),
+                                       SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray t = storageText(v).toUtf8();
+                rc = sqlite3_bind_text(st, i, t.constData(), static_cast<int>(t.size()),
+                                       SQLITE_TRANSIENT);
+                break;
             }
         }
-        if (rc != SQLITE_OK) fail(rc);
     }
+    if (rc != SQLITE_OK) fail(rc);
 }
 
 int SqliteEngine::stepChecked(sqlite3_stmt* st) {
@@ -722,7 +860,7 @@ sqlite3_stmt* SqliteEngine::prepareAll(Entry& e, const Parameters& parameters, i
         return nullptr;
     }
     for (size_t i = 0;; ++i) {
-        bindAll(st, parameters, next);
+        bindAll(st, parameters, next, e);
         sqlite3_stmt* following = preparePart(e, i + 1);
         if (!following) break;
         // Not the last part: run it through.
@@ -1002,6 +1140,8 @@ std::unique_ptr<Engine> createEngine() { return std::make_unique<SqliteEngine>()
 void setWritableCheck(std::function<bool(const QString&)> check) {
     writableCheck() = std::move(check);
 }
+
+void setSimpleParameterization(bool on) { simpleParameterizationOn.store(on); }
 
 QString translation(Engine* engine, const QString& tsql) {
     auto* e = dynamic_cast<SqliteEngine*>(engine);

@@ -33,9 +33,9 @@ std::unique_ptr<Engine> createEngine();
 void setWritableCheck(std::function<bool(const QString&)> check);
 
 // Counters of the statement caches, for measurements. Each connection keeps up to 400
-// statements prepared, dropping the least recently used; translations are shared by the
-// connections to one file (up to 2,000, the least recently used dropped) and forgotten
-// when its schema changes.
+// statements (or statement shapes) prepared, dropping the least recently used;
+// translations are shared by the connections to one file (up to 2,000, the least recently
+// used dropped) and forgotten when its schema changes.
 struct CacheStats {
     int64_t translations = 0;  // statements translated (missed by both caches)
     int64_t sharedHits = 0;    // translations taken from another connection to the file
@@ -44,6 +44,13 @@ struct CacheStats {
 };
 // The counters of `engine` (which must be a SQLite engine; zeros otherwise).
 CacheStats cacheStats(Engine* engine);
+
+// Simple parameterisation, as the server does it (on unless turned off): a statement's
+// literal values are taken out, its translation and prepared statement are kept by its
+// shape, and the values are bound, so statements that differ only in a literal share them.
+// Process-wide; off, every distinct text is translated and prepared for itself. For tests
+// and measurements, which run both ways.
+void setSimpleParameterization(bool on);
 
 // The SQLite text that `engine` (a SQLite engine) prepares for the T-SQL statement `tsql`;
 // raises EngineError when it cannot translate it. For measurements.

@@ -1,5 +1,7 @@
 // Fuzz run of the T-SQL layer: random and mutated statements through translate() and, when
-// they translate, through SQLite with the layer's functions, for a bounded time. Built with
+// they translate, through SQLite with the layer's functions, for a bounded time; each also
+// by its shape (simple parameterisation), whose result must equal the statement's as written
+// for a query. Built with
 // AddressSanitizer and UBSan by scripts/fuzz-tsql; a crash or a sanitizer report ends the
 // process with a failure, anything else (a refused statement, an SQL error) is expected.
 //
@@ -13,11 +15,14 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 #include "platform/db/sqlite/tsql/catalog.h"
 #include "platform/db/sqlite/tsql/tsql.h"
+#include "platform/sys/clock.h"
 
 namespace {
 
@@ -238,6 +243,56 @@ private:
 
 int progressStop(void* steps) { return ++*static_cast<long*>(steps) > 200 ? 1 : 0; }
 
+// The outcome of a prepared statement: its first 100 rows as text, or its error; the "?"
+// markers of the statement's own take the fuzz values, those after them `values`.
+// `interrupted` when the step limit stopped it.
+QString outcome(sqlite3* db, const QString& sqlText, int ownMarkers,
+                const std::vector<QVariant>& values, long& steps, bool& interrupted,
+                bool& readOnly) {
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = sqlText.toUtf8();
+    interrupted = false;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK || !st)
+        return QStringLiteral("prepare: ") + QString::fromUtf8(sqlite3_errmsg(db));
+    readOnly = sqlite3_stmt_readonly(st) != 0;
+    for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
+        if (i > ownMarkers && size_t(i - ownMarkers - 1) < values.size()) {
+            const QVariant& v = values[size_t(i - ownMarkers - 1)];
+            if (v.typeId() == QMetaType::LongLong) {
+                sqlite3_bind_int64(st, i, v.toLongLong());
+            } else if (v.typeId() == QMetaType::Double) {
+                sqlite3_bind_double(st, i, v.toDouble());
+            } else if (v.typeId() == QMetaType::QByteArray) {
+                const QByteArray b = v.toByteArray();
+                sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            } else {
+                const QByteArray t = v.toString().toUtf8();
+                sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            }
+        } else if (i % 3 == 0) {
+            sqlite3_bind_text(st, i, "2024x", -1, SQLITE_STATIC);
+        } else {
+            sqlite3_bind_int(st, i, i);
+        }
+    }
+    steps = 0;
+    QString out;
+    int rc, rows = 0;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW && ++rows < 100) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            out += (v ? QString::fromUtf8(v) : QStringLiteral("<null>")) + u'|';
+        }
+        out += u';';
+    }
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        interrupted = rc == SQLITE_INTERRUPT;
+        out = QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -247,6 +302,7 @@ int main(int argc, char** argv) {
     std::printf("tsql_fuzz: %.0f s, seed %u\n", seconds, seed);
     std::fflush(stdout);
 
+    sys::setClock([] { return QDateTime(QDate(2024, 4, 15), QTime(13, 45, 30)); });
     sqlite3* db = nullptr;
     sqlite3_open(":memory:", &db);
     db::tsql::registerFunctions(db);
@@ -273,25 +329,36 @@ int main(int argc, char** argv) {
         const QString tsql = fuzzer.next();
         ++runs;
         const db::tsql::Translation t = db::tsql::translate(tsql, catalog);
+        // The same statement by its shape (simple parameterisation): it must not crash, and a
+        // query must give what the statement as written gives.
+        const auto shape = db::tsql::shapeOf(tsql);
+        db::tsql::ShapedTranslation shaped;
+        std::vector<QVariant> values;
+        bool shapedOk = false;
+        if (shape) {
+            shaped = db::tsql::translateShape(*shape, catalog);
+            shapedOk =
+                shaped.ok() && !shaped.asWritten && db::tsql::slotValues(shaped, *shape, values);
+        }
         if (!t.ok()) continue;
         ++translated;
-        sqlite3_stmt* st = nullptr;
-        const QByteArray sql = t.sql.toUtf8();
-        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-            continue;
-        for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
-            if (i % 3 == 0)
-                sqlite3_bind_text(st, i, "2024x", -1, SQLITE_STATIC);
-            else
-                sqlite3_bind_int(st, i, i);
+        bool interrupted = false, readOnly = false;
+        const QString asWritten =
+            outcome(db, t.sql, shape ? shape->parameters : 0, {}, steps, interrupted, readOnly);
+        if (!asWritten.startsWith(u"prepare")) ++executed;
+        if (shapedOk && readOnly && !interrupted) {
+            bool shapedInterrupted = false, shapedReadOnly = false;
+            const QString byShape = outcome(db, shaped.sql, shaped.parameters, values, steps,
+                                            shapedInterrupted, shapedReadOnly);
+            if (!shapedInterrupted && byShape != asWritten) {
+                std::printf(
+                    "tsql_fuzz: by its shape the statement gives another result\n%s\n"
+                    "as written: %s\n%s\nby shape:   %s\n%s\n",
+                    qPrintable(tsql), qPrintable(t.sql), qPrintable(asWritten),
+                    qPrintable(shaped.sql), qPrintable(byShape));
+                return 1;
+            }
         }
-        steps = 0;
-        int rc, rows = 0;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW && ++rows < 100) {
-            for (int c = 0; c < sqlite3_column_count(st); ++c) sqlite3_column_text(st, c);
-        }
-        if (rc == SQLITE_DONE || rc == SQLITE_ROW) ++executed;
-        sqlite3_finalize(st);
         // Writes may not pile up: keep the tables small.
         if (runs % 500 == 0)
             sqlite3_exec(db, "DELETE FROM RIYOUSHA WHERE nIDNo > 2", nullptr, nullptr, nullptr);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/db/ado.h"
+#include "platform/db/sqlite/sqlite_engine.h"
 #include "platform/sys/clock.h"
 #include "platform/vb/runtime_error.h"
 #include "test_database.h"
@@ -33,9 +34,14 @@ CREATE TABLE FIXTURE_DATES (nID INT, dDay DATE, tStamp DATETIME);
 CREATE TABLE FIXTURE_WHOLE (nID INT, nInt INT, iSmall SMALLINT, bTiny TINYINT);
 )";
 
-class Tsql : public ::testing::Test {
+// Every case runs both ways: with simple parameterisation (the literals bound into the
+// statement's shape) and with each text translated as it is written. Both give the same rows
+// and the same errors.
+class Tsql : public ::testing::TestWithParam<bool> {
 public:
+    void TearDown() override { db::sqlite::setSimpleParameterization(true); }
     void SetUp() override {
+        db::sqlite::setSimpleParameterization(GetParam());
         sys::setClock([] { return QDateTime(QDate(2024, 4, 15), QTime(13, 45, 30)); });
         db.exec(QString::fromUtf8(kFixtureDdl));
         patient(1, 1, 101, "山田太郎", "ﾔﾏﾀﾞﾀﾛｳ", 0, 2, {}, 10, {}, 3, "腰痛", {},
@@ -188,7 +194,12 @@ struct Case {
     for (const Case& c : std::initializer_list<Case>{__VA_ARGS__}) \
         EXPECT_EQ(run(QString::fromUtf8(c.tsql)), QString::fromUtf8(c.rows)) << c.tsql;
 
-TEST_F(Tsql, TextComparesUnderTheJapaneseCaseInsensitiveCollation){
+INSTANTIATE_TEST_SUITE_P(BothWays, Tsql, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "Shapes" : "AsWritten";
+                         });
+
+TEST_P(Tsql, TextComparesUnderTheJapaneseCaseInsensitiveCollation){
     CASES({"SELECT CASE WHEN 'abc' = 'ABC  ' THEN 1 ELSE 0 END", "1"},
           {"SELECT CASE WHEN 'ＡＢＣ' = 'abc' THEN 1 ELSE 0 END", "1"},
           {"SELECT CASE WHEN 'ｱｲｳ' = 'あいう' THEN 1 ELSE 0 END", "1"},
@@ -207,7 +218,7 @@ TEST_F(Tsql, TextComparesUnderTheJapaneseCaseInsensitiveCollation){
            "DESC",
            "C;b;A"})}
 
-TEST_F(Tsql, LikeUsesTsqlPatterns){CASES(
+TEST_P(Tsql, LikeUsesTsqlPatterns){CASES(
     {"SELECT CASE WHEN 'abc' LIKE 'A%' THEN 1 ELSE 0 END", "1"},
     {"SELECT CASE WHEN 'abc ' LIKE 'abc' THEN 1 ELSE 0 END", "0"},
     {"SELECT CASE WHEN 'b' LIKE '[a-c]' THEN 1 ELSE 0 END", "1"},
@@ -229,7 +240,7 @@ TEST_F(Tsql, LikeUsesTsqlPatterns){CASES(
      "LIKE '%すみす%'",
      "103"})}
 
-TEST_F(Tsql, PlusJoinsTextAndAddsNumbers){
+TEST_P(Tsql, PlusJoinsTextAndAddsNumbers){
     CASES({"SELECT 'a' + 'b'", "ab"}, {"SELECT 1 + 2", "3"}, {"SELECT '1' + 2", "3"},
           {"SELECT NULL + 'a'", "NULL"},
           {"SELECT cName + N'さん' FROM RIYOUSHA WHERE nIDNo = 103", "Smithさん"},
@@ -253,7 +264,7 @@ TEST_F(Tsql, PlusJoinsTextAndAddsNumbers){
            "cEndDate, 112),6,2) >=   '202404'",
            "120"})}
 
-TEST_F(Tsql, TextFunctions){
+TEST_P(Tsql, TextFunctions){
     CASES({"SELECT LEN('ab  '), LEN(''), LEN(NULL), LEN(12345)", "2|0|NULL|5"},
           {"SELECT LEFT('abcdef', 3), RIGHT('abcdef', 2), LEFT(1201, 2)", "abc|ef|12"},
           {"SELECT SUBSTRING('abc', 0, 2), SUBSTRING('abcdef', 2, 3), SUBSTRING('abc', 5, 1)",
@@ -280,7 +291,7 @@ TEST_F(Tsql, TextFunctions){
            "ｱｲ|abc|2"})}
 
 // The functions a stored search condition or an export query may use.
-TEST_F(Tsql, FunctionsOfStoredConditionsAndExports){CASES(
+TEST_P(Tsql, FunctionsOfStoredConditionsAndExports){CASES(
     {"SELECT IIF(nIDNo > 102, 'big', 'small') FROM RIYOUSHA WHERE iKyotenCd = 1 ORDER BY "
      "nIDNo",
      "small;small;big;big"},
@@ -322,7 +333,7 @@ TEST_F(Tsql, FunctionsOfStoredConditionsAndExports){CASES(
     {"SELECT CURRENT_TIMESTAMP, YEAR(CURRENT_TIMESTAMP)", "2024/04/15 13:45:30|2024"},
     {"SELECT FORMAT(GETDATE(), 'yyyy')", "ERROR: T-SQL の構文に対応していません: 関数 FORMAT"})}
 
-TEST_F(Tsql, DateFunctionsAndConversions){CASES(
+TEST_P(Tsql, DateFunctionsAndConversions){CASES(
     {"SELECT GETDATE()", "2024/04/15 13:45:30"},
     {"SELECT YEAR(GETDATE()), MONTH(GETDATE()), DAY(GETDATE())", "2024|4|15"},
     {"SELECT DATEADD(month, 1, '2024/01/31'), DATEADD(year, 1, '2024/2/29'), DATEADD(day, -1, "
@@ -353,7 +364,7 @@ TEST_F(Tsql, DateFunctionsAndConversions){CASES(
     {"SELECT CAST(cName AS DATETIME) FROM RIYOUSHA WHERE nIDNo = 103",
      "ERROR: Conversion failed when converting date and/or time from character string."})}
 
-TEST_F(Tsql, DatesCompareAsDatesWhateverTheSpelling) {
+TEST_P(Tsql, DatesCompareAsDatesWhateverTheSpelling) {
     CASES(
         {"SELECT nIDNo FROM RIYOUSHA WHERE tExpireDay = '2024/4/1'", "102"},
         {"SELECT nIDNo FROM RIYOUSHA WHERE tExpireDay = '2024-04-01'", "102"},
@@ -378,7 +389,7 @@ TEST_F(Tsql, DatesCompareAsDatesWhateverTheSpelling) {
               "103");
 }
 
-TEST_F(Tsql, NumbersAndTextConvertAsTheServerDoes){CASES(
+TEST_P(Tsql, NumbersAndTextConvertAsTheServerDoes){CASES(
     {"SELECT COUNT(*) FROM RIYOUSHA WHERE nIDNo = '101'", "2"},
     {"SELECT MAX(RIYOUSHA.nIDNo) AS nIDNo FROM RIYOUSHA WHERE iKyotenCd = 1 AND iKyotenEb = 1 "
      "AND (CASE WHEN LEN(nIDNo) > 2 THEN LEFT(nIDNo, LEN(nIDNo) - 2) ELSE nIDNo END) = 12",
@@ -394,7 +405,7 @@ TEST_F(Tsql, NumbersAndTextConvertAsTheServerDoes){CASES(
 
 // Where the server raises an error, the engine does too: a statement that passes here does
 // not fail on the installation's server.
-TEST_F(Tsql, ServerErrorsAreRaised) {
+TEST_P(Tsql, ServerErrorsAreRaised) {
     CASES(
         {"SELECT COUNT(*) FROM RIYOUSHA WHERE nIDNo = '7.0'",
          "ERROR: Conversion failed when converting the varchar value '7.0' to data type int."},
@@ -439,7 +450,7 @@ TEST_F(Tsql, ServerErrorsAreRaised) {
 // Whole-number columns keep the server's ranges: a write outside them is the server's
 // overflow error and changes nothing; a value beyond 32 bits that another program stored
 // reads as that error, never as a wrapped number.
-TEST_F(Tsql, WholeNumberColumnsKeepTheServersRange) {
+TEST_P(Tsql, WholeNumberColumnsKeepTheServersRange) {
     const char* intOverflow =
         "ERROR: Arithmetic overflow error converting expression to data type int.";
     const char* smallOverflow =
@@ -486,7 +497,7 @@ TEST_F(Tsql, WholeNumberColumnsKeepTheServersRange) {
 }
 
 // An empty text converted to a date is 1900/01/01, as the server converts it.
-TEST_F(Tsql, EmptyTextIsTheFirstDayOf1900AsADate) {
+TEST_P(Tsql, EmptyTextIsTheFirstDayOf1900AsADate) {
     CASES({"SELECT CAST('' AS DATETIME), CONVERT(DATE, ' '), TRY_CONVERT(DATETIME, ''), "
            "ISDATE('')",
            "1900/01/01 00:00:00|1900/01/01|1900/01/01 00:00:00|0"},
@@ -500,7 +511,7 @@ TEST_F(Tsql, EmptyTextIsTheFirstDayOf1900AsADate) {
     EXPECT_EQ(raw("SELECT tExpireDay FROM RIYOUSHA WHERE nIDNo = 103"), "NULL");
 }
 
-TEST_F(Tsql, NamesResolveWhateverTheirSpelling){
+TEST_P(Tsql, NamesResolveWhateverTheirSpelling){
     CASES({"SELECT [cName] FROM [RIYOUSHA] WHERE [nIDNo] = 103", "Smith"},
           {"SELECT ｃＮａｍｅ FROM ＲＩＹＯＵＳＨＡ WHERE ＮＩＤＮＯ = 103", "Smith"},
           {"SELECT ＲＩＹＯＵＳＨＡ.ｃＮａｍｅ FROM riyousha WHERE RIYOUSHA.nIDNo = 103", "Smith"},
@@ -514,7 +525,7 @@ TEST_F(Tsql, NamesResolveWhateverTheirSpelling){
 // Join tables are registered left to right; a plain qualifier names the plain-named table,
 // never an aliased copy of it (the configurable patient list, the general search and the
 // care-manager list join a table both ways).
-TEST_F(Tsql, JoinsBindLikeTheServer){
+TEST_P(Tsql, JoinsBindLikeTheServer){
     CASES({"SELECT RIYOUSHA.nIDNo, STAFF.cName, S2.cName FROM RIYOUSHA"
            " LEFT JOIN STAFF ON STAFF.iKyotenCd = RIYOUSHA.iKyotenCd AND STAFF.nIDNo = "
            "RIYOUSHA.nTantou"
@@ -537,7 +548,7 @@ TEST_F(Tsql, JoinsBindLikeTheServer){
            "s.nIDNo = r.nIDNo AND s.iKyotenCd = r.iKyotenCd WHERE r.iKyotenCd = 1 ORDER BY r.nIDNo",
            "101|1;102|3;103|2;1201|NULL"})}
 
-TEST_F(Tsql, SelectClauses){
+TEST_P(Tsql, SelectClauses){
     CASES({"SELECT TOP 2 nIDNo FROM RIYOUSHA WHERE iKyotenCd = 1 ORDER BY nIDNo DESC", "1201;103"},
           {"SELECT DISTINCT iGyoumuUmu FROM RIYOUSHA ORDER BY iGyoumuUmu", "1;3"},
           {"SELECT iSejutsuKubun, COUNT(*) AS Cnt FROM RIYOUSHA GROUP BY iSejutsuKubun HAVING "
@@ -564,7 +575,27 @@ TEST_F(Tsql, SelectClauses){
            "iKyotenCd = 1 ORDER BY nIDNo",
            "102;103"})}
 
-TEST_F(Tsql, ParametersKeepTheirOrder) {
+// A select-list item without a name is named by its text, so it keeps its literals: a result's
+// field names are the same both ways.
+TEST_P(Tsql, ResultFieldsAreNamedAlikeBothWays) {
+    const QString sql = QStringLiteral(
+        "SELECT 1 + 1, 'a' AS x, N'b', nIDNo, cName + 'c' FROM RIYOUSHA WHERE nIDNo = 103");
+    const auto names = [&](bool shaping) {
+        db::sqlite::setSimpleParameterization(shaping);
+        db::Recordset rs;
+        rs.open(sql, con);
+        QStringList n;
+        for (int c = 0; c < rs.fieldCount(); ++c) n << rs.field(c).name();
+        return n;
+    };
+    const QStringList shaped = names(true);
+    EXPECT_EQ(shaped, names(false));
+    ASSERT_EQ(shaped.size(), 5);
+    EXPECT_EQ(shaped[1], QStringLiteral("x"));
+    EXPECT_EQ(shaped[3], QStringLiteral("nIDNo"));
+}
+
+TEST_P(Tsql, ParametersKeepTheirOrder) {
     EXPECT_EQ(run("SELECT ? + ?", {QStringLiteral("a"), QStringLiteral("b")}), "ab");
     EXPECT_EQ(run("SELECT nIDNo FROM RIYOUSHA WHERE iKyotenCd = ? AND cName LIKE ?",
                   {1, QStringLiteral("%ｽﾐｽ%")}),
@@ -574,7 +605,7 @@ TEST_F(Tsql, ParametersKeepTheirOrder) {
               "103");
 }
 
-TEST_F(Tsql, WritesNormaliseDatesAndConvertNumbers) {
+TEST_P(Tsql, WritesNormaliseDatesAndConvertNumbers) {
     EXPECT_EQ(run("INSERT INTO RIYOUSHA (iKyotenCd, iKyotenEb, nIDNo, cName, tExpireDay, "
                   "tUpDateTime) VALUES (3, 1, '7', N'新規', '2024/4/1', GETDATE())"),
               "");
@@ -597,7 +628,7 @@ TEST_F(Tsql, WritesNormaliseDatesAndConvertNumbers) {
 
 // The age-75 copy: INSERT … SELECT of the old row with a date-time literal and Nulls for
 // date columns, each stored in its column's form.
-TEST_F(Tsql, InsertSelectFillsDateColumns) {
+TEST_P(Tsql, InsertSelectFillsDateColumns) {
     EXPECT_EQ(run("INSERT INTO RIYOUSHA (iKyotenCd, iKyotenEb, nIDNo, cName, tExpireDay, "
                   "tUpDateTime, tBirthday) SELECT iKyotenCd, iKyotenEb, 9103, cName, NULL, "
                   "'2024/4/15 9:05:00', '20240415' FROM RIYOUSHA WHERE iKyotenCd = 1 AND nIDNo = "
@@ -615,7 +646,7 @@ TEST_F(Tsql, InsertSelectFillsDateColumns) {
               "00:00:00");
 }
 
-TEST_F(Tsql, UnsupportedSyntaxIsNamed){CASES(
+TEST_P(Tsql, UnsupportedSyntaxIsNamed){CASES(
     {"MERGE INTO RIYOUSHA USING x ON 1 = 1", "ERROR: T-SQL の構文に対応していません: MERGE"},
     {"SELECT * INTO X FROM RIYOUSHA", "ERROR: T-SQL の構文に対応していません: SELECT … INTO"},
     {"SELECT FOO(1)", "ERROR: T-SQL の構文に対応していません: 関数 FOO"},
@@ -632,7 +663,7 @@ TEST_F(Tsql, UnsupportedSyntaxIsNamed){CASES(
     {"SELECT DATEADD(fortnight, 1, GETDATE())",
      "ERROR: T-SQL の構文エラー: DATEADD の日付部分 'fortnight'"})}
 
-TEST_F(Tsql, DunsoltBulkUpdatesThroughTheJoin) {
+TEST_P(Tsql, DunsoltBulkUpdatesThroughTheJoin) {
     // The other-answer text goes to patients of the base whose answer is 3 and whose field is
     // empty.
     EXPECT_EQ(run("UPDATE RIYOUSHA_SUB SET cSonotaComment = ? FROM RIYOUSHA_SUB INNER JOIN RIYOUSHA"
@@ -674,7 +705,7 @@ TEST_F(Tsql, DunsoltBulkUpdatesThroughTheJoin) {
 // The partner tables' statements: ids numbered from the base digits, doctor keys read as
 // numbers, a text type compared with a number, and the copies of a changed partner into
 // the patient rows through update joins of two and three tables.
-TEST_F(Tsql, PartnerStatements) {
+TEST_P(Tsql, PartnerStatements) {
     db.exec(QStringLiteral(
         "UPDATE DOCTOR SET iSisetsuCode = 5 WHERE cIDno IN ('10', '9');"
         "UPDATE RIYOUSHA_SUB SET iIsiCd = '10', iIsiCd2 = '9' WHERE iKyotenCd = 1 AND nIDNo = 101;"
@@ -779,7 +810,7 @@ TEST_F(Tsql, PartnerStatements) {
 // The consent-date list joins RIYOUSHA and two copies of DOUIKIROKU per month of its period.
 // SQLite plans at most 64 tables in one join; a longer period is refused with an error that
 // names the limit instead of failing somewhere inside the engine.
-TEST_F(Tsql, JoinsOfMoreThan64TablesNameTheLimit) {
+TEST_P(Tsql, JoinsOfMoreThan64TablesNameTheLimit) {
     auto consentList = [](int months) {
         QString cols, joins;
         for (int k = 0; k < months; ++k) {

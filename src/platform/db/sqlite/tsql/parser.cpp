@@ -247,12 +247,14 @@ public:
                 ++p_;
                 auto e = node(Expr::NumberLiteral, {});
                 e->s = tk.text;
+                e->literal = tk.literal;
                 return e;
             }
             case TokenType::String: {
                 ++p_;
                 auto e = node(Expr::TextLiteral, {});
                 e->s = tk.text;
+                e->literal = tk.literal;
                 e->national = tk.national;
                 return e;
             }
@@ -260,6 +262,7 @@ public:
                 ++p_;
                 auto e = node(Expr::BinaryLiteral, {});
                 e->s = tk.text;
+                e->literal = tk.literal;
                 return e;
             }
             case TokenType::Param: {

@@ -58,7 +58,8 @@ struct Expr {
     bool hasElse = false, simpleCase = false;
     TypeName type;
     int param = 0;
-    int depth = 1;  // height of the subtree, bounded by kMaxNesting
+    int literal = -1;  // NumberLiteral, TextLiteral, BinaryLiteral: the token's literal number
+    int depth = 1;     // height of the subtree, bounded by kMaxNesting
 };
 
 struct TableRef;

@@ -190,6 +190,11 @@ std::vector<Token> tokenize(const QString& s) {
         syntaxError(QStringLiteral("不明な文字 '%1'").arg(c));
     }
     out.push_back({TokenType::End, QString()});
+    int literals = 0;
+    for (Token& t : out)
+        if (t.type == TokenType::String || t.type == TokenType::Number ||
+            t.type == TokenType::Binary)
+            t.literal = literals++;
     return out;
 }
 

@@ -16,6 +16,7 @@ struct Token {
     int param = 0;          // 1-based number of a "?" marker
     bool reserved = false;  // an Ident that is a reserved word (never a name unless quoted)
     bool national = false;  // a String written N'…'
+    int literal = -1;       // a String, Number or Binary: its 0-based number among the literals
 };
 
 // The tokens of `s`, ending with one End token. Throws Failure on an unclosed literal,

@@ -38,6 +38,7 @@ struct Value {
     bool column = false;            // a bare column: carries its declared affinity
     const Expr* literal = nullptr;  // a text literal
     bool param = false;             // a "?" marker
+    bool marker = false;            // a literal written as a marker (simple parameterisation)
 };
 
 QString quoteId(const QString& s);    // "name"

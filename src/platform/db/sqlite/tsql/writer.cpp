@@ -16,6 +16,12 @@ Value Writer::coerce(const Value& v, Kind target) {
     if (dateKind(target)) {
         if (v.kind == target) return v;
         if (v.literal) {
+            if (v.marker)
+                if (auto m =
+                        marker(*v.literal, target == Kind::Date ? ShapedTranslation::ToDate
+                                                                : ShapedTranslation::ToDateTime))
+                    return Value{*m, target};
+            pin(*v.literal);
             const auto dt = convertToDateTime(v.literal->s);
             if (!dt)
                 serverError(QStringLiteral("日付の形式が正しくありません: '%1'").arg(v.literal->s));
@@ -34,12 +40,18 @@ Value Writer::coerce(const Value& v, Kind target) {
         // refuses text that is no number of that type ('7.0' is no int).
         if (target == Kind::Int) {
             if (v.literal) {
+                if (v.marker)
+                    if (auto m = marker(*v.literal, ShapedTranslation::ToInt))
+                        return Value{*m, Kind::Int};
+                pin(*v.literal);
                 if (const auto i = intText(v.literal->s))
                     return Value{QString::number(*i), Kind::Int};
             }
             return Value{QStringLiteral("tsql_as_int(") + v.sql + u')', Kind::Int};
         }
         if (v.literal) {
+            // The value decides the kind (int or numeric): part of the shape.
+            pin(*v.literal);
             if (const auto i = intText(v.literal->s)) return Value{QString::number(*i), Kind::Int};
             if (const auto d = numericText(v.literal->s))
                 return Value{QString::number(*d, 'g', 17), Kind::Num};
@@ -47,6 +59,21 @@ Value Writer::coerce(const Value& v, Kind target) {
         return Value{QStringLiteral("tsql_num(") + v.sql + u')', Kind::Num};
     }
     return v;
+}
+
+std::optional<QString> Writer::marker(const Expr& e, ShapedTranslation::Conversion c) {
+    if (!shaping_ || e.literal < 0) return std::nullopt;
+    if (shaping_->keep > 0) {
+        pin(e);
+        return std::nullopt;
+    }
+    shaping_->written[size_t(e.literal)] = 1;
+    shaping_->bindings.push_back({e.literal, c});
+    return u'?' + QString::number(shaping_->firstMarker + int(shaping_->bindings.size()));
+}
+
+void Writer::pin(const Expr& e) {
+    if (shaping_ && e.literal >= 0) shaping_->pinned[size_t(e.literal)] = 1;
 }
 
 Value Writer::assign(const Value& v, const Target& target) {
@@ -110,14 +137,21 @@ Value Writer::expr(const ExprP& ep, Scope& scope) {
             bool fits = false;
             const qint64 v = integral ? e.s.toLongLong(&fits) : 0;
             fits = fits && v <= 2147483647LL;
-            return Value{e.s, integral && fits ? Kind::Int : Kind::Num};
+            const Kind k = integral && fits ? Kind::Int : Kind::Num;
+            if (auto m = marker(e, ShapedTranslation::AsWritten)) return Value{*m, k};
+            return Value{e.s, k};
         }
         case Expr::TextLiteral: {
             Value v{quoteText(e.s), Kind::Text};
+            if (auto m = marker(e, ShapedTranslation::AsWritten)) {
+                v.sql = *m;
+                v.marker = true;
+            }
             v.literal = &e;
             return v;
         }
         case Expr::BinaryLiteral:
+            if (auto m = marker(e, ShapedTranslation::AsWritten)) return Value{*m, Kind::Bin};
             return Value{QStringLiteral("X'") + e.s + u'\'', Kind::Bin};
         case Expr::NullLiteral:
             return Value{QStringLiteral("NULL"), Kind::Null};
@@ -286,7 +320,9 @@ Value Writer::arithmetic(const Expr& e, Scope& scope) {
     if (e.s == u"/" || e.s == u"%") {
         // Division by zero is the server's error, not SQLite's Null; a literal divisor
         // other than 0 needs no check.
-        const bool safe = e.a[1]->kind == Expr::NumberLiteral && r.sql.toDouble() != 0;
+        const bool literal = e.a[1]->kind == Expr::NumberLiteral;
+        if (literal) pin(*e.a[1]);
+        const bool safe = literal && e.a[1]->s.toDouble() != 0;
         if (!safe)
             return Value{(e.s == u"/" ? QStringLiteral("tsql_div(") : QStringLiteral("tsql_mod(")) +
                              l.sql + QStringLiteral(", ") + r.sql + u')',

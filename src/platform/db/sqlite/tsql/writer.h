@@ -11,15 +11,27 @@
 
 #include "platform/db/sqlite/tsql/resolver.h"
 #include "platform/db/sqlite/tsql/syntax_tree.h"
+#include "platform/db/sqlite/tsql/tsql.h"
 #include "platform/db/sqlite/tsql/types.h"
 
 namespace db::tsql::detail {
 
 using ResultColumns = std::vector<std::pair<QString, Kind>>;
 
+// Simple parameterisation: which literals the writer wrote as markers, and which ones it
+// wrote in or whose values it read (pinned).
+struct Parameterising {
+    int firstMarker = 0;  // the statement's own "?" markers come first
+    std::vector<ShapedTranslation::Slot> bindings;
+    std::vector<char> written;  // by literal: written as a marker
+    std::vector<char> pinned;   // by literal: its value is in the text or decided it
+    int keep = 0;               // > 0: literals are written in
+};
+
 class Writer {
 public:
-    explicit Writer(const SchemaInfo& schema) : names(schema) {}
+    explicit Writer(const SchemaInfo& schema, Parameterising* shaping = nullptr)
+        : names(schema), shaping_(shaping) {}
 
     QString statement(const Statement& st);
 
@@ -52,7 +64,29 @@ public:
 
     Resolver names;
 
+    // -- simple parameterisation
+    // The literal `e` as a new marker whose value is made by `c`; nullopt where literals are
+    // written in (no parameterising, or inside a part that keeps them).
+    std::optional<QString> marker(const Expr& e, ShapedTranslation::Conversion c);
+    // The value of literal `e` decides the text: statements that differ in it differ in shape.
+    void pin(const Expr& e);
+    // While one lives, the writer writes literals in (and pins them): parts whose text
+    // SQLite reads as more than a value (select-list names, ORDER BY and GROUP BY
+    // positions, TOP).
+    struct KeepLiterals {
+        explicit KeepLiterals(Writer& w, bool keep = true) : p(keep ? w.shaping_ : nullptr) {
+            if (p) ++p->keep;
+        }
+        ~KeepLiterals() {
+            if (p) --p->keep;
+        }
+        KeepLiterals(const KeepLiterals&) = delete;
+        KeepLiterals& operator=(const KeepLiterals&) = delete;
+        Parameterising* p;
+    };
+
 private:
+    Parameterising* shaping_;
     QString core(const SelectCore& c, Scope& scope, bool dedupe, ResultColumns* cols,
                  const std::vector<Target>* targets);
     QString tableRef(const TableRefP& t, Scope& scope);

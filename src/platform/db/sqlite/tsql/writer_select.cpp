@@ -60,6 +60,7 @@ QString Writer::select(const Select& s, Scope* outer, ResultColumns* columns,
         if (s.cores[i].top && compound) {
             // SQLite takes LIMIT only at the end of a compound statement.
             Scope none;
+            KeepLiterals keep(*this);
             sql = QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(" LIMIT ") +
                   expr(s.cores[i].top, none).sql + u')';
         }
@@ -75,6 +76,8 @@ QString Writer::select(const Select& s, Scope* outer, ResultColumns* columns,
     }
     QString sql = cores.join(u' ');
     if (!s.order.empty()) {
+        // A number orders by position; the DISTINCT check compares the written terms.
+        KeepLiterals keep(*this);
         QStringList items;
         for (const OrderItem& o : s.order) {
             QString term;
@@ -105,6 +108,7 @@ QString Writer::select(const Select& s, Scope* outer, ResultColumns* columns,
     }
     if (!compound && s.cores[0].top) {
         Scope none;
+        KeepLiterals keep(*this);
         sql += QStringLiteral(" LIMIT ") + expr(s.cores[0].top, none).sql;
     }
     return sql;
@@ -137,6 +141,10 @@ QString Writer::core(const SelectCore& c, Scope& scope, bool dedupe, ResultColum
             }
             continue;
         }
+        // An item without a name is named by its text; DISTINCT compares ORDER BY's
+        // terms with the written items: both keep their literals.
+        KeepLiterals keep(*this,
+                          c.distinct || (it.alias.isEmpty() && it.e->kind != Expr::ColumnRef));
         Value v = expr(it.e, scope);
         written << v.sql;
         QString name = it.alias;
@@ -159,6 +167,7 @@ QString Writer::core(const SelectCore& c, Scope& scope, bool dedupe, ResultColum
     if (!from.isEmpty()) sql += QStringLiteral(" FROM ") + from;
     if (c.where) sql += QStringLiteral(" WHERE ") + expr(c.where, scope).sql;
     if (!c.groupBy.empty()) {
+        KeepLiterals keep(*this);  // a number groups by position
         QStringList g;
         for (const auto& e : c.groupBy) {
             Value v = expr(e, scope);
