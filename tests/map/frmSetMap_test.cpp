@@ -291,6 +291,26 @@ TEST_F(MapWindow, Kind5StepsThroughTheRoutesWithWrapAround) {
     EXPECT_TRUE(boxes.shown().empty());
 }
 
+TEST_F(MapWindow, ARouteAcrossTheCityAsTheUserSeesIt) {
+    // Stops a few kilometres apart (measured as geodesics), so the picture shows the legs.
+    route(5);
+    const Pos stops[4] = {{0, 0},
+                          {A.lat + 60000, A.lon + 40000},
+                          {A.lat + 20000, A.lon + 110000},
+                          {A.lat - 50000, A.lon + 70000}};
+    for (size_t i = 1; i <= 3; ++i) {
+        gnRouteLatPos[i] = stops[i].lat;
+        gnRouteLongPos[i] = stops[i].lon;
+    }
+    gnOuryohiTotal = 1250;
+    frmSetMap w;
+    show(w, [&] {
+        EXPECT_EQ(figures(w, Kind::Line).size(), 3u);
+        screenshot(&w, "frmSetMap_kind5_route");
+    });
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
 TEST_F(MapWindow, BrokenRouteTextsAndCountsGiveAMessageNotACrash) {
     struct Case {
         const char* name;
