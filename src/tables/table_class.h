@@ -295,32 +295,7 @@ protected:
             m_sErrMsg = errtrap::errorForm(*f);
             return -1;
         }
-        db::Recordset rs;
-        if (openRead(rs, sql) != 0) return -1;
-        const auto f = errtrap::trap([&] {
-            std::vector<typename Columns::Bound> bound;
-            for (const ReadPart<Rec>& p : query.parts)
-                bound.push_back(p.list->bind(rs, p.selection));
-            if (m_keepRowsWhenNoneFound)
-                m_nCount = 0;
-            else
-                clearRows();
-            while (!rs.eof()) {
-                if (m_nCount == 0) m_rows.clear();
-                auto rec = std::make_shared<Rec>();
-                for (size_t k = 0; k < bound.size(); ++k)
-                    query.parts[k].list->fill(*rec, rs, bound[k]);
-                m_rows.push_back(std::move(rec));
-                ++m_nCount;
-                rs.moveNext();
-            }
-        });
-        if (rs.state() == db::adStateOpen) (void)errtrap::trap([&] { rs.close(); });
-        if (f) {
-            m_sErrMsg = errtrap::errorForm(*f);
-            return -1;
-        }
-        return 0;
+        return readOpened(sql, db::adOpenForwardOnly, query.parts, {}, {});
     }
 
     // INSERT of the record as its column list gives it.
@@ -372,16 +347,33 @@ protected:
                           const cols::Selection& selection,
                           const std::function<void(db::Recordset&)>& opened,
                           const std::function<void(db::Recordset&, int32_t)>& each) {
+        return readOpened(sql, cursor, {{&m_columns, selection}}, opened, each);
+    }
+
+private:
+    // Opens `sql` and replaces the held records by its rows, each filled from the selected
+    // columns of every part (bound to their fields once per read), after `opened` and, per
+    // row, `each`. A failed open keeps the held records; a failure while reading keeps the
+    // records completed before it, counted.
+    int16_t readOpened(const cols::Statement& sql, db::CursorType cursor,
+                       const std::vector<ReadPart<Rec>>& parts,
+                       const std::function<void(db::Recordset&)>& opened,
+                       const std::function<void(db::Recordset&, int32_t)>& each) {
         db::Recordset rs;
         if (openRead(rs, sql, cursor) != 0) return -1;
         const auto f = errtrap::trap([&] {
             if (opened) opened(rs);
-            const auto bound = m_columns.bind(rs, selection);
-            clearRows();
+            std::vector<typename Columns::Bound> bound;
+            for (const ReadPart<Rec>& p : parts) bound.push_back(p.list->bind(rs, p.selection));
+            if (m_keepRowsWhenNoneFound)
+                m_nCount = 0;
+            else
+                clearRows();
             while (!rs.eof()) {
+                if (m_nCount == 0) m_rows.clear();
                 if (each) each(rs, m_nCount);
                 auto rec = std::make_shared<Rec>();
-                m_columns.fill(*rec, rs, bound);
+                for (size_t k = 0; k < bound.size(); ++k) parts[k].list->fill(*rec, rs, bound[k]);
                 m_rows.push_back(std::move(rec));
                 ++m_nCount;
                 rs.moveNext();
@@ -395,7 +387,6 @@ protected:
         return 0;
     }
 
-private:
     // Whether the writes stamp this computer's name (a table without a cols::PcName column
     // does not ask for it, and so cannot fail for want of it).
     bool stampsComputerName() const {
