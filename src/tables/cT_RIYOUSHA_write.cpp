@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
-#include "foundation/ModSysMenu.h"
 #include "foundation/globals.h"
 #include "tables/cT_RIYOUSHA.h"
 
@@ -442,15 +441,9 @@ int16_t cT_RIYOUSHA::iData削除(const cD_RIYOUSHA* cData, int32_t, bool bTransa
          // The log row only for a patient that went; the login id is read now.
          {[&](const QString&, int32_t) {
              if (deleted <= 0) return cols::Statement{};
-             return cols::Statement{
-                 QStringLiteral("INSERT INTO RIYOUSHA_DELETE_LOG (iKyotenCd, iKyotenEb, nIDNo, "
-                                "cName, iSejutsuKubun, deleteLoginID, deleteDate) VALUES (%1, "
-                                "%2, %3, ?, %4, ?, GETDATE())")
-                     .arg(gKyotenCd)
-                     .arg(gKyotenEb)
-                     .arg(cData->nIDNo())
-                     .arg(cData->iSejutsuKubun()),
-                 {cData->cName(), ModSysMenu::csGetLoginId()}};
+             return deleteLogRow(QStringLiteral("RIYOUSHA_DELETE_LOG"), cData->nIDNo(),
+                                 cData->cName(),
+                                 {{QStringLiteral("iSejutsuKubun"), int(cData->iSejutsuKubun())}});
          }},
          remove(QStringLiteral("KANJA_KOUZA"), QStringLiteral("iKanjaID"))});
 }

@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "foundation/ModSysMenu.h"
 #include "foundation/globals.h"
 
 namespace {
@@ -209,10 +208,5 @@ int16_t cT_STAFF::iData削除(const cD_STAFF* cData, int32_t, bool bTransactionF
 }
 
 cols::Statement cT_STAFF::csMakeDeleteLogSql(const cD_STAFF& cData) {
-    return {QStringLiteral("INSERT INTO STAFF_DELETE_LOG (iKyotenCd, iKyotenEb, nIDNo, cName, "
-                           "deleteLoginID, deleteDate) VALUES (%1, %2, %3, ?, ?, GETDATE())")
-                .arg(gKyotenCd)
-                .arg(gKyotenEb)
-                .arg(cData.nIDNo()),
-            {cData.cName(), ModSysMenu::csGetLoginId()}};
+    return deleteLogRow(QStringLiteral("STAFF_DELETE_LOG"), cData.nIDNo(), cData.cName());
 }
