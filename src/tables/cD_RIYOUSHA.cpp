@@ -4,6 +4,8 @@ PK_DEFINE_RECORD_COLUMNS(cD_RIYOUSHA, "RIYOUSHA", cols::BaseScoped, cols::Number
                          RIYOUSHA_LIST)
 PK_DEFINE_RECORD_COLUMN_LIST(cD_RIYOUSHA, subColumns, "RIYOUSHA_SUB", cols::BaseScoped,
                              cols::Numbers::Strict16, RIYOUSHA_SUB_LIST)
+PK_DEFINE_RECORD_COLUMN_LIST(cD_RIYOUSHA, consentColumns, "DOUIKIROKU", cols::BaseScoped,
+                             cols::Numbers::Strict16, DOUIKIROKU_LIST)
 
 // The fixed-column list reads iAnbunUmu, iKihonRyou and iOuryouKyoka as 16-bit values, a
 // value out of that range giving 0; HOKEN's short name and the two id-switch texts as they

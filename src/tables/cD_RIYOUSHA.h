@@ -344,6 +344,101 @@
 #define RIYOUSHA_FIELDS(C) RIYOUSHA_KEY(C) RIYOUSHA_MAIN(C) RIYOUSHA_SUB_FIELDS(C)
 #define RIYOUSHA_LIST(C) RIYOUSHA_KEY(C) RIYOUSHA_MAIN(C)
 #define RIYOUSHA_SUB_LIST(C) RIYOUSHA_KEY(C) RIYOUSHA_SUB_FIELDS(C)
+// DOUIKIROKU's columns that the record carries, in table order: the monthly consent records
+// (the consent-record reads fill them, the consent insert writes them). cBikou, cBikou2,
+// iHenke1 and cKobetuDouiIrai have no property; the insert writes them itself.
+#define DOUIKIROKU_LIST(C)                                                            \
+    RIYOUSHA_KEY(C)                                                                   \
+    C(Text, tDouiYM, {})                                                              \
+    C(Int16, iDouiNo, {})                                                             \
+    C(Text, cDouiDairiNin1, {}, cols::column(u"cDouiDairiNin"))                       \
+    C(Text, cDouiDairiNin2, {})                                                       \
+    C(Int32, iSejutuBui1, {})                                                         \
+    C(Int32, iSejutuBui2, {})                                                         \
+    C(Int32, iSejutuBui3, {})                                                         \
+    C(Int32, iSejutuBui4, {})                                                         \
+    C(Int32, iSejutuBui5, {})                                                         \
+    C(Int32, iHenke, {})                                                              \
+    C(Int32, iOnan, {})                                                               \
+    C(Int32, iDenki, {})                                                              \
+    C(DateText, tHenkeSday, {})                                                       \
+    C(DateText, tHenKeEday, {})                                                       \
+    C(DateText, tOnanSday, {})                                                        \
+    C(DateText, tOnanEday, {})                                                        \
+    C(DateText, tDenkiSday, {})                                                       \
+    C(DateText, tDenkiEday, {})                                                       \
+    C(Text, cDouiIsiName1, {})                                                        \
+    C(Text, cDouiIsiKikan1, {})                                                       \
+    C(Text, cDouiIsiAdd1, {})                                                         \
+    C(Text, cDouiByoumei1, {})                                                        \
+    C(DateText, tDouiDay1, {})                                                        \
+    C(DateText, tDouiKaryoS1, {})                                                     \
+    C(DateText, tDouiKaryoE1, {})                                                     \
+    C(Int32, iHKHariUmu, {})                                                          \
+    C(Int32, iHKKyuUmu, {})                                                           \
+    C(Int32, iHKDekiUmu, {})                                                          \
+    C(DateText, tHKHariSday, {})                                                      \
+    C(DateText, tHKHariEday, {})                                                      \
+    C(DateText, tHKKyuSday, {})                                                       \
+    C(DateText, tHKKyuEday, {})                                                       \
+    C(DateText, tHKDenkiSday, {})                                                     \
+    C(DateText, tHKDenkiEday, {})                                                     \
+    C(Int32, iSejutuBui11, {})                                                        \
+    C(Int32, iSejutuBui12, {})                                                        \
+    C(Int32, iSejutuBui13, {})                                                        \
+    C(Int32, iSejutuBui14, {})                                                        \
+    C(Int32, iSejutuBui15, {})                                                        \
+    C(Int32, iOnan1, {})                                                              \
+    C(Int32, iDenki1, {})                                                             \
+    C(Int32, iHKHari1Umu, {})                                                         \
+    C(Int32, iHKKyu1Umu, {})                                                          \
+    C(Int32, iHKDeki1Umu, {})                                                         \
+    C(DateText, tHenkeSday2, {})                                                      \
+    C(DateText, tHenkeEday2, {}, cols::column(u"tHenKeEday2"))                        \
+    C(DateText, tOnanSday2, {})                                                       \
+    C(DateText, tOnanEday2, {})                                                       \
+    C(DateText, tDenkiSday2, {})                                                      \
+    C(DateText, tDenkiEday2, {})                                                      \
+    C(DateText, tHKHariSday2, {})                                                     \
+    C(DateText, tHKHariEday2, {})                                                     \
+    C(DateText, tHKKyuSday2, {})                                                      \
+    C(DateText, tHKKyuEday2, {})                                                      \
+    C(DateText, tHKDenkiSday2, {})                                                    \
+    C(DateText, tHKDenkiEday2, {})                                                    \
+    C(Text, cDouiIsiName2, {})                                                        \
+    C(Text, cDouiIsiKikan2, {})                                                       \
+    C(Text, cDouiIsiAdd2, {})                                                         \
+    C(Text, cDouiByoumei2, {})                                                        \
+    C(DateText, tDouiDay2, {})                                                        \
+    C(DateText, tDouiKaryoS2, {})                                                     \
+    C(DateText, tDouiKaryoE2, {})                                                     \
+    C(DateText, tDouishoSaishutokuFrom, {})                                           \
+    C(DateText, tDouishoSaishutokuTo, {})                                             \
+    C(Int16, iDouishoSaishutokuKikan, {})                                             \
+    C(Int16, iDouiShubetsu1, {})                                                      \
+    C(Int16, iDouiShubetsu2, {})                                                      \
+    C(Int16, iDouiKikan1, {})                                                         \
+    C(Int16, iKikanUpdate1, {})                                                       \
+    C(Int16, iDouiKikan2, {})                                                         \
+    C(Int16, iKikanUpdate2, {})                                                       \
+    C(Text, cDouiItiranBikou, {}, cols::column(u"cItiranBikou") | cols::NullOnInsert) \
+    C(Int16, iDoui1CalcType, {})                                                      \
+    C(Int16, iDoui2CalcType, {})                                                      \
+    C(Int16, iKikanCalcType, {})                                                      \
+    C(Int16, iOutputFlg, {})                                                          \
+    C(Int16, iGetFlg, {})                                                             \
+    C(DateText, tDouiDayTemp, {})                                                     \
+    C(DateText, tdouiKaryoSTemp, {})                                                  \
+    C(DateText, tdouiKaryoETemp, {})                                                  \
+    C(Int16, iOutputFlgHenkei, {})                                                    \
+    C(Int16, iGetFlgHenkei, {})                                                       \
+    C(DateText, tDouiDayTempHenkei, {})                                               \
+    C(DateText, tDouiKaryoSTempHenkei, {})                                            \
+    C(DateText, tDouiKaryoETempHenkei, {})                                            \
+    C(Int16, iDouiHospOutFlg, {})                                                     \
+    C(Int16, iDouiIsiOutFlg, {})                                                      \
+    C(Int16, iDouiIraiType, {})                                                       \
+    C(Int32, iSejutsuKubun, {})
 
 class cD_RIYOUSHA {
 public:
@@ -355,6 +450,8 @@ public:
     static const cols::RecordColumns<cD_RIYOUSHA>& subColumns();
     // The fixed-column list's columns, numbers read as its read converts them.
     static const cols::RecordColumns<cD_RIYOUSHA>& fixedListColumns();
+    // The columns of DOUIKIROKU (the consent records) that the record carries.
+    static const cols::RecordColumns<cD_RIYOUSHA>& consentColumns();
 
 private:
     PK_RECORD_FIELDS(RIYOUSHA_FIELDS)

@@ -17,11 +17,21 @@ namespace tables {
 
 std::vector<const cols::ColumnList*> allColumnLists() {
     return {
-        &typRiyousha::columns(), &cD_CORP::columns(),        &cD_CORP_SUB::columns(),
-        &cD_PARKING::columns(),  &cD_Kyoten::columns(),      &cD_SHINSEISYO::columns(),
-        &cD_RIYOUSHA::columns(), &cD_RIYOUSHA::subColumns(), &cD_RIYOUSHA::fixedListColumns(),
-        &cD_CAREMANE::columns(), &cD_DOCTOR::columns(),      &cD_SISETSU::columns(),
-        &cD_SOUDAN::columns(),   &cD_STAFF::columns(),
+        &typRiyousha::columns(),
+        &cD_CORP::columns(),
+        &cD_CORP_SUB::columns(),
+        &cD_PARKING::columns(),
+        &cD_Kyoten::columns(),
+        &cD_SHINSEISYO::columns(),
+        &cD_RIYOUSHA::columns(),
+        &cD_RIYOUSHA::subColumns(),
+        &cD_RIYOUSHA::fixedListColumns(),
+        &cD_RIYOUSHA::consentColumns(),
+        &cD_CAREMANE::columns(),
+        &cD_DOCTOR::columns(),
+        &cD_SISETSU::columns(),
+        &cD_SOUDAN::columns(),
+        &cD_STAFF::columns(),
     };
 }
 
