@@ -387,22 +387,13 @@ int16_t cT_RIYOUSHA::updateSteps(const cD_RIYOUSHA* cData, bool bTransactionFlg,
     if (!reduced && cData && registrationCategoryOn()) first << "iTourokuKbn";
     const Names second = reduced ? without(kText2, kNotReduced) : kText2;
     const Names third = reduced ? without(kUpdate3, kNotReduced) : kUpdate3;
-    int32_t found = 0;  // rows the first statement reached
+    // A patient without a row fails at the first statement, before the others run.
     return writeSteps(
         cData != nullptr, true, bTransactionFlg,
-        {{[&](const QString& pcName, int32_t) { return updateOf(*cData, pcName, first); }},
-         {[&](const QString& pcName, int32_t rows) {
-             found = rows;
-             return found > 0 ? updateOf(*cData, pcName, second) : cols::Statement{};
-         }},
-         {[&](const QString& pcName, int32_t) {
-             return found > 0 ? updateOf(*cData, pcName, third) : cols::Statement{};
-         }}},
-        [&]() -> int16_t {
-            if (found > 0) return 0;
-            m_sErrMsg = noPatientText(cData->nIDNo());
-            return -1;
-        });
+        {{[&](const QString& pcName, int32_t) { return updateOf(*cData, pcName, first); }, false,
+          [&] { return noPatientText(cData->nIDNo()); }},
+         {[&](const QString& pcName, int32_t) { return updateOf(*cData, pcName, second); }},
+         {[&](const QString& pcName, int32_t) { return updateOf(*cData, pcName, third); }}});
 }
 
 int16_t cT_RIYOUSHA::iDataInsert(cD_RIYOUSHA* cData, int32_t, bool bTransactionFlg) {
@@ -700,45 +691,34 @@ int16_t cT_RIYOUSHA::iDataInsert_R75(const cD_RIYOUSHA* cData, int32_t, bool bTr
                                  "cFMCode",
                                  "iHinkaiKeikaku",
                                  "cHinkaiKeikakuYM"};
-    int32_t copiedRows = 0;
     return writeSteps(
         cData != nullptr, true, bTransactionFlg,
         {{[&](const QString& pcName, int32_t) {
-             QStringList selected;
-             db::Parameters parameters;
-             // The computer's own clock, read once.
-             const QString now =
-                 QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-             for (const QString& c : copied) {
-                 if (c == "nIDNo") {
-                     selected << QString::number(cData->nIDNo());
-                 } else if (c == "nAfterIDNo") {
-                     selected << QString::number(cData->nAfterIDNo());
-                 } else if (c == "cPcName") {
-                     selected << QStringLiteral("?");
-                     parameters.push_back(pcName);
-                 } else if (c == "tUpDateTime") {
-                     selected << QStringLiteral("?");
-                     parameters.push_back(now);
-                 } else {
-                     selected << c;
-                 }
-             }
-             return cols::Statement{
-                 QStringLiteral("INSERT INTO RIYOUSHA (") + copied.join(QStringLiteral(", ")) +
-                     QStringLiteral(") SELECT ") + selected.join(QStringLiteral(", ")) +
-                     QStringLiteral(" FROM RIYOUSHA") + patientKey(cData->nBeforeIDNo()),
-                 std::move(parameters)};
-         }},
-         {[&](const QString&, int32_t rows) {
-             copiedRows = rows;
-             return cols::Statement{};
-         }}},
-        [&]() -> int16_t {
-            if (copiedRows == 0) {
-                m_sErrMsg = noPatientText(cData->nBeforeIDNo());
-                return -1;
-            }
-            return 0;
-        });
+              QStringList selected;
+              db::Parameters parameters;
+              // The computer's own clock, read once.
+              const QString now =
+                  QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+              for (const QString& c : copied) {
+                  if (c == "nIDNo") {
+                      selected << QString::number(cData->nIDNo());
+                  } else if (c == "nAfterIDNo") {
+                      selected << QString::number(cData->nAfterIDNo());
+                  } else if (c == "cPcName") {
+                      selected << QStringLiteral("?");
+                      parameters.push_back(pcName);
+                  } else if (c == "tUpDateTime") {
+                      selected << QStringLiteral("?");
+                      parameters.push_back(now);
+                  } else {
+                      selected << c;
+                  }
+              }
+              return cols::Statement{
+                  QStringLiteral("INSERT INTO RIYOUSHA (") + copied.join(QStringLiteral(", ")) +
+                      QStringLiteral(") SELECT ") + selected.join(QStringLiteral(", ")) +
+                      QStringLiteral(" FROM RIYOUSHA") + patientKey(cData->nBeforeIDNo()),
+                  std::move(parameters)};
+          },
+          false, [&] { return noPatientText(cData->nBeforeIDNo()); }}});
 }

@@ -194,17 +194,7 @@ int16_t cT_STAFF::iDataUpdate(const cD_STAFF* cData, int32_t, bool bTransactionF
 
 int16_t cT_STAFF::iData削除(const cD_STAFF* cData, int32_t, bool bTransactionFlg) {
     // The log row follows the DELETE only when it removed a row of the current base.
-    return writeSteps(cData != nullptr, false, bTransactionFlg,
-                      {{[&](const QString&, int32_t) {
-                           tables::Conditions w;
-                           w.equals(QStringLiteral("nIDNo"), cData->nIDNo()).base();
-                           cols::Statement s = w.where();
-                           s.sql = QStringLiteral("DELETE FROM STAFF") + s.sql;
-                           return s;
-                       }},
-                       {[&](const QString&, int32_t removed) {
-                           return removed > 0 ? csMakeDeleteLogSql(*cData) : cols::Statement{};
-                       }}});
+    return deleteRecord(cData, bTransactionFlg, {}, &cT_STAFF::csMakeDeleteLogSql);
 }
 
 cols::Statement cT_STAFF::csMakeDeleteLogSql(const cD_STAFF& cData) {

@@ -83,33 +83,29 @@ cT_ADODB& TableCore::ado() const {
     return *m_cADO;
 }
 
+// The converters are the column list's lenient reads of a text kept as it is, a 32-bit and a
+// 16-bit number and an amount.
+namespace {
+QVariant lenientRead(cols::Kind kind, uint32_t options, const QVariant& v) {
+    return cols::readValue(cols::Column(QString(), QString(), kind, options), v,
+                           cols::Numbers::Lenient);
+}
+}  // namespace
+
 QString TableCore::sNullToStr(const QVariant& v) {
-    if (modSysIni::isNullValue(v)) return QString();
-    try {
-        return modSysIni::valueText(v);
-    } catch (const vb::RuntimeError&) {
-        return QString();
-    }
+    return lenientRead(cols::Kind::Text, cols::AsIs, v).toString();
 }
 
-int32_t TableCore::nNullToLng(const QVariant& v) { return modSysIni::nNullToLng(v); }
+int32_t TableCore::nNullToLng(const QVariant& v) {
+    return lenientRead(cols::Kind::Int32, 0, v).toInt();
+}
 
 int16_t TableCore::iNullToInt(const QVariant& v) {
-    if (modSysIni::isNullValue(v)) return 0;
-    try {
-        return vb::CInt(v);
-    } catch (const vb::RuntimeError&) {
-        return 0;
-    }
+    return static_cast<int16_t>(lenientRead(cols::Kind::Int16, 0, v).toInt());
 }
 
 vb::Currency TableCore::mNullToCur(const QVariant& v) {
-    if (modSysIni::isNullValue(v)) return vb::Currency();
-    try {
-        return vb::Currency::fromVariant(v);
-    } catch (const vb::RuntimeError&) {
-        return vb::Currency();
-    }
+    return lenientRead(cols::Kind::Currency, 0, v).value<vb::Currency>();
 }
 
 int16_t TableCore::openRead(db::Recordset& rs, const cols::Statement& sql, db::CursorType cursor) {
@@ -209,6 +205,9 @@ int16_t TableCore::writeSteps(bool present, bool needsName, bool ownTransaction,
                 if (!statement.sql.isEmpty() &&
                     con->iExecSql(statement.sql, &rows, statement.parameters) != 0) {
                     m_sErrMsg = con->sErrMsg();
+                    ok = false;
+                } else if (!statement.sql.isEmpty() && steps[i].noRow && rows <= 0) {
+                    m_sErrMsg = steps[i].noRow();
                     ok = false;
                 } else if (steps[i].commitAfter && i + 1 < steps.size()) {
                     ok = commit() && begin();

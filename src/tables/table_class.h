@@ -89,6 +89,9 @@ struct WriteStep {
     // With a transaction of the write's own: commit after this step and begin another
     // before the next, so that the steps before stay written whatever follows.
     bool commitAfter = false;
+    // When set: a statement of this step that reaches no row fails the write, -1 with this
+    // text (one that names the id the step looked for).
+    std::function<QString()> noRow = {};
 };
 
 // The parts of a table class that do not depend on its record type.
@@ -254,6 +257,13 @@ protected:
     // and the row getter still gives them by their index until a read finds rows.
     void keepRowsWhenNoneFound() { m_keepRowsWhenNoneFound = true; }
 
+    // An update that reaches no row fails: -1 with the text that `text` gives for the record
+    // (one naming its id), its own transaction rolled back. Without this, such an update
+    // succeeds and changes nothing.
+    void failUpdateWithoutRow(std::function<QString(const Rec&)> text) {
+        m_noRowText = std::move(text);
+    }
+
     // The read pipeline: SELECT the chosen columns FROM the table WHERE the conditions that
     // `conditions` adds, ORDER BY `orderBy` (none when empty); on success the held records
     // are replaced by the rows read. A failed open keeps the held records; a failure while
@@ -312,12 +322,12 @@ protected:
                          const std::function<void(Conditions&)>& where = {},
                          const std::function<int16_t()>& after = {},
                          const std::function<void()>& succeeded = {}) {
-        return writeFrame(
-            cData != nullptr, stampsComputerName(), bTransactionFlg,
-            [&](const QString& pcName) {
-                return m_columns.update(*cData, pcName, keyOf(*cData, where));
-            },
-            after, succeeded);
+        WriteStep step{[&](const QString& pcName, int32_t) {
+            return m_columns.update(*cData, pcName, keyOf(*cData, where));
+        }};
+        if (m_noRowText) step.noRow = [&] { return m_noRowText(*cData); };
+        return writeSteps(cData != nullptr, stampsComputerName(), bTransactionFlg, {step}, after,
+                          succeeded);
     }
     // DELETE FROM the table WHERE `where` (by default nIDNo and the current base); with
     // `log`, then the statement it builds (a delete log's row: deleteLogRow) when the
@@ -412,6 +422,7 @@ private:
     const Columns& m_columns;
     std::vector<std::shared_ptr<Rec>> m_rows;
     bool m_keepRowsWhenNoneFound = false;
+    std::function<QString(const Rec&)> m_noRowText;
 };
 
 }  // namespace tables

@@ -423,6 +423,29 @@ TEST_F(TableClassTest, UpdateAndDeleteInTheCallersTransactionAreItsToEnd) {
               (QStringList{"1|one", "2|two"}));
 }
 
+TEST_F(TableClassTest, AnUpdateCanBeMadeToFailForAnIdWithoutARow) {
+    class cT_STRICT : public cT_SAMPLE {
+    public:
+        cT_STRICT() {
+            failUpdateWithoutRow(
+                [](const cD_SAMPLE& r) { return QStringLiteral("no row %1").arg(r.nIDNo()); });
+        }
+    } strict;
+    ASSERT_EQ(strict.iInit(ado), 0);
+    row(1, 2, 1, "one");
+    row(1, 1, 2, "other branch");
+    cD_SAMPLE r;
+    r.nIDNo(2);
+    r.cName(QStringLiteral("changed"));
+    EXPECT_EQ(strict.iDataUpdate(&r, 0), -1);
+    EXPECT_EQ(strict.sErrMsg(), QStringLiteral("no row 2"));
+    EXPECT_FALSE(inTransaction());
+    r.nIDNo(1);
+    ASSERT_EQ(strict.iDataUpdate(&r, 0), 0) << strict.sErrMsg().toStdString();
+    EXPECT_EQ(texts("SELECT nIDNo, cName FROM SAMPLE ORDER BY nIDNo"),
+              (QStringList{"1|changed", "2|other branch"}));
+}
+
 // ---- the column-list forms on a record filled from three tables -------------------------------
 
 // FORM and FORM_SUB hold one record's columns; KIND lends a name through a join.
@@ -603,6 +626,7 @@ TEST_F(TableFormsTest, AFieldTheStatementLacksFailsWithTheColumnsBeforeItFilled)
 TEST(TableNullConverters, NullAndWhatDoesNotConvertGiveTheEmptyValue) {
     EXPECT_EQ(cT_SAMPLE::sNullToStr(QVariant()), QString());
     EXPECT_EQ(cT_SAMPLE::sNullToStr(QVariant(12)), QStringLiteral("12"));
+    EXPECT_EQ(cT_SAMPLE::sNullToStr(QStringLiteral(" a ")), QStringLiteral(" a "));  // untrimmed
     EXPECT_EQ(cT_SAMPLE::nNullToLng(QVariant()), 0);
     EXPECT_EQ(cT_SAMPLE::nNullToLng(QStringLiteral("abc")), 0);
     EXPECT_EQ(cT_SAMPLE::nNullToLng(QStringLiteral("2.5")), 2);
