@@ -173,6 +173,8 @@ struct Column {
 
 // A read's choice of columns, by position in the list.
 using Selection = std::vector<int>;
+// Columns a statement writes beside the record's, each with its value.
+using Extra = std::vector<std::pair<QString, QVariant>>;
 
 // A statement with its "?" parameters.
 struct Statement {
@@ -278,8 +280,9 @@ public:
     }
 
     // INSERT of the record: base keys from the current base, `pcName` for the PcName
-    // column, GetDate() for a Stamp column, every other value from the record.
-    Statement insert(const R& r, const QString& pcName) const;
+    // column, GetDate() for a Stamp column, every other value from the record; then the
+    // `extra` columns, which the record does not carry, with the values given.
+    Statement insert(const R& r, const QString& pcName, const Extra& extra = {}) const;
     // UPDATE of the record's settable columns (not base keys, not NoUpdate) followed by
     // `where` (" WHERE …", with its parameters after the values').
     Statement update(const R& r, const QString& pcName, const Statement& where) const;
@@ -309,7 +312,7 @@ QVariant RecordColumns<R>::written(const R& r, int i, const QString& pcName) con
 }
 
 template <class R>
-Statement RecordColumns<R>::insert(const R& r, const QString& pcName) const {
+Statement RecordColumns<R>::insert(const R& r, const QString& pcName, const Extra& extra) const {
     Statement s;
     QStringList names, values;
     if (scope_ == BaseScoped && !recordHasBaseKeys()) {
@@ -329,6 +332,11 @@ Statement RecordColumns<R>::insert(const R& r, const QString& pcName) const {
             if (c.has(NullOnInsert) && v.toString().isEmpty()) v = QVariant();
             s.parameters.push_back(std::move(v));
         }
+    }
+    for (const auto& [name, value] : extra) {
+        names << name;
+        values << QStringLiteral("?");
+        s.parameters.push_back(value);
     }
     s.sql = QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (") +
             names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "tables/cD_RIYOUSHA.h"
@@ -83,6 +84,33 @@ public:
     // the stem of nKirikaeMaeIDNo (its digits but the last two); 0 when none, -1 on failure.
     int32_t iGetMaxKirikaeEdNo(const int32_t& nKirikaeMaeIDNo);
 
+    // ---- consent records, DOUIKIROKU (cT_RIYOUSHA_consent.cpp) ----
+    // One record per patient of the current base, month ("yyyy/mm") and number (0 or 1): the
+    // month's copy of the patient's consent fields (cD_RIYOUSHA::consentColumns()). 0, or -1
+    // with the reason in sErrMsg; an absent record: "RIYOUSHAが無効です。".
+
+    // The month read: the records of cData's nIDNo for the year and month of tBufDouiYM (a
+    // date or a month), number 0 then 1, laid over the held records of that same patient;
+    // the other held records and the fields a record does not carry stay as they are.
+    // b条件指定有無 has no effect.
+    int16_t iReadDOUIKIROKU(const cD_RIYOUSHA* cData, const QString& tBufDouiYM,
+                            bool b条件指定有無 = false);
+    // Deletes the record of cData's nIDNo, month m_tDouiYM and number m_iDouiNo (none there
+    // is no failure). Writes take eOptions (not used) and bTransactionFlg as the patient
+    // writes do, and refuse a month that is not "yyyy/mm" before anything is written.
+    int16_t iData削除DOUIKIROKU(const cD_RIYOUSHA* cData, const QString& m_tDouiYM,
+                                int16_t m_iDouiNo, int32_t eOptions = 0,
+                                bool bTransactionFlg = true);
+    // Inserts the record of cData under month m_tDouiYM and number m_iDouiNo (a key already
+    // there fails); the seven consent settings come from the first characters of
+    // cKaigoHokenNo and cKaigoHiHoNo, the request text from cKobetuDouiIrai.
+    int16_t iDataUpdateDOUIKIROKU(const cD_RIYOUSHA* cData, const QString& m_tDouiYM,
+                                  int16_t m_iDouiNo, int32_t eOptions = 0,
+                                  bool bTransactionFlg = true, const QString& cKobetuDouiIrai = {});
+    // The 17 consent-form output fields of cData from the patient's first record (lowest
+    // number, then earliest month), or cleared when the patient has none.
+    int16_t iReadDOUIKIROKUSp(cD_RIYOUSHA* cData);
+
 private:
     // Waits n milliseconds, handling window events meanwhile.
     static void vWait(int32_t n);
@@ -97,4 +125,7 @@ private:
     // The display text of a list cell, rewritten in place by the rule of the result column
     // `name`; the result itself is always empty.
     static QString csCodeToText(const QString& name, QString& cell);
+    // A consent write of cData under month m_tDouiYM: the month checked, then `build`.
+    int16_t consentWrite(const cD_RIYOUSHA* cData, const QString& m_tDouiYM, bool bTransactionFlg,
+                         const std::function<cols::Statement()>& build);
 };

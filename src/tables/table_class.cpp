@@ -122,6 +122,21 @@ int16_t TableCore::openRead(db::Recordset& rs, const cols::Statement& sql, db::C
     return 0;
 }
 
+int16_t TableCore::eachRow(const cols::Statement& sql,
+                           const std::function<bool(db::Recordset&)>& each) {
+    db::Recordset rs;
+    if (openRead(rs, sql) != 0) return -1;
+    const auto f = errtrap::trap([&] {
+        while (!rs.eof() && each(rs)) rs.moveNext();
+    });
+    if (rs.state() == db::adStateOpen) (void)errtrap::trap([&] { rs.close(); });
+    if (f) {
+        m_sErrMsg = errtrap::errorForm(*f);
+        return -1;
+    }
+    return 0;
+}
+
 int16_t TableCore::readScalar(const QString& expression,
                               const std::function<void(Conditions&)>& conditions,
                               const std::function<void(const QVariant&)>& take) {
@@ -130,16 +145,13 @@ int16_t TableCore::readScalar(const QString& expression,
     cols::Statement sql = w.where();
     sql.sql =
         QStringLiteral("SELECT ") + expression + QStringLiteral(" AS v FROM ") + m_table + sql.sql;
-    db::Recordset rs;
-    if (openRead(rs, sql) != 0) return -1;
-    const auto f =
-        errtrap::trap([&] { take(rs.eof() ? QVariant() : rs.value(QStringLiteral("v"))); });
-    if (rs.state() == db::adStateOpen) (void)errtrap::trap([&] { rs.close(); });
-    if (f) {
-        m_sErrMsg = errtrap::errorForm(*f);
+    QVariant first;  // Null when there is no row
+    if (eachRow(sql, [&](db::Recordset& rs) {
+            first = rs.value(QStringLiteral("v"));
+            return false;
+        }) != 0)
         return -1;
-    }
-    return 0;
+    return errtrap::iTrapped(m_sErrMsg, [&] { take(first); });
 }
 
 int16_t TableCore::maxId(int32_t& nMaxNo, const std::function<void(Conditions&)>& conditions) {

@@ -130,6 +130,10 @@ protected:
     // wrapper's text when it fails.
     int16_t openRead(db::Recordset& rs, const cols::Statement& sql,
                      db::CursorType cursor = db::adOpenForwardOnly);
+    // A read that leaves the held records alone: `sql` opened read-only and forward-only, and
+    // each row handed to `each` in turn until it returns false or the rows end. 0, or -1 with
+    // the reason (a failure in `each` ends the read; what it did before stays).
+    int16_t eachRow(const cols::Statement& sql, const std::function<bool(db::Recordset&)>& each);
     // One value over the table: SELECT `expression` FROM the table WHERE `conditions`, its
     // first row's value (Null when there is no row) handed to `take`, which may raise; 0, or
     // -1 with the reason (then `take` has not run or has failed).
