@@ -78,13 +78,17 @@ TypeInfo typeFromValue(sqlite3_stmt* st, int column) {
 
 namespace {
 
-// The value of an int, smallint or tinyint column. A value beyond 32 bits (which another
-// program may have stored) is the server's overflow error, never a wrapped number; a
-// smallint or tinyint value within 32 bits reaches the program as it is stored, where its
-// conversion to the 16-bit property is the run-time's overflow.
+// The value of an int, smallint or tinyint column. A value that another program stored
+// outside the range is never a wrapped number: beyond 32 bits, and for a tinyint outside 0 to
+// 255, it is the server's overflow error; a smallint value within 32 bits reaches the program
+// as it is stored, where its conversion to the 16-bit property is the run-time's overflow
+// (the read failing there with the records before it kept).
 int wholeNumber(sqlite3_stmt* st, int column, DataType type) {
     const sqlite3_int64 v = sqlite3_column_int64(st, column);
-    if (v < INT32_MIN || v > INT32_MAX) {
+    const bool tiny = type == adUnsignedTinyInt || type == adTinyInt;
+    const sqlite3_int64 low = tiny ? 0 : INT32_MIN;
+    const sqlite3_int64 high = tiny ? UINT8_MAX : INT32_MAX;
+    if (v < low || v > high) {
         ProviderError e;
         e.number = adoerr::SyntaxError;  // as a server's error reaches the program
         e.description =

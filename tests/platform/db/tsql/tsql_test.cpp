@@ -448,8 +448,8 @@ TEST_P(Tsql, ServerErrorsAreRaised) {
 }
 
 // Whole-number columns keep the server's ranges: a write outside them is the server's
-// overflow error and changes nothing; a value beyond 32 bits that another program stored
-// reads as that error, never as a wrapped number.
+// overflow error and changes nothing; a value beyond 32 bits, or a tinyint outside 0 to 255,
+// that another program stored reads as that error, never as a wrapped number.
 TEST_P(Tsql, WholeNumberColumnsKeepTheServersRange) {
     const char* intOverflow =
         "ERROR: Arithmetic overflow error converting expression to data type int.";
@@ -484,14 +484,22 @@ TEST_P(Tsql, WholeNumberColumnsKeepTheServersRange) {
         EXPECT_EQ(run("UPDATE FIXTURE_WHOLE SET bTiny = ? WHERE nID = 1", {200}), "");
         EXPECT_EQ(raw("SELECT nInt, bTiny FROM FIXTURE_WHOLE WHERE nID = 1"), "2147483647|200");
     }
-    // Stored by another program: read as the server's error.
+    // Stored by another program: read as the server's error, or unwrapped.
     db.exec(
         QStringLiteral("INSERT INTO FIXTURE_WHOLE VALUES (4, 3000000000, 0, 0);"
-                       "INSERT INTO FIXTURE_WHOLE VALUES (5, -2147483649, -4294967296, 0);"));
+                       "INSERT INTO FIXTURE_WHOLE VALUES (5, -2147483649, -4294967296, 0);"
+                       "INSERT INTO FIXTURE_WHOLE VALUES (6, 0, 40000, 256);"
+                       "INSERT INTO FIXTURE_WHOLE VALUES (7, 0, -32769, -1);"));
     CASES({"SELECT nInt FROM FIXTURE_WHOLE WHERE nID = 4", intOverflow},
           {"SELECT nInt FROM FIXTURE_WHOLE WHERE nID = 5", intOverflow},
           {"SELECT iSmall FROM FIXTURE_WHOLE WHERE nID = 5", smallOverflow},
-          {"SELECT nID FROM FIXTURE_WHOLE WHERE nID >= 4 ORDER BY nID", "4;5"})
+          // Within 32 bits a smallint reaches the program unwrapped, where the 16-bit
+          // property's conversion is the overflow.
+          {"SELECT iSmall FROM FIXTURE_WHOLE WHERE nID = 6", "40000"},
+          {"SELECT iSmall FROM FIXTURE_WHOLE WHERE nID = 7", "-32769"},
+          {"SELECT bTiny FROM FIXTURE_WHOLE WHERE nID = 6", tinyOverflow},
+          {"SELECT bTiny FROM FIXTURE_WHOLE WHERE nID = 7", tinyOverflow},
+          {"SELECT nID FROM FIXTURE_WHOLE WHERE nID >= 4 ORDER BY nID", "4;5;6;7"})
     ASSERT_FALSE(con.errors().empty());
     EXPECT_EQ(con.errors().back().nativeError, 8115);
 }
