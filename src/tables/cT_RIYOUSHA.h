@@ -54,6 +54,11 @@ public:
     // the central database of "adodb_code.ini" (cT_RIYOUSHA_code.cpp); -1 after a box.
     static double iHBK_FCODE_GET(const int16_t& iJobType, const int16_t& iYear);
 
+    // The one stored form of a date the user typed: "2024/4/1" (or "2024-4-1", with or
+    // without a time) is "2024/04/01"; any other text unchanged, for the server to read or
+    // refuse.
+    static QString storedDate(const QString& text);
+
     // ---- writes (cT_RIYOUSHA_write.cpp) ----
     // Each takes eOptions (not used) and bTransactionFlg: true, a transaction of its own;
     // false, the statements run as the connection stands (inside the caller's transaction).
@@ -114,6 +119,12 @@ public:
 private:
     // Waits n milliseconds, handling window events meanwhile.
     static void vWait(int32_t n);
+    // The insert's person-code step (cT_RIYOUSHA_code.cpp): with the marker ("WENK.QOV",
+    // tested once by the insert) and an id other than 99999999, a same person's code taken over
+    // (current base first, then the site databases of ALLDB, each offered in a box) or a new one
+    // drawn, into r's cFMCode; else 0. -1 when the central database cannot be read (shown in a box;
+    // sErrMsg untouched).
+    int16_t settlePersonCode(cD_RIYOUSHA& r, bool marker);
     // The writes' statements over a choice of the record's fields (cT_RIYOUSHA_write.cpp).
     int16_t updateSteps(const cD_RIYOUSHA* cData, bool bTransactionFlg, bool reduced);
     class GridRow;

@@ -291,17 +291,6 @@ bool keptAsTyped(const QString& field, bool inserting) {
     return inserting && (field == "tShinsatsuDay1" || field == "tShinsatsuDay2");
 }
 
-// A date typed as y/m/d (or y-m-d), with or without a time: "yyyy/MM/dd"; anything else
-// unchanged, for the server to read or refuse.
-QString storedDate(const QString& text) {
-    static const QRegularExpression ymd(
-        QStringLiteral("^\\s*(\\d{4})[/-](\\d{1,2})[/-](\\d{1,2})(?:[ T].*)?$"));
-    const auto m = ymd.match(text);
-    if (!m.hasMatch()) return text;
-    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    return d.isValid() ? d.toString(QStringLiteral("yyyy/MM/dd")) : text;
-}
-
 // "name = value" pieces (or the names and values of an INSERT) of the chosen fields.
 struct Values {
     QStringList names, values;
@@ -324,9 +313,10 @@ Values valuesOf(const cD_RIYOUSHA& r, const QString& pcName, const Names& fields
             out.parameters.push_back(pcName);
         } else if (c.kind == cols::Kind::DateText) {
             const QString held = list.value(r, i).toString();
-            out.parameters.push_back(held.isEmpty()              ? QVariant()
-                                     : keptAsTyped(f, inserting) ? QVariant(held)
-                                                                 : QVariant(storedDate(held)));
+            out.parameters.push_back(held.isEmpty() ? QVariant()
+                                     : keptAsTyped(f, inserting)
+                                         ? QVariant(held)
+                                         : QVariant(cT_RIYOUSHA::storedDate(held)));
         } else {
             out.parameters.push_back(cols::writtenValue(c, list.value(r, i)));
         }
@@ -373,6 +363,15 @@ QString noPatientText(int32_t id) {
 
 }  // namespace
 
+QString cT_RIYOUSHA::storedDate(const QString& text) {
+    static const QRegularExpression ymd(
+        QStringLiteral("^\\s*(\\d{4})[/-](\\d{1,2})[/-](\\d{1,2})(?:[ T].*)?$"));
+    const auto m = ymd.match(text);
+    if (!m.hasMatch()) return text;
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return d.isValid() ? d.toString(QStringLiteral("yyyy/MM/dd")) : text;
+}
+
 int16_t cT_RIYOUSHA::iDataUpdate(const cD_RIYOUSHA* cData, int32_t, bool bTransactionFlg) {
     return updateSteps(cData, bTransactionFlg, false);
 }
@@ -398,10 +397,10 @@ int16_t cT_RIYOUSHA::updateSteps(const cD_RIYOUSHA* cData, bool bTransactionFlg,
 
 int16_t cT_RIYOUSHA::iDataInsert(cD_RIYOUSHA* cData, int32_t, bool bTransactionFlg) {
     const bool registration = registrationCategoryOn();
-    if (cData) cData->cFMCode(0);
     return writeSteps(
         cData != nullptr, true, bTransactionFlg,
-        {{[&](const QString& pcName, int32_t) {
+        {{.run = [&] { return settlePersonCode(*cData, registration); }},
+         {[&](const QString& pcName, int32_t) {
              return insertOf(*cData, pcName, insert1(registration));
          }},
          {[&](const QString& pcName, int32_t) { return updateOf(*cData, pcName, kInsert2); }},

@@ -212,6 +212,11 @@ int16_t TableCore::writeSteps(bool present, bool needsName, bool ownTransaction,
     if (const auto f = errtrap::trap([&] {
             int32_t rows = -1;
             for (size_t i = 0; i < steps.size() && ok; ++i) {
+                if (steps[i].run) {
+                    ok = steps[i].run() == 0;
+                    rows = 0;
+                    continue;
+                }
                 const cols::Statement statement = steps[i].build(pcName, rows);
                 rows = 0;
                 if (!statement.sql.isEmpty() &&

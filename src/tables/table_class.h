@@ -85,13 +85,18 @@ struct WriteStep {
     // Builds the statement when its turn comes (after the steps before it succeeded),
     // from this computer's name and the rows the step before affected (-1 for the first);
     // a statement without text runs nothing and affects no row.
-    std::function<cols::Statement(const QString& pcName, int32_t rowsBefore)> build;
+    std::function<cols::Statement(const QString& pcName, int32_t rowsBefore)> build = {};
     // With a transaction of the write's own: commit after this step and begin another
     // before the next, so that the steps before stay written whatever follows.
     bool commitAfter = false;
     // When set: a statement of this step that reaches no row fails the write, -1 with this
     // text (one that names the id the step looked for).
     std::function<QString()> noRow = {};
+    // Work of the class's own in the statements' turn, in place of `build` (the person-code
+    // step of the patient insert): 0 goes on (the next step sees 0 rows); anything else ends
+    // the write with -1 and the error text as the work left it, the own transaction rolled
+    // back.
+    std::function<int16_t()> run = {};
 };
 
 // The parts of a table class that do not depend on its record type.

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sys/clock.h"
 #include "platform/ui/msgbox.h"
 #include "table_fixture.h"
 #include "tables/cT_RIYOUSHA.h"
@@ -302,6 +303,168 @@ TEST_F(PersonCodeTest, AFailureLeavesNoNewYearHeld) {
     EXPECT_EQ(texts("SELECT COUNT(*) FROM ACCNUMBER"), QStringList{"0"});
     db.exec("DROP TRIGGER planted");
     EXPECT_EQ(cT_RIYOUSHA::iHBK_FCODE_GET(5, 24), 24500001);
+}
+
+}  // namespace
+
+namespace {
+
+// The insert's person-code step: the current base, two site databases beside the main file
+// and a central database of their own ("central.db", named by "adodb_code.ini").
+class PersonCodeStepTest : public PatientWriteTest {
+protected:
+    void SetUp() override {
+        PatientWriteTest::SetUp();
+        // The site databases wrote "adodb.ini" for themselves: point it back at the main file.
+        db.programFolder()->writeAdodbIni(db.connectionString());
+        db.programFolder()->writeAdodbIni(central.connectionString(), "adodb_code.ini");
+        db.programFolder()->write("WENK.QOV", "");
+        central.exec(
+            "INSERT INTO ALLDB (nIDNo, cDBconnection, cDBname, iUseFlg) VALUES "
+            "(1, 'SiteA', 'サイトA', 1), (2, 'Gone', '無い', 1), (3, 'SiteB', 'サイトB', 1), "
+            "(4, 'SiteB; DROP TABLE RIYOUSHA', 'x', 1), (5, 'SiteA', '使わない', 0)");
+        sys::setClock([] { return QDateTime(QDate(2024, 6, 1), QTime(9, 0)); });
+    }
+    // A person already registered in `where` (the current base 1-1 unless another is given).
+    static void registered(testsupport::TestDatabase& where, int id, QVariant code, int eb = 1,
+                           const char* name = "O'Brien 山田") {
+        where.insert("RIYOUSHA", {{"iKyotenCd", 1},
+                                  {"iKyotenEb", eb},
+                                  {"nIDNo", id},
+                                  {"cName", QString::fromUtf8(name)},
+                                  {"iSex", -1},
+                                  {"tBirthday", "2024/04/01"},
+                                  {"iSejutsuKubun", id % 2},
+                                  {"cFMCode", code}});
+    }
+    QStringList prompts() {
+        QStringList out;
+        for (const ui::ShownBox& b : boxes.shown()) out << b.prompt;
+        return out;
+    }
+    testsupport::TestDatabase central{db.folder(), "central.db"};
+    testsupport::TestDatabase siteA{db.folder(), "SiteA.db"};
+    testsupport::TestDatabase siteB{db.folder(), "SiteB.db"};
+};
+
+TEST_F(PersonCodeStepTest, TheSamePersonInThisBaseIsOffered) {
+    registered(db, 3, 23500007);
+    registered(db, 4, 23500008, 2);  // another base of this database: not searched here
+    registered(db, 5, 0);            // no code: not offered
+    boxes.answer(ui::vbYes);
+    cD_RIYOUSHA r = patient(7);  // "2024/4/1" finds the stored 2024/04/01
+    ASSERT_EQ(t.iDataInsert(&r), 0) << t.sErrMsg().toStdString();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].prompt,
+              QStringLiteral("同一のご利用者と思われる方が既に登録されています。　\r\r"
+                             "　利用者氏名　：　3 O'Brien 山田 様\r"
+                             "　データベース：　この拠点\r\r"
+                             "　施術の内容　：　鍼・灸\r\r"
+                             "　Ｆコード№　：　23500007\r\r"
+                             "※※　Ｆコードを引継いでもよろしいですか？　※※"));
+    EXPECT_EQ(boxes.shown()[0].style, ui::vbYesNo | ui::vbExclamation);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("利用者登録"));
+    EXPECT_EQ(r.cFMCode(), 23500007);
+    EXPECT_EQ(value("cFMCode"), "23500007");
+    EXPECT_EQ(value("iTourokuKbn"), "1");
+    EXPECT_EQ(count("ACCNUMBER"), 0);
+}
+
+TEST_F(PersonCodeStepTest, TheSiteDatabasesInTheirOrderThenANewCode) {
+    registered(siteA, 11, 22500001);
+    registered(siteB, 12, 22500002);
+    registered(siteB, 13, 22500003, 1, "別人");
+    const struct {
+        std::vector<int> answers;
+        QStringList labels;  // the databases offered, in order
+        int32_t code;
+    } cases[] = {
+        {{ui::vbYes}, {"サイトA"}, 22500001},
+        {{ui::vbNo, ui::vbYes}, {"サイトA", "サイトB"}, 22500002},
+        {{ui::vbNo, ui::vbNo}, {"サイトA", "サイトB"}, 24500001},  // drawn: job 5, this year
+    };
+    int id = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        boxes.clear();
+        for (int a : c.answers) boxes.answer(a);
+        cD_RIYOUSHA r = patient(++id);
+        ASSERT_EQ(t.iDataInsert(&r), 0) << t.sErrMsg().toStdString();
+        QStringList labels;
+        for (const QString& p : prompts())
+            labels << p.section(QStringLiteral("データベース：　"), 1).section(u'\r', 0, 0);
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(r.cFMCode(), c.code);
+        EXPECT_EQ(value("cFMCode", id), QString::number(c.code));
+        db.exec("DELETE FROM RIYOUSHA");  // else offered from this base in the next case
+    }
+    EXPECT_EQ(central.queryValue("SELECT iMaxNumber FROM ACCNUMBER").toInt(), 240000001);
+    // The unusable names were never run: the site's table is still there.
+    EXPECT_EQ(siteB.queryValue("SELECT COUNT(*) FROM RIYOUSHA").toInt(), 2);
+}
+
+TEST_F(PersonCodeStepTest, NoSearchForTheReservedId) {
+    registered(db, 3, 23500007);
+    cD_RIYOUSHA r = patient(99999999);
+    r.cFMCode(5);
+    ASSERT_EQ(t.iDataInsert(&r), 0);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(r.cFMCode(), 0);
+    EXPECT_EQ(value("cFMCode", 99999999), "0");
+    EXPECT_EQ(value("iTourokuKbn", 99999999), "1");
+}
+
+TEST_F(PersonCodeStepTest, AnUnreadableCentralDatabaseStopsTheInsert) {
+    const QString prefix = QStringLiteral("iDataInsert() でエラー\r\n");
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        QString starts;
+    } cases[] = {
+        {"no file", [&] { QFile::remove(db.programFolder()->file("adodb_code.ini")); },
+         prefix + QStringLiteral("指定されたIni")},
+        {"empty string",
+         [&] { db.programFolder()->write("adodb_code.ini", "[接続情報]\r\n接続情報=\r\n"); },
+         prefix + QStringLiteral("接続文字列取得できません。")},
+        {"no site list", [&] { central.exec("DROP TABLE ALLDB"); }, prefix},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil();
+        boxes.clear();
+        EXPECT_EQ(t.iDataUpdate(nullptr), -1);  // an earlier text, left in place
+        cD_RIYOUSHA r = patient(7);
+        EXPECT_EQ(t.iDataInsert(&r), -1);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.shown()[0].prompt.startsWith(c.starts))
+            << boxes.shown()[0].prompt.toStdString();
+        EXPECT_EQ(boxes.shown()[0].style, ui::vbCritical);
+        EXPECT_EQ(t.sErrMsg(), QStringLiteral("RIYOUSHAが無効です。"));
+        EXPECT_EQ(count("RIYOUSHA"), 0);
+    }
+}
+
+TEST_F(PersonCodeStepTest, AFailedDrawingStoresThePatientWithoutACode) {
+    central.exec(
+        "CREATE TRIGGER planted BEFORE INSERT ON ACCNUMBER BEGIN SELECT RAISE(ABORT, "
+        "'planted failure'); END");
+    cD_RIYOUSHA r = patient(7);
+    ASSERT_EQ(t.iDataInsert(&r), 0);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_TRUE(boxes.shown()[0].prompt.startsWith(u"iHBK_FCODE_GET() でエラー"));
+    EXPECT_EQ(boxes.shown()[1].prompt,
+              QStringLiteral("Ｆコードの取得に失敗しました。処理を継続します。"));
+    EXPECT_EQ(boxes.shown()[1].title, QStringLiteral("コード取得エラー"));
+    EXPECT_EQ(value("cFMCode"), "0");
+}
+
+TEST_F(PersonCodeStepTest, ACodeDrawnForAFailedInsertStaysUsed) {
+    plant("BEFORE UPDATE OF iAnbunUmu ON RIYOUSHA");
+    cD_RIYOUSHA r = patient(7);
+    EXPECT_EQ(t.iDataInsert(&r), -1);
+    EXPECT_EQ(r.cFMCode(), 24500001);
+    EXPECT_EQ(count("RIYOUSHA"), 0);
+    EXPECT_EQ(central.queryValue("SELECT iMaxNumber FROM ACCNUMBER").toInt(), 240000001);
 }
 
 }  // namespace

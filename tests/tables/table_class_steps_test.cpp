@@ -52,6 +52,24 @@ public:
                              i == commitAfter});
         return writeSteps(present, false, own, steps, {}, {}, name);
     }
+    // A statement, work of the class's own giving `work` (noting its turn in `seen` as -9),
+    // then a second statement, in a transaction of the write's own.
+    int16_t withWork(int16_t work, QList<int>& seen) {
+        const auto statement = [&](const char* sql) {
+            return tables::WriteStep{[&seen, sql](const QString&, int32_t rows) {
+                seen.append(rows);
+                return cols::Statement{QString::fromUtf8(sql), {}};
+            }};
+        };
+        return writeSteps(true, false, true,
+                          {statement("UPDATE STEP SET cName = 'a' WHERE nIDNo = 1"),
+                           {.run =
+                                [&seen, work] {
+                                    seen.append(-9);
+                                    return work;
+                                }},
+                           statement("UPDATE STEP SET cName = 'b' WHERE nIDNo = 2")});
+    }
 };
 
 class TableStepsTest : public tablestest::TableFixture {
@@ -107,6 +125,23 @@ TEST_F(TableStepsTest, AFailingStepUndoesWhatItsTransactionHolds) {
         EXPECT_FALSE(inTransaction());
         EXPECT_EQ(names(), c.after);
     }
+}
+
+TEST_F(TableStepsTest, WorkOfTheClassesOwnBetweenTheStatements) {
+    QList<int> seen;
+    ASSERT_EQ(t.withWork(0, seen), 0) << t.sErrMsg().toStdString();
+    EXPECT_EQ(seen, (QList<int>{-1, -9, 0}));
+    EXPECT_EQ(names(), (QStringList{"a", "b", "x"}));
+    // Failing work ends the write: rolled back, the text left as the work left it.
+    db.exec("UPDATE STEP SET cName = 'x'");
+    EXPECT_EQ(t.run(true, true, {"UPDATE NOSUCH SET x = 1"}), -1);
+    const QString before = t.sErrMsg();
+    seen.clear();
+    EXPECT_EQ(t.withWork(-1, seen), -1);
+    EXPECT_EQ(seen, (QList<int>{-1, -9}));
+    EXPECT_EQ(t.sErrMsg(), before);
+    EXPECT_FALSE(inTransaction());
+    EXPECT_EQ(names(), (QStringList{"x", "x", "x"}));
 }
 
 TEST_F(TableStepsTest, TheAbsentRecordIsNamedByTheClassOrTheCall) {
