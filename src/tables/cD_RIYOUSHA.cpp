@@ -35,3 +35,36 @@ PK_DEFINE_RECORD_COLUMN_LIST(cD_RIYOUSHA, consentColumns, "DOUIKIROKU", cols::Ba
     C(DateText, tBirthday, {}, cols::AsIs)
 PK_DEFINE_RECORD_COLUMN_LIST(cD_RIYOUSHA, fixedListColumns, "RIYOUSHA", cols::BaseScoped,
                              cols::Numbers::Lenient, RIYOUSHA_FIXED_LIST)
+
+// The address read: RIYOUSHA's fields, then RIYOUSHA_SUB's, in the order of its statement.
+#define RIYOUSHA_ADDRESS_LIST(C)                                            \
+    C(Text, cAddressKana, {})                                               \
+    C(Text, cAdress1, {})                                                   \
+    C(Text, cAdress2, {})                                                   \
+    C(Text, cName, {})                                                      \
+    C(Int32, nRoomNo, 0)                                                    \
+    C(Int32, nHokui, -1)                                                    \
+    C(Int32, nToukei, -1)                                                   \
+    C(Int32, iHoseUmu, -1)                                                  \
+    C(Int32, iVisitFlg, -1)                                                 \
+    C(Int32, nLenFix, -1)                                                   \
+    C(Int32, nHoseLen, -1)                                                  \
+    C(Int32, iHoseCol, -1)                                                  \
+    C(Int32, iHoseCut, -1)                                                  \
+    C(Int32, iAnbunUmu, -1)                                                 \
+    C(Int32, iKihonRyou, -1)                                                \
+    C(Int16, iOuryouKyoka, 0)                                               \
+    C(Int32, iRoomAnbunUmu, -1)                                             \
+    C(Int32, iDelFlg, -1)                                                   \
+    C(Int16, iAddressSet, 0, cols::joined(u"RIYOUSHA_SUB", u"iAddressSet")) \
+    C(Int32, nSisetsuCd, 0, cols::joined(u"RIYOUSHA_SUB", u"iSisetsuCd"))   \
+    C(Int32, nHokui2, 0, cols::joined(u"RIYOUSHA_SUB", u"iHokui2"))         \
+    C(Int32, nToukei2, 0, cols::joined(u"RIYOUSHA_SUB", u"iToukei2"))       \
+    C(Int32, nHokui3, 0, cols::joined(u"RIYOUSHA_SUB", u"iHokui3"))         \
+    C(Int32, nToukei3, 0, cols::joined(u"RIYOUSHA_SUB", u"iToukei3"))       \
+    C(Text, cAdress3, {}, cols::joined(u"RIYOUSHA_SUB", u"cAdress3"))       \
+    C(Text, cStation1, {}, cols::joined(u"RIYOUSHA_SUB", u"cStation1"))     \
+    C(Text, cStation2, {}, cols::joined(u"RIYOUSHA_SUB", u"cStation2"))     \
+    C(Text, cStation3, {}, cols::joined(u"RIYOUSHA_SUB", u"cStation3"))
+PK_DEFINE_RECORD_COLUMN_LIST(cD_RIYOUSHA, addressColumns, "RIYOUSHA", cols::BaseScoped,
+                             cols::Numbers::Strict16, RIYOUSHA_ADDRESS_LIST)

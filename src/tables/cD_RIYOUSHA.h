@@ -452,6 +452,10 @@ public:
     static const cols::RecordColumns<cD_RIYOUSHA>& fixedListColumns();
     // The columns of DOUIKIROKU (the consent records) that the record carries.
     static const cols::RecordColumns<cD_RIYOUSHA>& consentColumns();
+    // The address read's fields: RIYOUSHA's addresses, position and travel settings, then
+    // RIYOUSHA_SUB's address in use, facility, further positions, third address and stations
+    // (16-bit fields raise overflow on a value out of range).
+    static const cols::RecordColumns<cD_RIYOUSHA>& addressColumns();
 
 private:
     PK_RECORD_FIELDS(RIYOUSHA_FIELDS)

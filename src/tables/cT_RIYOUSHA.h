@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "tables/cD_RIYOUSHA.h"
 #include "tables/table_class.h"
@@ -116,6 +117,23 @@ public:
     // number, then earliest month), or cleared when the patient has none.
     int16_t iReadDOUIKIROKUSp(cD_RIYOUSHA* cData);
 
+    // ---- general search, address read (cT_RIYOUSHA_search.cpp) ----
+    // 0 (also when nothing is found), or -1 with the reason in sErrMsg; no message box.
+
+    // The address fields of patient cData->nIDNo of the current base into a new record
+    // (clsRIYOUSHA(0); nデータ数 0 when the patient is not there): the three addresses, their
+    // positions and stations, the address in use, the facility, the room and the travel
+    // settings. b条件指定有無 has no effect.
+    int16_t iDataRead_Address(const cD_RIYOUSHA* cData, bool b条件指定有無 = false);
+    // The general search: the patients of the current base that the first line of
+    // "GeneralSearchTerms.ini" (a whole "where ..." clause kept by the installation; an empty
+    // line or no file: all of them) admits, in the layout of iDataReadGrid: the columns of
+    // "FieldSet01.ini" of kinds 0 to 7 (gnGridColCnt counts them), an empty one, the thirteen
+    // fixed cells; the caller sets gnGridColAdd to 13 or more. iKirikae 1 to 6 and 9 give the
+    // same result (other values are refused); the other parameters have no effect.
+    int16_t iDataReadGridSearch(const QString& cAnk = {}, int16_t dCid = 9, int16_t iAdress = 9,
+                                int16_t iDouiType = 0, int16_t iKirikae = 9, int16_t iRecView = 9);
+
 private:
     // Waits n milliseconds, handling window events meanwhile.
     static void vWait(int32_t n);
@@ -130,6 +148,12 @@ private:
     class GridRow;
     // The record fields that the configurable list fills.
     cols::Selection recordFields() const;
+    // The rows of a patient list statement into gGridData (sized once from the keyset count:
+    // the rows and gnGridColCnt + gnGridColAdd columns) and the records: the configured cells
+    // from the result positions `positions` (-1: the cell stays empty), then the thirteen
+    // fixed cells, each by its name. `listTexts`: the configurable list's own cell texts.
+    int16_t readListCells(const cols::Statement& sql, const std::vector<int>& positions,
+                          bool listTexts);
     // The age-75 switch window of iKirikae from the server's clock: the first days of the
     // month and of the month after, as text.
     int16_t switchWindow(int16_t iKirikae, QString& from, QString& to);

@@ -36,7 +36,9 @@ QVariant valueOf(db::Field* f) {
 // per read from the result's fields.
 class cT_RIYOUSHA::GridRow {
 public:
-    GridRow(db::Recordset& rs, const std::vector<int>& positions) {
+    // `listTexts`: the list's own texts of the diseases and the frequent-visit plan besides
+    // the code texts (the general search shows those cells as the code texts leave them).
+    GridRow(db::Recordset& rs, const std::vector<int>& positions, bool listTexts) {
         for (int p : positions) {
             Cell c;
             if (p >= 0 && p < rs.fieldCount()) {
@@ -44,11 +46,11 @@ public:
                 const QString name = vb::Trim(c.field->name());
                 if (c.field->type() == db::adDBTimeStamp) {
                     c.rule = Rule::Date;
-                } else if (name == QLatin1String("cHKSyobyouName")) {
+                } else if (listTexts && name == QLatin1String("cHKSyobyouName")) {
                     c.rule = Rule::Diseases;
-                } else if (name == QLatin1String("iHinkaiKeikaku")) {
+                } else if (listTexts && name == QLatin1String("iHinkaiKeikaku")) {
                     c.rule = Rule::Plan;
-                } else if (name == QLatin1String("cHinkaiKeikakuYM")) {
+                } else if (listTexts && name == QLatin1String("cHinkaiKeikakuYM")) {
                     c.rule = Rule::PlanMonth;
                 } else {
                     c.code = patientlist::codeRule(name);
@@ -215,10 +217,14 @@ int16_t cT_RIYOUSHA::iDataReadGrid(const cD_RIYOUSHA* cData, const QString& cAnk
         return -1;
     }
     gnGridColCnt = list.lines;
+    return readListCells(list.sql, list.positions, true);
+}
 
+int16_t cT_RIYOUSHA::readListCells(const cols::Statement& sql, const std::vector<int>& positions,
+                                   bool listTexts) {
     std::unique_ptr<GridRow> cells;
     return readStatement(
-        list.sql, db::adOpenKeyset, recordFields(),
+        sql, db::adOpenKeyset, recordFields(),
         [&](db::Recordset& rs) {
             int32_t rows = 0;
             if (!rs.eof()) {
@@ -227,7 +233,7 @@ int16_t cT_RIYOUSHA::iDataReadGrid(const cD_RIYOUSHA* cData, const QString& cAnk
                 rs.moveFirst();
             }
             gGridData.redim(rows, gnGridColCnt + gnGridColAdd);
-            cells = std::make_unique<GridRow>(rs, list.positions);
+            cells = std::make_unique<GridRow>(rs, positions, listTexts);
         },
         [&](db::Recordset&, int32_t r) { cells->fill(r); });
 }

@@ -27,6 +27,7 @@ std::vector<const cols::ColumnList*> allColumnLists() {
         &cD_RIYOUSHA::subColumns(),
         &cD_RIYOUSHA::fixedListColumns(),
         &cD_RIYOUSHA::consentColumns(),
+        &cD_RIYOUSHA::addressColumns(),
         &cD_CAREMANE::columns(),
         &cD_DOCTOR::columns(),
         &cD_SISETSU::columns(),

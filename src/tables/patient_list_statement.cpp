@@ -13,11 +13,7 @@
 
 namespace patientlist {
 
-namespace {
-
-// The select item of a configured line and the name it comes back under; empty when the
-// kind adds none.
-QString itemOf(const FieldSetLine& line, bool registrationCategory) {
+QString selectItem(const FieldSetLine& line, bool registrationCategory) {
     const QString& c = line.column;
     const auto qualified = [&](const char* source, const QString& column) {
         return QLatin1String(source) + QLatin1Char('.') + column + QStringLiteral(" AS ") +
@@ -67,23 +63,33 @@ QString itemOf(const FieldSetLine& line, bool registrationCategory) {
     }
 }
 
-const char* const kFixedItems =
-    "RIYOUSHA.tDouiKaryoE1 AS tDouiKaryoE1, RIYOUSHA.tDouiKaryoE2 AS tDouiKaryoE2, "
-    "HOKEN.cRyaku AS cHokenName, RIYOUSHA.nBeforeIDNo AS nBeforeIDNo, "
-    "RIYOUSHA.nAfterIDNo AS nAfterIDNo, RIYOUSHA.tIDKirikaeDate AS tIDKirikaeDate, "
-    "RIYOUSHA.tBirthday AS tBirthday, RIYOUSHA.cAdress1 AS cAdress1, "
-    "RIYOUSHA.cAdress2 AS cAdress2, RIYOUSHA.cNameKana AS cNameKana, RIYOUSHA.nHokui AS nHokui, "
-    "RIYOUSHA.nToukei AS nToukei, RIYOUSHA.tDouiDay1 AS tDouiDay1, "
-    "RIYOUSHA.tDouiDay2 AS tDouiDay2, "
-    "RIYOUSHA.tDouishoSaishutokuFrom AS tDouishoSaishutokuFrom, "
-    "RIYOUSHA.tDouishoSaishutokuTo AS tDouishoSaishutokuTo, RIYOUSHA.iKaigoLv AS iKaigoLv, "
-    "RIYOUSHA_SUB.iHKSyobyou01Flg AS iHKSyobyou01Flg, "
-    "RIYOUSHA_SUB.iHKSyobyou02Flg AS iHKSyobyou02Flg, "
-    "RIYOUSHA_SUB.iHKSyobyou03Flg AS iHKSyobyou03Flg, "
-    "RIYOUSHA_SUB.iHKSyobyou04Flg AS iHKSyobyou04Flg, "
-    "RIYOUSHA_SUB.iHKSyobyou05Flg AS iHKSyobyou05Flg, "
-    "RIYOUSHA_SUB.iHKSyobyou06Flg AS iHKSyobyou06Flg, "
-    "RIYOUSHA_SUB.iHKSyobyou07Flg AS iHKSyobyou07Flg";
+QStringList fallbackItems() {
+    return {QStringLiteral("RIYOUSHA.nIDNo AS nIDNo"), QStringLiteral("RIYOUSHA.cName AS cName"),
+            QStringLiteral("RIYOUSHA.iSejutsuKubun AS iSejutsuKubun")};
+}
+
+QString fixedItems() {
+    return QStringLiteral(
+        "RIYOUSHA.tDouiKaryoE1 AS tDouiKaryoE1, RIYOUSHA.tDouiKaryoE2 AS tDouiKaryoE2, "
+        "HOKEN.cRyaku AS cHokenName, RIYOUSHA.nBeforeIDNo AS nBeforeIDNo, "
+        "RIYOUSHA.nAfterIDNo AS nAfterIDNo, RIYOUSHA.tIDKirikaeDate AS tIDKirikaeDate, "
+        "RIYOUSHA.tBirthday AS tBirthday, RIYOUSHA.cAdress1 AS cAdress1, "
+        "RIYOUSHA.cAdress2 AS cAdress2, RIYOUSHA.cNameKana AS cNameKana, RIYOUSHA.nHokui AS "
+        "nHokui, "
+        "RIYOUSHA.nToukei AS nToukei, RIYOUSHA.tDouiDay1 AS tDouiDay1, "
+        "RIYOUSHA.tDouiDay2 AS tDouiDay2, "
+        "RIYOUSHA.tDouishoSaishutokuFrom AS tDouishoSaishutokuFrom, "
+        "RIYOUSHA.tDouishoSaishutokuTo AS tDouishoSaishutokuTo, RIYOUSHA.iKaigoLv AS iKaigoLv");
+}
+
+QString patientFrom() {
+    return QStringLiteral(
+        " FROM RIYOUSHA"
+        " LEFT JOIN HOKEN ON RIYOUSHA.iHoken = HOKEN.iType"
+        " LEFT JOIN RIYOUSHA_SUB ON RIYOUSHA.nIDNo = RIYOUSHA_SUB.nIDNo"
+        " AND RIYOUSHA.iKyotenCd = RIYOUSHA_SUB.iKyotenCd"
+        " AND RIYOUSHA.iKyotenEb = RIYOUSHA_SUB.iKyotenEb");
+}
 
 QString staffJoin(const char* alias, const char* tantou) {
     const QString a = QLatin1String(alias);
@@ -95,19 +101,34 @@ QString staffJoin(const char* alias, const char* tantou) {
            QStringLiteral(".iKyotenEb");
 }
 
+QString doctorJoins() {
+    return QStringLiteral(
+        " LEFT JOIN DOCTOR ON RIYOUSHA_SUB.iIsiCd = DOCTOR.cIDno"
+        " LEFT JOIN SISETSU AS R_ISHI_SISETSU ON R_ISHI_SISETSU.nIDNo = DOCTOR.iSisetsuCode");
+}
+
+namespace {
+
+// The disease flags behind the list's disease cell.
+const char* const kDiseaseFlags =
+    "RIYOUSHA_SUB.iHKSyobyou01Flg AS iHKSyobyou01Flg, "
+    "RIYOUSHA_SUB.iHKSyobyou02Flg AS iHKSyobyou02Flg, "
+    "RIYOUSHA_SUB.iHKSyobyou03Flg AS iHKSyobyou03Flg, "
+    "RIYOUSHA_SUB.iHKSyobyou04Flg AS iHKSyobyou04Flg, "
+    "RIYOUSHA_SUB.iHKSyobyou05Flg AS iHKSyobyou05Flg, "
+    "RIYOUSHA_SUB.iHKSyobyou06Flg AS iHKSyobyou06Flg, "
+    "RIYOUSHA_SUB.iHKSyobyou07Flg AS iHKSyobyou07Flg";
+
 QString fromClause(bool registrationCategory, bool delegation) {
-    QString from = QStringLiteral(
-        " FROM RIYOUSHA"
-        " LEFT JOIN HOKEN ON RIYOUSHA.iHoken = HOKEN.iType"
-        " LEFT JOIN RIYOUSHA_SUB ON RIYOUSHA.nIDNo = RIYOUSHA_SUB.nIDNo"
-        " AND RIYOUSHA.iKyotenCd = RIYOUSHA_SUB.iKyotenCd"
-        " AND RIYOUSHA.iKyotenEb = RIYOUSHA_SUB.iKyotenEb"
-        " LEFT JOIN SISETSU AS R_SUB_SISETSU ON R_SUB_SISETSU.nIDNo = (CASE"
-        " WHEN RIYOUSHA_SUB.iAddressSet = 0 THEN RIYOUSHA_SUB.iAddressSisetsuCd"
-        " WHEN RIYOUSHA_SUB.iAddressSet = 1 THEN RIYOUSHA_SUB.iAddressSisetsuCd2"
-        " WHEN RIYOUSHA_SUB.iAddressSet = 2 THEN RIYOUSHA_SUB.iAddressSisetsuCd3 END)"
-        " LEFT JOIN CAREMANE ON RIYOUSHA_SUB.iCareCd = CAREMANE.nIDNo"
-        " LEFT JOIN SISETSU ON RIYOUSHA_SUB.iCareSisetsuCd = SISETSU.nIDNo");
+    QString from =
+        patientFrom() +
+        QStringLiteral(
+            " LEFT JOIN SISETSU AS R_SUB_SISETSU ON R_SUB_SISETSU.nIDNo = (CASE"
+            " WHEN RIYOUSHA_SUB.iAddressSet = 0 THEN RIYOUSHA_SUB.iAddressSisetsuCd"
+            " WHEN RIYOUSHA_SUB.iAddressSet = 1 THEN RIYOUSHA_SUB.iAddressSisetsuCd2"
+            " WHEN RIYOUSHA_SUB.iAddressSet = 2 THEN RIYOUSHA_SUB.iAddressSisetsuCd3 END)"
+            " LEFT JOIN CAREMANE ON RIYOUSHA_SUB.iCareCd = CAREMANE.nIDNo"
+            " LEFT JOIN SISETSU ON RIYOUSHA_SUB.iCareSisetsuCd = SISETSU.nIDNo");
     from += staffJoin("STAFF", "nTantou");
     from += staffJoin("STAFFS1", "nTantou2");
     from += staffJoin("STAFFS2", "nTantou3");
@@ -121,9 +142,8 @@ QString fromClause(bool registrationCategory, bool delegation) {
         from += QStringLiteral(
             " LEFT JOIN CODE AS CODE_11 ON CODE_11.iBunrui = 11"
             " AND CODE_11.nIDNo = ISNULL(RIYOUSHA.iTourokuKbn, 0)");
+    from += doctorJoins();
     from += QStringLiteral(
-        " LEFT JOIN DOCTOR ON RIYOUSHA_SUB.iIsiCd = DOCTOR.cIDno"
-        " LEFT JOIN SISETSU AS R_ISHI_SISETSU ON R_ISHI_SISETSU.nIDNo = DOCTOR.iSisetsuCode"
         // The insurance-card checks grouped by patient and status with the latest date of
         // each group: the rows that no later check of their group follows (one row for a
         // group without dates), so that the date stays a column of its declared type.
@@ -291,17 +311,15 @@ ListStatement listStatement(const cD_RIYOUSHA& d, const ListRequest& q, QString&
         for (const FieldSetLine& line : lines) {
             // Tested again for each line of that kind, as the file is read.
             const QString item =
-                itemOf(line, line.kind == 18 && cT_RIYOUSHA::registrationCategoryOn());
+                selectItem(line, line.kind == 18 && cT_RIYOUSHA::registrationCategoryOn());
             out.positions.push_back(item.isEmpty() ? -1 : int(items.size()));
             if (!item.isEmpty()) items << item;
         }
         out.lines = int32_t(lines.size());
     } else {
-        items << QStringLiteral("RIYOUSHA.nIDNo AS nIDNo")
-              << QStringLiteral("RIYOUSHA.cName AS cName")
-              << QStringLiteral("RIYOUSHA.iSejutsuKubun AS iSejutsuKubun");
+        items << fallbackItems();
     }
-    items << QLatin1String(kFixedItems);
+    items << fixedItems() << QLatin1String(kDiseaseFlags);
     tables::Conditions w;
     conditions(d, q, w);
     out.sql = w.where();

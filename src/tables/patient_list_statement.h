@@ -4,13 +4,34 @@
 // condition record and the parameters.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
 #include "foundation/column_list.h"
 #include "tables/cD_RIYOUSHA.h"
+#include "tables/fieldset_ini.h"
 
 namespace patientlist {
+
+// The select item of a configured line and the name it comes back under ("RIYOUSHA.c AS c",
+// "RIYOUSHA_SUB.c AS RIYOUSHA_SUB_c", ...); empty when its kind adds none. Kinds 0 to 7
+// name the tables that both patient lists join: RIYOUSHA, RIYOUSHA_SUB, CAREMANE, SISETSU,
+// HOKEN, R_SUB_SISETSU, STAFF (its cName) and R_ISHI_SISETSU.
+QString selectItem(const FieldSetLine& line, bool registrationCategory);
+// The columns without a settings file: nIDNo, cName and iSejutsuKubun of RIYOUSHA.
+QStringList fallbackItems();
+// " FROM RIYOUSHA", then HOKEN (on iHoken) and RIYOUSHA_SUB (on the patient's key) left-joined.
+QString patientFrom();
+// " LEFT JOIN STAFF [AS alias]" on the staff member in RIYOUSHA's column `tantou` of the
+// patient's base.
+QString staffJoin(const char* alias, const char* tantou);
+// The consenting doctor (DOCTOR on RIYOUSHA_SUB.iIsiCd) and its facility (R_ISHI_SISETSU),
+// left-joined.
+QString doctorJoins();
+// The select items behind the configured ones that the thirteen fixed cells and the records
+// of both patient lists read (HOKEN.cRyaku comes back as cHokenName).
+QString fixedItems();
 
 struct ListRequest {
     QString cAnk;
