@@ -78,7 +78,10 @@ struct WideRec {
 template <class M, M* (*Member)(WideRec&)>
 typename cols::RecordColumns<WideRec>::Access accessOf() {
     return {[](const WideRec& r) { return cols::toVariant(*Member(const_cast<WideRec&>(r))); },
-            [](WideRec& r, const QVariant& v) { cols::fromVariant(v, *Member(r)); }};
+            [](WideRec& r, const QVariant& v) { cols::fromVariant(v, *Member(r)); },
+            [](WideRec& r, const cols::Column& c, const QVariant& v, cols::Numbers n) {
+                cols::readInto(*Member(r), c, v, n);
+            }};
 }
 
 template <int I>

@@ -32,6 +32,15 @@ QDateTime toDate(const QVariant& v) {
     vb::raise(vb::err::TypeMismatch);
 }
 
+// A text trimmed as the column reads it (vb::Trim, vb::RTrim or as it is); the text itself,
+// shared rather than copied, when there is no blank to cut.
+QString trimmedText(const QString& s, const Column& c) {
+    if (c.has(AsIs) || s.isEmpty()) return s;
+    const bool rightOnly = c.has(RTrimOnly);
+    if (s.back() != u' ' && (rightOnly || s.front() != u' ')) return s;
+    return rightOnly ? vb::RTrim(s) : vb::Trim(s);
+}
+
 QString readText(const Column& c, const QVariant& raw) {
     // sNullToStr: Null, or a value that does not become text, is the empty text.
     QString s;
@@ -43,9 +52,7 @@ QString readText(const Column& c, const QVariant& raw) {
         }
     }
     if (c.kind == Kind::FixedText) return fixedWidth(s, c.width());
-    if (c.has(AsIs)) return s;
-    if (c.has(RTrimOnly)) return vb::RTrim(s);
-    return vb::Trim(s);
+    return trimmedText(s, c);
 }
 
 }  // namespace
@@ -91,6 +98,44 @@ QVariant readValue(const Column& c, const QVariant& raw, Numbers numbers) {
             return isNull(raw) ? QByteArray() : raw.toByteArray();
     }
     return QVariant();
+}
+
+// The members of the kinds read most, without the QVariant of readValue between the field
+// and the member where the field holds what the column expects; anything else goes through
+// readValue, so that the two never differ.
+void readInto(QString& m, const Column& c, const QVariant& raw, Numbers numbers) {
+    if (c.kind != Kind::FixedText && c.isText() && raw.metaType().id() == QMetaType::QString) {
+        m = trimmedText(*static_cast<const QString*>(raw.constData()), c);
+        return;
+    }
+    m = readValue(c, raw, numbers).toString();
+}
+
+void readInto(int32_t& m, const Column& c, const QVariant& raw, Numbers numbers) {
+    if (c.kind == Kind::Int32 && raw.metaType().id() == QMetaType::Int) {
+        m = *static_cast<const int*>(raw.constData());
+        return;
+    }
+    m = readValue(c, raw, numbers).toInt();
+}
+
+void readInto(int16_t& m, const Column& c, const QVariant& raw, Numbers numbers) {
+    if (c.kind == Kind::Int16 && raw.metaType().id() == QMetaType::Int) {
+        const int v = *static_cast<const int*>(raw.constData());
+        if (v >= INT16_MIN && v <= INT16_MAX) {
+            m = static_cast<int16_t>(v);
+            return;
+        }
+    }
+    m = static_cast<int16_t>(readValue(c, raw, numbers).toInt());
+}
+
+void readInto(QDateTime& m, const Column& c, const QVariant& raw, Numbers numbers) {
+    if (c.kind == Kind::DateTime && raw.metaType().id() == QMetaType::QDateTime) {
+        m = *static_cast<const QDateTime*>(raw.constData());
+        return;
+    }
+    m = readValue(c, raw, numbers).toDateTime();
 }
 
 QVariant baseKeyValue(const Column& c) {

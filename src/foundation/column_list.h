@@ -235,6 +235,9 @@ public:
     struct Access {
         QVariant (*get)(const R&);
         void (*set)(R&, const QVariant&);
+        // Stores a field's value converted for the column (readInto); where it is null, the
+        // reads set readValue's result instead.
+        void (*read)(R&, const Column&, const QVariant&, Numbers) = nullptr;
     };
     struct Entry {
         Column column;
@@ -272,7 +275,12 @@ public:
     void fill(R& r, db::Recordset& rs, const Bound& bound) const {
         for (size_t k = 0; k < bound.selection.size(); ++k) {
             const int i = bound.selection[k];
-            access_[i].set(r, readValue(columns_[i], rs.valueAt(bound.fields[k]), numbers_));
+            const Access& a = access_[i];
+            const QVariant raw = rs.valueAt(bound.fields[k]);
+            if (a.read)
+                a.read(r, columns_[i], raw, numbers_);
+            else
+                a.set(r, readValue(columns_[i], raw, numbers_));
         }
     }
     void fill(R& r, db::Recordset& rs, const Selection& selection) const {
@@ -381,6 +389,18 @@ inline void fromVariant(const QVariant& v, vb::Currency& m) { m = v.value<vb::Cu
 inline void fromVariant(const QVariant& v, QDateTime& m) { m = v.toDateTime(); }
 inline void fromVariant(const QVariant& v, QByteArray& m) { m = v.toByteArray(); }
 
+// readValue stored straight into a member of the column's kind: the member ends as
+// fromVariant(readValue(c, raw, numbers), m) leaves it, and fails as that fails, without the
+// value in between for the kinds read most (texts, whole numbers, dates).
+void readInto(QString& m, const Column& c, const QVariant& raw, Numbers numbers);
+void readInto(int32_t& m, const Column& c, const QVariant& raw, Numbers numbers);
+void readInto(int16_t& m, const Column& c, const QVariant& raw, Numbers numbers);
+void readInto(QDateTime& m, const Column& c, const QVariant& raw, Numbers numbers);
+template <class M>
+void readInto(M& m, const Column& c, const QVariant& raw, Numbers numbers) {
+    fromVariant(readValue(c, raw, numbers), m);
+}
+
 // ---- properties whose getter and setter differ from the field ----------------------------
 
 // The property's value of a field: the field itself, or converted (16 to 32 bits; a number
@@ -454,12 +474,15 @@ void storeProperty(M& m, const P& data) {
 #define PK_RECORD_PROPERTIES(LIST) LIST(PK_RECORD_PROPERTY)
 #define PK_RECORD_FIELDS(LIST) LIST(PK_RECORD_FIELD)
 
-#define PK_COLUMN_ENTRY(FIELD, kind, name, ...)                         \
-    Entry_{::cols::Column::of(                                          \
-               QStringLiteral(#name), ::cols::Kind::PK_COL_KIND_##kind, \
-               ::cols::Spec {} __VA_OPT__(| __VA_ARGS__)),              \
-           {[](const Rec_& r) { return ::cols::toVariant(r.FIELD); },   \
-            [](Rec_& r, const QVariant& v) { ::cols::fromVariant(v, r.FIELD); }}},
+#define PK_COLUMN_ENTRY(FIELD, kind, name, ...)                                          \
+    Entry_{::cols::Column::of(                                                           \
+               QStringLiteral(#name), ::cols::Kind::PK_COL_KIND_##kind,                  \
+               ::cols::Spec {} __VA_OPT__(| __VA_ARGS__)),                               \
+           {[](const Rec_& r) { return ::cols::toVariant(r.FIELD); },                    \
+            [](Rec_& r, const QVariant& v) { ::cols::fromVariant(v, r.FIELD); },         \
+            [](Rec_& r, const ::cols::Column& c, const QVariant& v, ::cols::Numbers n) { \
+                ::cols::readInto(r.FIELD, c, v, n);                                      \
+            }}},
 #define PK_RECORD_COLUMN(kind, name, def, ...) \
     PK_COLUMN_ENTRY(m_##name, kind, name __VA_OPT__(, __VA_ARGS__))
 #define PK_PLAIN_COLUMN(kind, name, def, ...) \

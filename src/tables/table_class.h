@@ -388,10 +388,23 @@ private:
                 m_nCount = 0;
             else
                 clearRows();
+            // Records are made in blocks, each record sharing its block's life: a read of
+            // thousands of rows allocates per block, not per row, and a record kept after the
+            // next read keeps only its block (kRecordBlock records) alive.
+            std::shared_ptr<Rec[]> block;
+            size_t used = 0, size = 0;
             while (!rs.eof()) {
-                if (m_nCount == 0) m_rows.clear();
+                if (m_nCount == 0) {
+                    m_rows.clear();
+                    m_rows.reserve(size_t(rs.rowsAhead()));
+                }
                 if (each) each(rs, m_nCount);
-                auto rec = std::make_shared<Rec>();
+                if (used == size) {
+                    size = size_t(std::clamp<int64_t>(rs.rowsAhead(), 1, kRecordBlock));
+                    block = std::make_shared<Rec[]>(size);
+                    used = 0;
+                }
+                std::shared_ptr<Rec> rec(block, &block[used++]);
                 for (size_t k = 0; k < bound.size(); ++k) parts[k].list->fill(*rec, rs, bound[k]);
                 m_rows.push_back(std::move(rec));
                 ++m_nCount;
@@ -427,6 +440,8 @@ private:
         m_nCount = 0;
         m_rows.clear();
     }
+
+    static constexpr int64_t kRecordBlock = 32;
 
     const Columns& m_columns;
     std::vector<std::shared_ptr<Rec>> m_rows;

@@ -290,4 +290,23 @@ TEST(ValueHelpers, DatesAndFlagsAsTheRuntimeWritesThem) {
     }
 }
 
+// The dates are written digit by digit for speed: the text must stay the one of the date
+// formats, for short and long years and for times with and without hours of two digits.
+TEST(ValueHelpers, DateTextIsTheDateFormatsText) {
+    const QDate dates[] = {{1, 1, 1},     {999, 12, 31},  {1000, 1, 1},  {1899, 12, 30},
+                           {2024, 2, 29}, {9999, 12, 31}, {10000, 1, 1}, {-44, 3, 15}};
+    const QTime times[] = {QTime(0, 0), QTime(0, 0, 0, 500), QTime(9, 5, 3), QTime(23, 59, 59)};
+    for (const QDate& d : dates) {
+        EXPECT_EQ(valueText(d), d.toString(QStringLiteral("yyyy/MM/dd")))
+            << qPrintable(d.toString());
+        for (const QTime& t : times) {
+            const QDateTime dt(d, t);
+            const QString expected = t == QTime(0, 0)
+                                         ? d.toString(QStringLiteral("yyyy/MM/dd"))
+                                         : dt.toString(QStringLiteral("yyyy/MM/dd H:mm:ss"));
+            EXPECT_EQ(valueText(dt), expected) << qPrintable(dt.toString());
+        }
+    }
+}
+
 }  // namespace

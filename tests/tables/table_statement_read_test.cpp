@@ -79,4 +79,92 @@ TEST(ColumnReadOptions, Lenient16BitColumnInAStrictList) {
     EXPECT_EQ(cols::readValue(lenient, QVariant(), cols::Numbers::Strict16).toInt(), 0);
 }
 
+// The reads store each value straight into its member: the member must end as the value
+// converted by readValue would leave it (trims, Null, the 16-bit limits, dates as text), and
+// a strict conversion must still fail.
+TEST(ColumnReadOptions, StoredStraightAsReadValueConvertsIt) {
+    using cols::Kind;
+    const std::vector<cols::Column> columns{{"c", "c", Kind::Text},
+                                            {"c", "c", Kind::Text, cols::RTrimOnly},
+                                            {"c", "c", Kind::Text, cols::AsIs},
+                                            {"c", "c", Kind::FixedText, cols::width(4)},
+                                            {"t", "t", Kind::DateText},
+                                            {"i", "i", Kind::Int32},
+                                            {"s", "s", Kind::Int16},
+                                            {"s", "s", Kind::Int16, cols::Lenient},
+                                            {"d", "d", Kind::DateTime}};
+    const std::vector<QVariant> raws{QVariant(),
+                                     QString(),
+                                     QString(""),
+                                     QString("   "),
+                                     QString(" a b "),
+                                     QString("ab "),
+                                     QString(" ab"),
+                                     QString("12"),
+                                     QVariant(7),
+                                     QVariant(-32768),
+                                     QVariant(32768),
+                                     QVariant(qlonglong(5)),
+                                     QDateTime(QDate(2024, 2, 29), QTime(0, 0)),
+                                     QDateTime(QDate(2024, 2, 29), QTime(7, 5, 9)),
+                                     QDate(1999, 12, 31)};
+    const auto outcome = [](auto store) -> std::pair<int, QVariant> {
+        try {
+            return {0, store()};
+        } catch (const vb::RuntimeError& e) {
+            return {e.number(), QVariant()};
+        }
+    };
+    for (const cols::Column& c : columns) {
+        for (const QVariant& raw : raws) {
+            for (const auto n : {cols::Numbers::Strict16, cols::Numbers::Lenient}) {
+                const auto expected = outcome([&] {
+                    const QVariant v = cols::readValue(c, raw, n);
+                    switch (c.kind) {
+                        case Kind::Int32:
+                            return QVariant(v.toInt());
+                        case Kind::Int16:
+                            return QVariant(int(int16_t(v.toInt())));
+                        case Kind::DateTime:
+                            return QVariant(v.toDateTime());
+                        default:
+                            return QVariant(v.toString());
+                    }
+                });
+                const auto stored = outcome([&] {
+                    switch (c.kind) {
+                        case Kind::Int32: {
+                            int32_t m = 99;
+                            cols::readInto(m, c, raw, n);
+                            return QVariant(int(m));
+                        }
+                        case Kind::Int16: {
+                            int16_t m = 99;
+                            cols::readInto(m, c, raw, n);
+                            return QVariant(int(m));
+                        }
+                        case Kind::DateTime: {
+                            QDateTime m = QDateTime::currentDateTime();
+                            cols::readInto(m, c, raw, n);
+                            return QVariant(m);
+                        }
+                        default: {
+                            QString m = QStringLiteral("old");
+                            cols::readInto(m, c, raw, n);
+                            return QVariant(m);
+                        }
+                    }
+                });
+                EXPECT_EQ(stored.first, expected.first) << qPrintable(raw.toString());
+                EXPECT_EQ(stored.second, expected.second)
+                    << int(c.kind) << ' ' << c.options << ' ' << qPrintable(raw.toString());
+                if (stored.second.typeId() == QMetaType::QString) {
+                    EXPECT_EQ(stored.second.toString().isNull(),
+                              expected.second.toString().isNull());
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/db/ado.h"
 
 #include <QStringList>
+#include <algorithm>
 
 #include "platform/db/engine.h"
 #include "platform/text/name_fold.h"
@@ -243,6 +244,11 @@ int Recordset::indexOf(const QString& name) const {
     for (size_t i = 0; i < foldedNames_.size(); ++i)
         if (foldedNames_[i] == key) return static_cast<int>(i);
     return -1;
+}
+
+int64_t Recordset::rowsAhead() const {
+    requireOpen();
+    return std::max<int64_t>(0, rowCount() - std::max<int64_t>(0, pos_));
 }
 
 QVariant Recordset::valueAt(int index) const {

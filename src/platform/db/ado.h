@@ -174,6 +174,9 @@ public:
     // after the connection closed, for a client cursor); -1 for a forward-only server cursor.
     int32_t recordCount() const;
     int32_t absolutePosition() const;
+    // The rows from the current one to the end, on any cursor (a recordset holds its rows
+    // once open): for a reader that sizes its storage before it walks them.
+    int64_t rowsAhead() const;
 
     int fieldCount() const;
     Field& field(int index);            // 0-based; raises 3265 when out of range
