@@ -136,6 +136,14 @@ int main(int argc, char** argv) {
                 median(empty), median(empty) / median(bare));
     std::printf("抽出 again over the full grid: median %.0f ms, ratio %.2f (target at most 1.30)\n",
                 median(full), median(full) / median(bare));
+    // On a shared machine the best run of each is the steadier figure.
+    const auto best = [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+    };
+    std::printf(
+        "best runs: bare %.0f ms, empty grid %.0f ms (ratio %.2f), full grid %.0f ms (ratio "
+        "%.2f)\n",
+        best(bare), best(empty), best(empty) / best(bare), best(full), best(full) / best(bare));
     std::printf(
         "the same without simple parameterisation: empty grid %.0f ms (ratio %.2f), full grid "
         "%.0f ms (ratio %.2f)\n",

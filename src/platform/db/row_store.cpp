@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 namespace db {
@@ -22,25 +23,35 @@ void RowStore::reset(int columns) {
     columns_ = columns;
     rows_ = 0;
     static_assert(sizeof(Cell) == 16);
-    const size_t blockRows = columns > 0 ? kBufferBytes / sizeof(Cell) / size_t(columns) : 0;
-    // A row wider than a buffer (over 4,000 columns) gets blocks of its own size.
-    blockCells_ = columns > 0 ? std::max<size_t>(1, blockRows) * size_t(columns) : 1;
+    // The most rows, a power of two, that fit in a buffer; a row wider than a buffer (over
+    // 4,000 columns) gets blocks of its own size.
+    const size_t fit = columns > 0 ? kBufferBytes / sizeof(Cell) / size_t(columns) : 1;
+    rowShift_ = fit > 1 ? std::bit_width(fit) - 1 : 0;
+    rowMask_ = (size_t(1) << rowShift_) - 1;
+    blockCells_ = columns > 0 ? (size_t(1) << rowShift_) * size_t(columns) : 1;
     cellCount_ = 0;
     blocks_.clear();
+    next_ = blockEnd_ = nullptr;
     text_.clear();
     bytes_.clear();
     others_.clear();
     dateTimes_.reset();
 }
 
-RowStore::Cell& RowStore::push(Kind kind) {
+void RowStore::nextBlock() {
     if (cellCount_ == blocks_.size() * blockCells_)
         blocks_.push_back(std::make_unique_for_overwrite<Cell[]>(blockCells_));
-    Cell& c = cell(cellCount_++);
-    c.v.i = 0;
-    c.extra = 0;
-    c.kind = kind;
-    return c;
+    seekEnd();
+}
+
+void RowStore::seekEnd() {
+    const size_t block = cellCount_ / blockCells_;
+    if (block >= blocks_.size()) {
+        next_ = blockEnd_ = nullptr;
+        return;
+    }
+    next_ = blocks_[block].get() + cellCount_ % blockCells_;
+    blockEnd_ = blocks_[block].get() + blockCells_;
 }
 
 char16_t* RowStore::reserveText(size_t units, uint32_t& chunk, uint32_t& offset) {
@@ -71,12 +82,52 @@ void RowStore::endText(uint32_t chunk, size_t units) {
     c.used += units + 1;
 }
 
+namespace {
+
+// Decodes text whose every character is one to three bytes of well-formed UTF-8 into `out`
+// and gives the end of what it wrote; null for anything else (four-byte characters, broken
+// or overlong sequences, surrogates, non-characters, a leading byte-order mark), which Qt's
+// decoder then reads as it always has. Qt's decoder gives the same characters for the texts
+// taken here; this loop only spares its per-call cost, which weighs on short column values.
+char16_t* decodePlainUtf8(const unsigned char* p, const unsigned char* e, char16_t* out) {
+    char16_t* const start = out;
+    while (p < e) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            *out++ = char16_t(c);
+            ++p;
+        } else if (c < 0xC2) {
+            return nullptr;
+        } else if (c < 0xE0) {
+            if (e - p < 2 || (p[1] & 0xC0) != 0x80) return nullptr;
+            *out++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else {
+            if (c >= 0xF0 || e - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
+                return nullptr;
+            const auto u = char16_t(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+            if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF) || (u >= 0xFDD0 && u <= 0xFDEF) ||
+                u >= 0xFFFE || (u == 0xFEFF && out == start))
+                return nullptr;
+            *out++ = u;
+            p += 3;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 void RowStore::putTextUtf8(const char* text, qsizetype bytes) {
     if (size_t(bytes) >= kSpanLimit) return putText(QString::fromUtf8(text, bytes));
     // UTF-16 never needs more units than UTF-8 has bytes.
     uint32_t chunk = 0, offset = 0;
-    QChar* begin = reinterpret_cast<QChar*>(reserveText(size_t(bytes), chunk, offset));
-    QChar* end = utf8_.appendToBuffer(begin, QByteArrayView(text, bytes));
+    char16_t* const begin = reserveText(size_t(bytes), chunk, offset);
+    const auto* in = reinterpret_cast<const unsigned char*>(text);
+    const char16_t* end = decodePlainUtf8(in, in + bytes, begin);
+    if (!end)
+        end = reinterpret_cast<const char16_t*>(
+            utf8_.appendToBuffer(reinterpret_cast<QChar*>(begin), QByteArrayView(text, bytes)));
     const auto size = static_cast<size_t>(end - begin);
     endText(chunk, size);
     Cell& c = push(Kind::Text);
@@ -151,7 +202,7 @@ void RowStore::put(const QVariant& v) {
 }
 
 QVariant RowStore::value(size_t row, int column) const {
-    const Cell& c = cell(row * size_t(columns_) + size_t(column));
+    const Cell& c = at(row, column);
     switch (c.kind) {
         case Kind::Null:
             return QVariant();
@@ -221,6 +272,7 @@ void RowStore::dropLastRow() {
     cellCount_ -= size_t(columns_);
     while (blocks_.size() > 1 && cellCount_ <= (blocks_.size() - 1) * blockCells_)
         blocks_.pop_back();
+    seekEnd();
 }
 
 void RowStore::setRow(size_t r, const std::vector<QVariant>& values) {

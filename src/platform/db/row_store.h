@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -67,10 +68,27 @@ private:
         size_t capacity = 0;
         size_t used = 0;
     };
-    Cell& push(Kind kind);
-    Cell& cell(size_t index) { return blocks_[index / blockCells_][index % blockCells_]; }
+    // A block holds a power of two of whole rows, so that a cell is found by a shift and a
+    // mask rather than by two divisions; `next_` is where the next put goes (null when a new
+    // block is due), which a put reaches without any division at all.
+    Cell& push(Kind kind) {
+        if (next_ == blockEnd_) nextBlock();
+        ++cellCount_;
+        Cell& c = *next_++;
+        c.v.i = 0;
+        c.extra = 0;
+        c.kind = kind;
+        return c;
+    }
+    void nextBlock();
+    void seekEnd();
+    const Cell& at(size_t row, int column) const {
+        return blocks_[row >> rowShift_][(row & rowMask_) * size_t(columns_) + size_t(column)];
+    }
+    Cell& cell(size_t index) { return const_cast<Cell&>(std::as_const(*this).cell(index)); }
     const Cell& cell(size_t index) const {
-        return blocks_[index / blockCells_][index % blockCells_];
+        return columns_ > 0 ? at(index / size_t(columns_), int(index % size_t(columns_)))
+                            : blocks_[index][0];
     }
     char16_t* reserveText(size_t units, uint32_t& chunk, uint32_t& offset);
     void endText(uint32_t chunk, size_t units);
@@ -79,7 +97,11 @@ private:
     int columns_ = 0;
     size_t rows_ = 0;  // rows of a result without columns
     size_t blockCells_ = 1;
+    int rowShift_ = 0;
+    size_t rowMask_ = 0;
     size_t cellCount_ = 0;
+    Cell* next_ = nullptr;
+    Cell* blockEnd_ = nullptr;
     std::vector<std::unique_ptr<Cell[]>> blocks_;
     std::vector<TextChunk> text_;
     std::vector<char> bytes_;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QStringDecoder>
 #include <QTimeZone>
+#include <iterator>
 
 #include "platform/vb/currency.h"
 
@@ -57,6 +59,59 @@ TEST(RowStore, RowsAreReplacedErasedAndAppended) {
         {QVariant(20), QVariant()},
     };
     for (size_t r = 0; r < expected.size(); ++r) EXPECT_EQ(store.row(r), expected[r]) << r;
+}
+
+// Rows spread over several blocks: a row erased at the front, the last row replaced and
+// dropped across a block's end, and rows appended after, all read back in place.
+TEST(RowStore, RowsStayInPlaceAcrossBlocks) {
+    db::RowStore store;
+    store.reset(3);
+    std::vector<std::vector<QVariant>> expected;
+    for (int i = 0; i < 5000; ++i) {
+        expected.push_back({QVariant(i), QVariant(QStringLiteral("名%1").arg(i)), QVariant()});
+        store.appendRow(expected.back());
+    }
+    store.eraseRow(0);
+    expected.erase(expected.begin());
+    store.setRow(4998, {QVariant(-1), QVariant(QStringLiteral("末")), QVariant(true)});
+    expected[4998] = {QVariant(-1), QVariant(QStringLiteral("末")), QVariant(true)};
+    for (int i = 0; i < 3000; ++i) {
+        expected.push_back({QVariant(qlonglong(i) << 33), QVariant(), QVariant(2.5)});
+        store.appendRow(expected.back());
+    }
+    ASSERT_EQ(store.rowCount(), expected.size());
+    for (size_t r = 0; r < expected.size(); ++r) ASSERT_EQ(store.row(r), expected[r]) << r;
+}
+
+// Texts read as UTF-8 come back as Qt's decoder reads them, well-formed or not.
+TEST(RowStore, Utf8TextsReadAsQtDecodesThem) {
+    const QByteArray cases[] = {
+        QByteArray(),
+        QByteArray("plain ascii"),
+        QByteArray("a\0b", 3),
+        QByteArray("caf\xC3\xA9 \xC2\xA0"),
+        QByteArray("\xE5\x88\xA9\xE7\x94\xA8\xE8\x80\x85 123"),  // 利用者 123
+        QByteArray("\xF0\x9F\x98\x80 four bytes"),
+        QByteArray("\xEF\xBB\xBF"
+                   "after a byte-order mark"),
+        QByteArray("a\xEF\xBB\xBF"
+                   "b"),
+        QByteArray("overlong \xC0\x80 and \xE0\x80\x80"),
+        QByteArray("surrogate \xED\xA0\x80"),
+        QByteArray("non-characters \xEF\xBF\xBE \xEF\xB7\x90"),
+        QByteArray("cut \xE6\x96"),
+        QByteArray("\x80 lone \xF5 bytes \xFF"),
+    };
+    db::RowStore store;
+    store.reset(1);
+    for (const QByteArray& utf8 : cases) store.putTextUtf8(utf8.constData(), utf8.size());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        QStringDecoder qt(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString expected = qt.decode(cases[i]);
+        const QString got = store.value(i, 0).toString();
+        EXPECT_EQ(got, expected) << i;
+        EXPECT_EQ(got.utf16()[got.size()], u'\0') << i;
+    }
 }
 
 // A text read from the store shares the store's text chunk. It must stay valid after the
