@@ -116,6 +116,18 @@ public:
 
     void resizeRows(int n) {
         n = std::max(0, n);
+        if (n == rows + 1) {
+            // A list filled row by row: one row more, without resize's general path.
+            for (auto& c : cols) {
+                c.text.emplace_back();
+                if (!c.attr.empty()) c.attr.push_back(0);
+            }
+            rowData.emplace_back();
+            if (!rowHeaders.empty()) rowHeaders.emplace_back();
+            rows = n;
+            dirtyGeometry = true;
+            return;
+        }
         for (auto& c : cols) {
             c.text.resize(n);
             if (!c.attr.empty()) c.attr.resize(n, 0);

@@ -102,17 +102,27 @@ TEST(Spread, EditingRespectsLocksAndNumberCells) {
 }
 
 TEST(Spread, ShrinkingTheRowCountDropsTheRowsContent) {
-    ui::Spread grid;
-    grid.setMaxCols(1);
-    grid.setMaxRows(3);
-    grid.setText(1, 3, QStringLiteral("old"));
-    grid.setRowBackColor(3, QColor(192, 192, 192));
-    grid.setMaxRows(0);
-    EXPECT_EQ(grid.activeRow(), 0);  // no rows: no active row
-    grid.setMaxRows(3);
-    EXPECT_TRUE(grid.text(1, 3).isEmpty());
-    EXPECT_FALSE(grid.rowBackColor(3).isValid());
-    EXPECT_EQ(grid.activeRow(), 1);
+    // Grown again at once, and row by row as lists are filled.
+    for (const bool oneByOne : {false, true}) {
+        ui::Spread grid;
+        grid.setMaxCols(2);
+        grid.setMaxRows(3);
+        grid.setText(1, 3, QStringLiteral("old"));
+        grid.setText(0, 3, QStringLiteral("head"));
+        grid.setCellType(2, 3, ui::CellType::CheckBox);
+        grid.setRowBackColor(3, QColor(192, 192, 192));
+        grid.setMaxRows(0);
+        EXPECT_EQ(grid.activeRow(), 0);  // no rows: no active row
+        if (oneByOne)
+            for (int r = 1; r <= 3; ++r) grid.setMaxRows(r);
+        else
+            grid.setMaxRows(3);
+        EXPECT_TRUE(grid.text(1, 3).isEmpty()) << oneByOne;
+        EXPECT_EQ(grid.text(0, 3), QStringLiteral("3")) << oneByOne;
+        EXPECT_EQ(grid.cellType(2, 3), ui::CellType::Text) << oneByOne;
+        EXPECT_FALSE(grid.rowBackColor(3).isValid()) << oneByOne;
+        EXPECT_EQ(grid.activeRow(), 1) << oneByOne;
+    }
 }
 
 TEST(Spread, RedrawOffKeepsTheViewUntilSwitchedOn) {
