@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_consent.h"
 #include "demo_fees.h"
 #include "demo_offices.h"
 #include "demo_partners.h"
@@ -575,6 +576,7 @@ bool fillSampleData(sqlite3* db, QString* error) {
         fillFeeTables(db);
         fillOfficeTables(db);
         fillPartnerTables(db);
+        fillConsentRecords(db);
         w.exec("COMMIT");
     } catch (const std::exception& e) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

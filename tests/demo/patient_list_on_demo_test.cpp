@@ -5,24 +5,15 @@
 
 #include <memory>
 
-#include "demo_builder.h"
-#include "foundation/cT_ADODB.h"
+#include "demo_connection.h"
 #include "foundation/globals.h"
-#include "program_folder.h"
 #include "tables/cT_RIYOUSHA.h"
 #include "tables/patient_grid.h"
 
 TEST(PatientListOnDemo, TheDemoColumnsListTheDemoBase) {
     testsupport::TempProgramFolder folder;
-    const demo::BuildResult built = demo::buildDemoFolder(folder.path(), false);
-    ASSERT_TRUE(built.ok) << built.error.toStdString();
-    gKyotenCd = 1;
-    gKyotenEb = 1;
-    auto ado = std::make_shared<cT_ADODB>();
-    ASSERT_EQ(ado->iInit(QStringLiteral("Provider=SQLite;Data Source=") +
-                         QString::fromLatin1(demo::kDatabaseFile)),
-              0);
-    ASSERT_EQ(ado->iConnect(), 0) << ado->sErrMsg().toStdString();
+    const auto ado = demotest::connectToDemo(folder);
+    ASSERT_TRUE(ado);
     cT_RIYOUSHA t;
     ASSERT_EQ(t.iInit(ado), 0);
     cD_RIYOUSHA example;
