@@ -117,9 +117,20 @@ public:
     // number, then earliest month), or cleared when the patient has none.
     int16_t iReadDOUIKIROKUSp(cD_RIYOUSHA* cData);
 
-    // ---- general search, address read (cT_RIYOUSHA_search.cpp) ----
+    // ---- consent-date list, general search, address read (cT_RIYOUSHA_search.cpp) ----
     // 0 (also when nothing is found), or -1 with the reason in sErrMsg; no message box.
 
+    // The patients of the current base with a consent date (tDouiDay1/2, tDouiKaryoS/E1/2,
+    // tDouishoSaishutokuFrom/To) between tDouiFrom and tDouiTo (dates, both included), by
+    // nIDNo, into gGridData: nIDNo, cName, iSejutsuKubun, the ten consent fields, then per
+    // month of the period the date of its consent record 0 (tDouiDay1), then per month that
+    // of record 1 (tDouiDay2), and one empty column (rows 0 to N, columns 0 to 2M + 13 for M
+    // months); and per row a record with nIDNo, cName and iSejutsuKubun. The example filters
+    // by cName and cNameKana (parts), nIDNo (not 0), iSejutsuKubun (not -1) and, when both
+    // are given, cDouiIsiName1 or cDouiIsiName2. A bound that is no date fails (13); an end
+    // before the start is refused.
+    int16_t iDataReadGrid_Douisho(const cD_RIYOUSHA* cData, const QString& tDouiFrom,
+                                  const QString& tDouiTo);
     // The address fields of patient cData->nIDNo of the current base into a new record
     // (clsRIYOUSHA(0); nデータ数 0 when the patient is not there): the three addresses, their
     // positions and stations, the address in use, the facility, the room and the travel

@@ -1,8 +1,9 @@
-// The general patient search over the stored condition of "GeneralSearchTerms.ini", and the
-// patient address read.
+// The consent-date patient list, the general patient search over the stored condition of
+// "GeneralSearchTerms.ini", and the patient address read.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <functional>
 
 #include "table_fixture.h"
 #include "tables/cT_RIYOUSHA.h"
@@ -12,24 +13,13 @@ namespace {
 
 using Values = testsupport::TestDatabase::Values;
 
-class PatientSearchTest : public tablestest::TableFixture {
+// The table object and the list cells; patients and sub rows of base 1-1 unless said otherwise.
+class PatientListsTest : public tablestest::TableFixture {
 protected:
     void SetUp() override {
         TableFixture::SetUp();
         ASSERT_EQ(t.iInit(ado), 0);
         gnGridColAdd = 13;
-        patient(3, {{"cName", "O'Brien"}, {"iSejutsuKubun", 1}, {"iSex", 2}, {"nBeforeIDNo", 9}});
-        patient(1, {{"cName", "山田"},
-                    {"iSejutsuKubun", 0},
-                    {"iSex", 1},
-                    {"tBirthday", "2023/04/01 00:00:00"},
-                    {"cAdress1", " 港区 "},
-                    {"iHoken", 4}});
-        patient(2, {{"cName", "川野"}, {"iSejutsuKubun", 1}, {"nTantou", 10}});
-        patient(4, {{"cName", "other base"}, {"iSejutsuKubun", 1}}, 2);
-        sub(1, {{"cCareName", "ケア"}, {"iSisetsuCd", 70}});
-        db.insert("STAFF", {{"iKyotenCd", 1}, {"iKyotenEb", 1}, {"nIDNo", 10}, {"cName", "担当"}});
-        db.insert("HOKEN", {{"iType", 4}, {"cRyaku", "協"}});
     }
     void TearDown() override {
         gGridData.erase();
@@ -50,6 +40,168 @@ protected:
 
     cT_RIYOUSHA t;
 };
+
+class PatientSearchTest : public PatientListsTest {
+protected:
+    void SetUp() override {
+        PatientListsTest::SetUp();
+        patient(3, {{"cName", "O'Brien"}, {"iSejutsuKubun", 1}, {"iSex", 2}, {"nBeforeIDNo", 9}});
+        patient(1, {{"cName", "山田"},
+                    {"iSejutsuKubun", 0},
+                    {"iSex", 1},
+                    {"tBirthday", "2023/04/01 00:00:00"},
+                    {"cAdress1", " 港区 "},
+                    {"iHoken", 4}});
+        patient(2, {{"cName", "川野"}, {"iSejutsuKubun", 1}, {"nTantou", 10}});
+        patient(4, {{"cName", "other base"}, {"iSejutsuKubun", 1}}, 2);
+        sub(1, {{"cCareName", "ケア"}, {"iSisetsuCd", 70}});
+        db.insert("STAFF", {{"iKyotenCd", 1}, {"iKyotenEb", 1}, {"nIDNo", 10}, {"cName", "担当"}});
+        db.insert("HOKEN", {{"iType", 4}, {"cRyaku", "協"}});
+    }
+};
+
+// Consent dates of base 1-1 (and one patient of base 2-1) around April to June 2024.
+class ConsentListTest : public PatientListsTest {
+protected:
+    void SetUp() override {
+        PatientListsTest::SetUp();
+        patient(1, {{"cName", "山田"},
+                    {"cNameKana", "ﾔﾏﾀﾞ"},
+                    {"iSejutsuKubun", 0},
+                    {"tDouiDay1", "2024/04/15 00:00:00"},
+                    {"cDouiIsiName1", "医師A"}});
+        patient(2, {{"cName", "O'Brien"},
+                    {"iSejutsuKubun", 1},
+                    {"tDouishoSaishutokuTo", "2024/06/30 00:00:00"},
+                    {"cDouiIsiName2", "医師B"}});
+        patient(3, {{"cName", "以前"}, {"tDouiKaryoE2", "2021/01/31 00:00:00"}});
+        patient(4, {{"cName", "other base"}, {"tDouiDay1", "2024/04/15 00:00:00"}}, 2);
+        record(1, "2024/04", 0, "tDouiDay1", "2024/04/15");
+        record(1, "2024/05", 0, "tDouiDay1", "2024/05/01");
+        record(1, "2024/05", 1, "tDouiDay2", "2024/05/20");
+        record(1, "2024/06", 1, "tDouiDay1", "2024/06/03");  // record 1 shows its tDouiDay2 only
+        record(4, "2024/04", 0, "tDouiDay1", "2024/04/15", 2);
+    }
+    void record(int id, const char* month, int no, const char* column, const char* day,
+                int cd = 1) {
+        db.insert("DOUIKIROKU", {{"iKyotenCd", cd},
+                                 {"iKyotenEb", 1},
+                                 {"nIDNo", id},
+                                 {"tDouiYM", month},
+                                 {"iDouiNo", no},
+                                 {column, QString::fromUtf8(day) + " 00:00:00"}});
+    }
+    // A condition record that asks for nothing.
+    static cD_RIYOUSHA open() {
+        cD_RIYOUSHA d;
+        d.nIDNo(0);
+        return d;
+    }
+    QStringList row(int r) const {
+        QStringList out;
+        for (int c = 0; c < gGridData.cols(); ++c) out << gGridData(r, c);
+        return out;
+    }
+};
+
+TEST_F(ConsentListTest, TwoColumnsPerMonthOfThePeriod) {
+    struct Case {
+        const char* from;
+        const char* to;
+        int columns;  // 2M + 14
+        QList<int> found;
+        int april;  // the column of April's record 0 (-1: not in the period)
+    } const cases[] = {
+        {"2024/04/01", "2024/04/30", 16, {1}, 13},
+        {"2024/4/1", "2024/09/30", 26, {1, 2}, 13},
+        {"2020/01/01", "2024/12/31", 134, {1, 2, 3}, 13 + 51},
+        {"2024/06/01", "2024/06/30", 16, {2}, -1},
+    };
+    const cD_RIYOUSHA d = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from + std::string(" - ") + c.to);
+        ASSERT_EQ(t.iDataReadGrid_Douisho(&d, c.from, c.to), 0) << t.sErrMsg().toStdString();
+        EXPECT_EQ(ids(), c.found);
+        EXPECT_EQ(gGridData.cols(), c.columns);
+        EXPECT_EQ(gGridData.rows(), c.found.size() + 1);
+        if (c.april >= 0) {
+            const int months = (c.columns - 14) / 2;
+            const QStringList r = row(0);
+            EXPECT_EQ(r.mid(0, 4), (QStringList{"1", "山田", "0", "2024/04/15"}));
+            EXPECT_EQ(r[7], "医師A");
+            EXPECT_EQ(r[c.april], "2024/04/15");
+            EXPECT_EQ(r[c.april + months], "");  // no record 1 in April
+            if (months > 1) {
+                EXPECT_EQ(r[c.april + 1], "2024/05/01");
+                EXPECT_EQ(r[c.april + months + 1], "2024/05/20");
+                EXPECT_EQ(r[c.april + 2], "");  // June has record 1 only
+                EXPECT_EQ(r[c.april + months + 2], "");
+            }
+            EXPECT_EQ(r.last(), "");
+        }
+    }
+    ASSERT_EQ(t.iDataReadGrid_Douisho(&d, "2030/01/01", "2030/02/28"), 0);
+    EXPECT_EQ(gGridData.rows(), 1);
+    EXPECT_EQ(gGridData.cols(), 18);
+    EXPECT_EQ(t.nデータ数(), 0);
+}
+
+TEST_F(ConsentListTest, TheExampleFilters) {
+    struct Case {
+        const char* what;
+        std::function<void(cD_RIYOUSHA&)> example;
+        QList<int> found;
+    } const cases[] = {
+        {"nothing asked", {}, {1, 2}},
+        {"the record's default id -1 finds nobody", [](cD_RIYOUSHA& d) { d.nIDNo(-1); }, {}},
+        {"one id", [](cD_RIYOUSHA& d) { d.nIDNo(2); }, {2}},
+        {"name part", [](cD_RIYOUSHA& d) { d.cName("田"); }, {1}},
+        {"a name with a quote", [](cD_RIYOUSHA& d) { d.cName("O'B"); }, {2}},
+        {"% matches itself", [](cD_RIYOUSHA& d) { d.cName("%"); }, {}},
+        {"kana part", [](cD_RIYOUSHA& d) { d.cNameKana("ﾔﾏ"); }, {1}},
+        {"treatment kind", [](cD_RIYOUSHA& d) { d.iSejutsuKubun(1); }, {2}},
+        {"both doctors: either one",
+         [](cD_RIYOUSHA& d) { d.cDouiIsiName1("x"), d.cDouiIsiName2("医師B"); },
+         {2}},
+        {"one doctor alone: no doctor condition",
+         [](cD_RIYOUSHA& d) { d.cDouiIsiName1("x"); },
+         {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cD_RIYOUSHA d = open();
+        if (c.example) c.example(d);
+        ASSERT_EQ(t.iDataReadGrid_Douisho(&d, "2024/04/01", "2024/06/30"), 0)
+            << t.sErrMsg().toStdString();
+        EXPECT_EQ(ids(), c.found);
+    }
+}
+
+TEST_F(ConsentListTest, RefusedPeriodsAndRecords) {
+    const cD_RIYOUSHA d = open();
+    ASSERT_EQ(t.iDataReadGrid_Douisho(&d, "2024/04/01", "2024/06/30"), 0);
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* error;
+    } const cases[] = {
+        {"2024/06/01", "2024/04/30",
+         "期間の終了日（2024/04/30）が開始日（2024/06/01）より前です。"},
+        {"2024/06/10", "2024/06/09",
+         "期間の終了日（2024/06/09）が開始日（2024/06/10）より前です。"},
+        {"2024/13/01", "2024/06/30", "13\r\n型が一致しません。"},
+        {"2024/04/01'--", "2024/06/30", "13\r\n型が一致しません。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        EXPECT_EQ(t.iDataReadGrid_Douisho(&d, c.from, c.to), -1);
+        EXPECT_EQ(t.sErrMsg(), QString::fromUtf8(c.error));
+        EXPECT_EQ(t.nデータ数(), 2);  // the read before stays
+        EXPECT_EQ(gGridData.rows(), 3);
+    }
+    EXPECT_EQ(t.iDataReadGrid_Douisho(nullptr, "2024/04/01", "2024/06/30"), -1);
+    EXPECT_EQ(t.sErrMsg(), "RIYOUSHAが無効です。");
+}
 
 TEST_F(PatientSearchTest, TheStoredConditionSelectsThePatientsOfTheCurrentBase) {
     struct Case {
