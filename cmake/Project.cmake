@@ -14,6 +14,12 @@
 # layer, fails the configure step.
 
 set(PK_WARNINGS -Wall -Wextra -Wpedantic)
+# CI (scripts/test) turns every warning into an error; a developer's build reports them and
+# goes on.
+option(PK_WARNINGS_AS_ERRORS "Fail the build on any compiler warning" OFF)
+if(PK_WARNINGS_AS_ERRORS)
+  list(APPEND PK_WARNINGS -Werror)
+endif()
 
 # Layer names, lowest first; a target's PK_LAYER property is its index in this list.
 set(PK_LAYERS platform foundation tables "pickers, map, services" tools apps)
