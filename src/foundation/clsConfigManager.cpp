@@ -1,7 +1,6 @@
 #include "foundation/clsConfigManager.h"
 
-#include <exception>
-
+#include "foundation/error_trap.h"
 #include "foundation/modSysIni.h"
 #include "platform/profile/profile.h"
 #include "platform/sys/program.h"
@@ -84,7 +83,7 @@ std::optional<ConfigCollection> clsConfigManager::Load(const QStringList& i_Sett
             }
         }
         return settings;
-    } catch (const std::exception& e) {
-        return fail(QString::fromUtf8(e.what()));
+    } catch (...) {
+        return fail(errtrap::caught().description);
     }
 }

@@ -1,8 +1,8 @@
 #include "foundation/cls_AnoExeKickV2.h"
 
 #include <QProcess>
-#include <exception>
 
+#include "foundation/error_trap.h"
 #include "foundation/modSysIni.h"
 #include "platform/text/ansi.h"
 #include "platform/vb/runtime_error.h"
@@ -99,13 +99,8 @@ int16_t cls_AnoExeKickV2::iExecCmd(const QString& cCmdLine) {
             return -1;
         }
         return 0;
-    } catch (const vb::RuntimeError& e) {
-        csErrStr_ =
-            QStringLiteral("(%1)%2\r\rShell=%3").arg(e.number()).arg(e.description(), cCmdLine);
-    } catch (const std::exception& e) {
-        csErrStr_ = QStringLiteral("(%1)%2\r\rShell=%3")
-                        .arg(vb::err::InvalidCall)
-                        .arg(QString::fromLocal8Bit(e.what()), cCmdLine);
+    } catch (...) {
+        csErrStr_ = errtrap::parenForm(errtrap::caught()) + QStringLiteral("\r\rShell=") + cCmdLine;
     }
     return -1;
 }

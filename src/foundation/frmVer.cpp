@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <cmath>
 
+#include "foundation/error_trap.h"
 #include "foundation/modSysIni.h"
 #include "platform/sys/program.h"
 #include "platform/ui/msgbox.h"
@@ -104,14 +105,11 @@ bool frmVer::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmVer::formKeyDown(int keyCode) {
-    try {
-        if (keyCode == kKeyF12) unloadWindow();
-    } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("フォームKeyDown()でエラー\r\n%1\r\n%2")
-                       .arg(e.number())
-                       .arg(e.description()),
-                   ui::vbCritical);
-    }
+    errtrap::guard(
+        [&] {
+            if (keyCode == kKeyF12) unloadWindow();
+        },
+        errtrap::box(QStringLiteral("フォームKeyDown()でエラー")));
 }
 
 void frmVer::unloadWindow() { close(); }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "foundation/cT_ADODB.h"
+#include "foundation/error_trap.h"
 #include "foundation/globals.h"
 #include "foundation/modSysIni.h"
 #include "platform/ui/msgbox.h"
@@ -44,8 +45,8 @@ bool bGetRiyoushaRec(const int32_t& nIDNo, typRiyousha& rec) {
         con->iDisConnect();
         rec = fresh;
         return true;
-    } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("Read Error:") + e.description(), ui::vbOKOnly);
+    } catch (...) {
+        ui::MsgBox(QStringLiteral("Read Error:") + errtrap::caught().description, ui::vbOKOnly);
         return false;
     }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "foundation/clsZeqIniFile.h"
+#include "foundation/error_trap.h"
 #include "foundation/modSysIni.h"
 #include "platform/sys/program.h"
 #include "platform/text/ansi.h"
@@ -72,8 +73,8 @@ int16_t iGetHelpAddress() {
         else
             gsHelpAddress.clear();
         return 0;
-    } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("Error:") + e.description(), ui::vbOKOnly);
+    } catch (...) {
+        ui::MsgBox(QStringLiteral("Error:") + errtrap::caught().description, ui::vbOKOnly);
         return -1;
     }
 }

@@ -32,7 +32,7 @@ int16_t cls往療費::iGetOuryohi(int32_t& nLen, int16_t& iMode) {
         const int32_t amount =
             (found == last && iMode == 1) ? entry(m_amounts, last - 1) : entry(m_amounts, found);
         return vb::CInt(static_cast<double>(amount));
-    } catch (const vb::RuntimeError&) {
+    } catch (...) {
         showBox(QStringLiteral("往療金額の取得に失敗しました。"));
         return -1;
     }
@@ -63,7 +63,7 @@ int16_t cls往療費::iGetOuryohiAll(const QString& csYM) {
             if (rows > INT16_MAX) vb::raise(vb::err::Overflow);
             rs.moveNext();
         }
-    } catch (const vb::RuntimeError&) {
+    } catch (...) {
         feetables::closeQuietly(rs);
         ado->iDisConnect();
         showBox(QStringLiteral("往療単価の取得に失敗しました。"));

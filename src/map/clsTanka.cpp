@@ -72,7 +72,7 @@ int16_t cls単価::iGetTanka(const QString& csYM) {
             if (slot >= 0) m_price[static_cast<size_t>(slot)] = price;
             rs.moveNext();
         }
-    } catch (const vb::RuntimeError&) {
+    } catch (...) {
         feetables::closeQuietly(rs);
         ado->iDisConnect();
         showReadFailure(kbn, code);

@@ -32,9 +32,9 @@ int16_t cls_ZENRIN::fail(const QString& text) {
     return -1;
 }
 
-int16_t cls_ZENRIN::trapped(const char* name, int32_t number, const QString& description) {
+int16_t cls_ZENRIN::trapped(const char* name, const errtrap::Failure& f) {
     m_sErrMsg = QString::fromLatin1(name) + QStringLiteral("()でエラー") + vb::vbCrLf +
-                QString::number(number) + QLatin1Char(' ') + description;
+                QString::number(f.number) + QLatin1Char(' ') + f.description;
     return -1;
 }
 
@@ -78,8 +78,8 @@ int16_t cls_ZENRIN::iBindControls(mapcontrol::MapControl* zMap,
             return fail(QStringLiteral("レイヤー作成でエラー"));
         zMatch->setMatchMode(0);
         return 0;
-    } catch (const vb::RuntimeError& e) {
-        return trapped("iBindControls", e.number(), e.description());
+    } catch (...) {
+        return trapped("iBindControls", errtrap::caught());
     }
 }
 
@@ -110,8 +110,8 @@ int16_t cls_ZENRIN::iAddressMatch(QString& sAddress, int32_t& nZahyouX, int32_t&
         nZahyouX = x;
         nZahyouY = y;
         return 0;
-    } catch (const vb::RuntimeError& e) {
-        return trapped("iAddressMatch", e.number(), e.description());
+    } catch (...) {
+        return trapped("iAddressMatch", errtrap::caught());
     }
 }
 
@@ -170,8 +170,8 @@ void cls_ZENRIN::onMapResult(int32_t request, double distance, int32_t, int32_t 
             m_sErrMsg = QStringLiteral("計算処理でエラーが発生しました");
             iCalcState = -1;
         }
-    } catch (const vb::RuntimeError& e) {
-        trapped("m_zdcCalc_MapResult", e.number(), e.description());
+    } catch (...) {
+        trapped("m_zdcCalc_MapResult", errtrap::caught());
         iCalcState = -1;
     }
     if (m_loop) m_loop->quit();
@@ -197,8 +197,8 @@ int16_t cls_ZENRIN::iDispLine(int32_t nColor, int32_t nWidth, int32_t n01_X, int
         m_zdcMap->redraw(false);
         varFigID = id;
         return 0;
-    } catch (const vb::RuntimeError& e) {
-        return trapped("iDispLine", e.number(), e.description());
+    } catch (...) {
+        return trapped("iDispLine", errtrap::caught());
     }
 }
 
@@ -222,8 +222,8 @@ int16_t cls_ZENRIN::iDispIcon(int32_t nIconWidth, int32_t nIconHeight, QString& 
         m_zdcMap->redraw(false);
         varFigID = id;
         return 0;
-    } catch (const vb::RuntimeError& e) {
-        return trapped("iDispIcon", e.number(), e.description());
+    } catch (...) {
+        return trapped("iDispIcon", errtrap::caught());
     }
 }
 
@@ -252,8 +252,8 @@ int16_t cls_ZENRIN::iPrintMap(QString& sName, QString&, QString& sAddress, QStri
                                  sAddress + QStringLiteral("　") + sTel);
         m_zdcMap->printMap();
         return 0;
-    } catch (const vb::RuntimeError& e) {
-        m_sErrMsg = QString::number(e.number()) + vb::vbCrLf + e.description();
+    } catch (...) {
+        m_sErrMsg = errtrap::errorForm(errtrap::caught());
         return -1;
     }
 }
@@ -263,8 +263,8 @@ int16_t cls_ZENRIN::iEnableUI(bool& bVal) {
         if (!m_zdcMap) raiseNotSet();
         for (int i = 0; i < 3; ++i) m_zdcMap->setUserInteraction(i, bVal);
         return 0;
-    } catch (const vb::RuntimeError& e) {
-        m_sErrMsg = QString::number(e.number()) + vb::vbCrLf + e.description();
+    } catch (...) {
+        m_sErrMsg = errtrap::errorForm(errtrap::caught());
         return -1;
     }
 }

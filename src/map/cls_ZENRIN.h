@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/error_trap.h"
 #include "map/route_fee.h"
 #include "platform/map/map_control.h"
 #include "platform/map/map_services.h"
@@ -57,7 +58,7 @@ private:
     void onNotify(int16_t code, int32_t value);
     void disconnectAll();
     int16_t fail(const QString& text);
-    int16_t trapped(const char* name, int32_t number, const QString& description);
+    int16_t trapped(const char* name, const errtrap::Failure& f);
     bool needMap();
     bool needMatch();
     bool needCalc();

@@ -22,7 +22,7 @@ std::optional<Rows> readRows() {
                             rs.value(QStringLiteral("nKingakuOuryou"))});
             rs.moveNext();
         }
-    } catch (const vb::RuntimeError&) {
+    } catch (...) {
         feetables::closeQuietly(rs);
         ado->iDisConnect();
         return std::nullopt;
@@ -44,7 +44,7 @@ int32_t price(const Rows& rows, int32_t distance) {
             if (lo <= distance && distance <= hi) return vb::CLng(amount);
             if (distance >= lo) fee = vb::CLng(amount);
         }
-    } catch (const vb::RuntimeError&) {
+    } catch (...) {
         return -1;
     }
     return fee;

@@ -16,6 +16,7 @@
 
 #include "foundation/cT_ADODB.h"
 #include "foundation/clsZeqIniFile.h"
+#include "foundation/error_trap.h"
 #include "foundation/globals.h"
 #include "foundation/modSysIni.h"
 #include "platform/sys/clock.h"
@@ -154,8 +155,8 @@ double cT_RIYOUSHA::iHBK_FCODE_GET(const int16_t& iJobType, const int16_t& iYear
         }
         if (code < 0 && error.isEmpty())
             error = QStringLiteral("他のPCによりDBがロックされているためFコードを生成できません");
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
+    } catch (...) {
+        error = errtrap::caught().description;
     }
     if (open) (void)central.iRollback();
     (void)central.iDisConnect();

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include "foundation/error_trap.h"
 #include "platform/text/ansi.h"
 #include "platform/vb/convert.h"
 #include "platform/vb/runtime_error.h"
@@ -143,8 +144,9 @@ ShinseishoCsvRead parseShinseishoCsv(const QString& content) {
             rec.nLineNo = lineNo;
             r.records.append(rec);
         }
-    } catch (const vb::RuntimeError& e) {
-        return failure(e.number(), e.description());
+    } catch (...) {
+        const errtrap::Failure f = errtrap::caught();
+        return failure(f.number, f.description);
     }
     r.ok = true;
     return r;
