@@ -390,7 +390,10 @@ private:
                 clearRows();
             // Records are made in blocks, each record sharing its block's life: a read of
             // thousands of rows allocates per block, not per row, and a record kept after the
-            // next read keeps only its block (kRecordBlock records) alive.
+            // next read keeps only its block (kRecordBlock records) alive. They are
+            // default-initialised: each member starts at its declared default (every member
+            // of a record declares one) without the block being zeroed first, which cost
+            // far more than the records themselves.
             std::shared_ptr<Rec[]> block;
             size_t used = 0, size = 0;
             while (!rs.eof()) {
@@ -401,7 +404,7 @@ private:
                 if (each) each(rs, m_nCount);
                 if (used == size) {
                     size = size_t(std::clamp<int64_t>(rs.rowsAhead(), 1, kRecordBlock));
-                    block = std::make_shared<Rec[]>(size);
+                    block = std::make_shared_for_overwrite<Rec[]>(size);
                     used = 0;
                 }
                 std::shared_ptr<Rec> rec(block, &block[used++]);
