@@ -140,6 +140,11 @@ TEST_F(ConsentTest, TheInsertWritesTheMonthsCopyAndUnpacksTheSettings) {
     EXPECT_EQ(t.clsRIYOUSHA(0)->tDouiDay1(), "2024/05/01");
     EXPECT_EQ(t.clsRIYOUSHA(0)->iSejutsuKubun(), 1);
 
+    // A date field that holds no date: refused, nothing stored.
+    r.tDouiKaryoE1("no date");
+    EXPECT_EQ(t.iDataUpdateDOUIKIROKU(&r, "2024/07", 0), -1);
+    EXPECT_EQ(stored("tDouiYM"), QStringList{"2024/05"});
+
     const struct {
         const char* hoken;
         const char* hiho;
