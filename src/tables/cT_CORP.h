@@ -17,7 +17,7 @@ public:
     ~cT_CORP();
 
     std::shared_ptr<cD_CORP> clsCORP(int32_t nIdx) const { return row(nIdx); }
-    int16_t iGetMaxIDNo(int32_t& nMaxNo) { return maxIdOfBase(nMaxNo); }
+    using TableClass::iGetMaxIDNo;
     // The offices of the current base (the list's columns).
     int16_t iDataReadGrid();
     // The offices of the example's nIDNo and iType (each when 0 or more), every column.

@@ -8,10 +8,6 @@ int16_t cT_CORP_SUB::iDataRead(const cD_CORP_SUB* cData) {
     return readRows(cData, tables::Example::Tested, columns().all(), currentBase, QString());
 }
 
-int16_t cT_CORP_SUB::iDataInsert(const cD_CORP_SUB* cData, int32_t, bool bTransactionFlg) {
-    return insertRecord(cData, bTransactionFlg);
-}
-
 int16_t cT_CORP_SUB::iDataUpdate(const cD_CORP_SUB* cData, int32_t, bool bTransactionFlg) {
     return updateRecord(cData, bTransactionFlg, currentBase);
 }

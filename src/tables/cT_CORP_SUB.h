@@ -14,7 +14,7 @@ public:
     std::shared_ptr<cD_CORP_SUB> clsCORP_SUB(int32_t nIdx) const { return row(nIdx); }
     // The rows of the current base, in the server's order.
     int16_t iDataRead(const cD_CORP_SUB* cData);
-    int16_t iDataInsert(const cD_CORP_SUB* cData, int32_t eOptions, bool bTransactionFlg = true);
+    using TableClass::iDataInsert;
     // Every column but the base keys and the consent-document columns.
     int16_t iDataUpdate(const cD_CORP_SUB* cData, int32_t eOptions, bool bTransactionFlg = true);
     int16_t iData削除(const cD_CORP_SUB* cData, int32_t eOptions, bool bTransactionFlg = true);

@@ -22,15 +22,3 @@ int16_t cT_PARKING::iDataRead(const cD_PARKING* cData) {
         w.base();
     });
 }
-
-int16_t cT_PARKING::iDataInsert(const cD_PARKING* cData, int32_t, bool bTransactionFlg) {
-    return insertRecord(cData, bTransactionFlg);
-}
-
-int16_t cT_PARKING::iDataUpdate(const cD_PARKING* cData, int32_t, bool bTransactionFlg) {
-    return updateRecord(cData, bTransactionFlg);
-}
-
-int16_t cT_PARKING::iData削除(const cD_PARKING* cData, int32_t, bool bTransactionFlg) {
-    return deleteRecord(cData, bTransactionFlg);
-}

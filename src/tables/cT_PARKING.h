@@ -12,15 +12,13 @@
 class cT_PARKING : public tables::TableClass<cD_PARKING> {
 public:
     std::shared_ptr<cD_PARKING> clsPARKING(int32_t nIdx) const { return row(nIdx); }
-    int16_t iGetMaxIDNo(int32_t& nMaxNo) { return maxIdOfBase(nMaxNo); }
+    using TableClass::iGetMaxIDNo;
     // The list: in use only when the example's iDelFlg is 0, else deleted ones too;
     // partial matches on cParkingName and cAddress1 when given.
     int16_t iDataReadGrid(const cD_PARKING* cData);
     // By number: the example's nIDNo, or every parking place when it is negative.
     int16_t iDataRead(const cD_PARKING* cData);
-    int16_t iDataInsert(const cD_PARKING* cData, int32_t eOptions, bool bTransactionFlg = true);
-    int16_t iDataUpdate(const cD_PARKING* cData, int32_t eOptions, bool bTransactionFlg = true);
-    int16_t iData削除(const cD_PARKING* cData, int32_t eOptions, bool bTransactionFlg = true);
+    using TableClass::iDataInsert, TableClass::iDataUpdate, TableClass::iData削除;
 
 private:
     cols::Selection readColumns() const;

@@ -19,7 +19,7 @@ class cT_RIYOUSHA : public tables::TableClass<cD_RIYOUSHA> {
 public:
     std::shared_ptr<cD_RIYOUSHA> clsRIYOUSHA(int32_t nIdx) const { return row(nIdx); }
     // The highest patient id of the current base (0 when it has none).
-    int16_t iGetMaxIDNo(int32_t& nMaxNo) { return maxIdOfBase(nMaxNo); }
+    using TableClass::iGetMaxIDNo;
 
     // One patient in full: the rows of the example's nIDNo in the current base (the id is
     // compared even when negative, so a fresh record's -1 finds nobody). Only nIDNo of the

@@ -184,14 +184,6 @@ int16_t cT_STAFF::iDataReadGrid_AllKyoten(const cD_STAFF* cData) {
 
 // ---- writes -----------------------------------------------------------------------------
 
-int16_t cT_STAFF::iDataInsert(const cD_STAFF* cData, int32_t, bool bTransactionFlg) {
-    return insertRecord(cData, bTransactionFlg);
-}
-
-int16_t cT_STAFF::iDataUpdate(const cD_STAFF* cData, int32_t, bool bTransactionFlg) {
-    return updateRecord(cData, bTransactionFlg);
-}
-
 int16_t cT_STAFF::iData削除(const cD_STAFF* cData, int32_t, bool bTransactionFlg) {
     // The log row follows the DELETE only when it removed a row of the current base.
     return deleteRecord(cData, bTransactionFlg, {}, &cT_STAFF::csMakeDeleteLogSql);

@@ -34,10 +34,10 @@ public:
     int16_t iDataRead(const cD_STAFF* cData);
     // Every row of the example's nIDNo in the current base: nデータ数 0 means it is free.
     int16_t iDataIdentChk(const cD_STAFF* cData);
-    int16_t iDataInsert(const cD_STAFF* cData, int32_t eOptions, bool bTransactionFlg = true);
+    using TableClass::iDataInsert;
     // Rewrites the row of the example's nIDNo in the current base (only there, whatever
     // gnAllKyotenFlg says).
-    int16_t iDataUpdate(const cD_STAFF* cData, int32_t eOptions, bool bTransactionFlg = true);
+    using TableClass::iDataUpdate;
     // Removes the row of the example's nIDNo in the current base and, when a row went, writes
     // its STAFF_DELETE_LOG row with the signed-in user's login id.
     int16_t iData削除(const cD_STAFF* cData, int32_t eOptions, bool bTransactionFlg = true);

@@ -291,7 +291,9 @@ TEST_F(StaffTest, WritesKeepToTheCurrentBase) {
     EXPECT_EQ(t.iDataUpdate(&missing, 0), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM STAFF WHERE nIDNo = 99"), 0);
 
-    for (auto write : {&cT_STAFF::iDataInsert, &cT_STAFF::iDataUpdate, &cT_STAFF::iData削除}) {
+    using Write = int16_t (cT_STAFF::*)(const cD_STAFF*, int32_t, bool);
+    for (Write write : {Write(&cT_STAFF::iDataInsert), Write(&cT_STAFF::iDataUpdate),
+                        Write(&cT_STAFF::iData削除)}) {
         EXPECT_EQ((t.*write)(nullptr, 0, true), -1);
         EXPECT_EQ(t.sErrMsg(), QStringLiteral("STAFFが無効です。"));
     }
