@@ -16,6 +16,7 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <utility>
 
 namespace ui {
 
@@ -591,10 +592,12 @@ QString Spread::text(int col, int row) const {
     return model_->cellText(col, row);
 }
 
-void Spread::setText(int col, int row, const QString& text) {
+void Spread::setText(int col, int row, const QString& text) { setText(col, row, QString(text)); }
+
+void Spread::setText(int col, int row, QString&& text) {
     if (row == 0) {
         if (col < 1 || col > model_->ncols()) return;
-        model_->cols[col - 1].header = text;
+        model_->cols[col - 1].header = std::move(text);
         model_->cols[col - 1].headerSet = true;
         model_->touchHeaders();
         return;
@@ -602,12 +605,12 @@ void Spread::setText(int col, int row, const QString& text) {
     if (col == 0) {
         if (row < 1 || row > model_->rows) return;
         if (model_->rowHeaders.empty()) model_->rowHeaders.resize(model_->rows);
-        model_->rowHeaders[row - 1] = text;
+        model_->rowHeaders[row - 1] = std::move(text);
         model_->touchHeaders();
         return;
     }
     if (!model_->validCell(col, row)) return;
-    model_->cols[col - 1].text[row - 1] = text;
+    model_->cols[col - 1].text[row - 1] = std::move(text);
     model_->touch(col, row);
 }
 

@@ -84,6 +84,9 @@ public:
     // coordinates are ignored by setters and read as empty.
     QString text(int col, int row) const;
     void setText(int col, int row, const QString& text);
+    // The same, the text moved into the cell (a list filled from a result hands over the
+    // texts it read instead of sharing them once more).
+    void setText(int col, int row, QString&& text);
     // Integer and check-box cells give an int (null when empty or not a number); text
     // cells their text. setValue stores the value's text; a null value empties the cell.
     QVariant value(int col, int row) const;

@@ -1,6 +1,7 @@
 #include "platform/vb/strings.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/vb/currency.h"
 #include "platform/vb/number_text.h"
@@ -122,6 +123,11 @@ QString RTrim(const QString& s) {
     qsizetype n = s.size();
     while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
     return s.left(n);
+}
+
+QString RTrim(QString&& s) {
+    if (s.isEmpty() || s.back() != QLatin1Char(' ')) return std::move(s);
+    return RTrim(std::as_const(s));
 }
 
 QString Trim(const QString& s) { return LTrim(RTrim(s)); }

@@ -25,6 +25,8 @@ QString Str(const Currency& value);
 QString Trim(const QString& s);
 QString LTrim(const QString& s);
 QString RTrim(const QString& s);
+// The same for a text no longer needed: one without trailing blanks is handed on as it is.
+QString RTrim(QString&& s);
 
 // Mid$(s, start [, length]): start counts from 1. Start beyond the end gives "".
 // Raises 5 when start < 1 or length < 0.

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "foundation/ModSysMenu.h"
 #include "foundation/cT_ADODB.h"
@@ -41,19 +42,66 @@ frmPelmark::ImportOpener& importOpener() {
     return opener;
 }
 
+// "yyyy/MM/dd", written digit by digit for four-digit years (as QDate::toString writes it,
+// at a fraction of its cost); other years through QDate::toString.
+QString dayText(const QDate& date) {
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    if (y < 1000 || y > 9999) return date.toString(QStringLiteral("yyyy/MM/dd"));
+    const char16_t text[10] = {char16_t(u'0' + y / 1000),
+                               char16_t(u'0' + y / 100 % 10),
+                               char16_t(u'0' + y / 10 % 10),
+                               char16_t(u'0' + y % 10),
+                               u'/',
+                               char16_t(u'0' + m / 10),
+                               char16_t(u'0' + m % 10),
+                               u'/',
+                               char16_t(u'0' + d / 10),
+                               char16_t(u'0' + d % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 10);
+}
+
 // Text of a date value as the grid shows it: the date, and the time only when there is one.
 QString dateText(const QVariant& v) {
     if (v.isNull()) return QString();
-    if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy/MM/dd"));
+    if (v.typeId() == QMetaType::QDate) return dayText(v.toDate());
     if (v.typeId() == QMetaType::QDateTime) {
         const QDateTime dt = v.toDateTime();
-        if (dt.time() == QTime(0, 0)) return dt.date().toString(QStringLiteral("yyyy/MM/dd"));
+        if (dt.time() == QTime(0, 0)) return dayText(dt.date());
         return dt.toString(QStringLiteral("yyyy/MM/dd H:mm:ss"));
     }
     return v.toString();
 }
 
+// A whole-number value (Null reads as 0): an int, as int columns read, without the
+// variant's general conversion.
+qint64 wholeOf(const QVariant& v) {
+    if (v.typeId() == QMetaType::Int) return *static_cast<const int*>(v.constData());
+    return v.toLongLong();
+}
+
+// Texts of whole numbers for the grid. The small ones (the form numbers, which repeat from
+// row to row) are made once and shared by every cell that shows them.
+class NumberTexts {
+public:
+    QString operator()(qint64 v) {
+        if (v < 0 || v >= qint64(kept_.size())) return QString::number(v);
+        QString& t = kept_[size_t(v)];
+        if (t.isNull()) t = QString::number(v);
+        return t;
+    }
+
+private:
+    std::vector<QString> kept_ = std::vector<QString>(1024);
+};
+
 QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+// The same for a value no longer needed: a text is moved out rather than shared once more.
+QString textOf(QVariant&& v) {
+    if (v.typeId() == QMetaType::QString) return std::move(*static_cast<QString*>(v.data()));
+    return textOf(std::as_const(v));
+}
 
 // Insurance kinds of the condition list with their iRiyouHokenKbn codes; the first entry is
 // no condition. The list order is not the code order.
@@ -418,6 +466,7 @@ int16_t frmPelmark::iGetKanjaData() {
         const QString zero = QStringLiteral("0");
         const QString one = QStringLiteral("1");
         const QColor grey(192, 192, 192);
+        NumberTexts formNumber;
 
         g->setReDraw(false);
         int32_t i = 0;
@@ -428,14 +477,14 @@ int16_t frmPelmark::iGetKanjaData() {
                 ++i;
                 g->setMaxRows(i);
                 g->setText(colSelect, i, zero);
-                g->setText(colRiyoushaId, i, QString::number(fId.value().toLongLong()));
+                g->setText(colRiyoushaId, i, QString::number(wholeOf(fId.value())));
                 g->setText(colName, i, textOf(fName.value()));
                 g->setText(colSejutsu, i, sejutsu);
                 g->setText(colShinsei, i, shinsei);
                 g->setText(colHoken, i, textOf(fHoken.value()));
                 g->setText(colOldName, i, vb::RTrim(textOf(fOldName.value())));
                 g->setText(colNewName, i, QString());
-                g->setText(colOldNo, i, QString::number(fOldNo.value().toLongLong()));
+                g->setText(colOldNo, i, formNumber(wholeOf(fOldNo.value())));
                 g->setText(colNewNo, i, zero);
                 const QVariant expire = fExpire.value();
                 if (!expire.isNull()) {
@@ -443,10 +492,10 @@ int16_t frmPelmark::iGetKanjaData() {
                     g->setRowForeColor(i, Qt::black);
                     g->setRowBackColor(i, grey);
                 }
-                const qint64 newNo = fNewNo.value().toLongLong();
+                const qint64 newNo = wholeOf(fNewNo.value());
                 if (newNo != 0) {
                     g->setText(colSelect, i, one);
-                    g->setText(colNewNo, i, QString::number(newNo));
+                    g->setText(colNewNo, i, formNumber(newNo));
                     g->setText(colNewName, i, vb::RTrim(textOf(fNewName.value())));
                 }
             }

@@ -50,6 +50,10 @@ TEST(Strings, TrimRemovesAsciiBlanksOnly) {
     EXPECT_EQ(vb::Trim(QStringLiteral("  a b  ")), QStringLiteral("a b"));
     EXPECT_EQ(vb::LTrim(QStringLiteral("  a  ")), QStringLiteral("a  "));
     EXPECT_EQ(vb::RTrim(QStringLiteral("  a  ")), QStringLiteral("  a"));
+    const QString held = QStringLiteral("a \u3000  ");  // the held text itself is not changed
+    EXPECT_EQ(vb::RTrim(held), QStringLiteral("a \u3000"));
+    EXPECT_EQ(held, QStringLiteral("a \u3000  "));
+    EXPECT_EQ(vb::RTrim(QStringLiteral(" a")), QStringLiteral(" a"));
     EXPECT_EQ(vb::Trim(fw + QStringLiteral(" 山田 ") + fw), fw + QStringLiteral(" 山田 ") + fw);
     EXPECT_EQ(vb::Trim(QStringLiteral(" ") + fw + QStringLiteral("x ")), fw + QStringLiteral("x"));
     EXPECT_EQ(vb::Trim(QStringLiteral("\tx\t")), QStringLiteral("\tx\t"));

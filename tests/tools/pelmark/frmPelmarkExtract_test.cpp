@@ -186,6 +186,27 @@ TEST_F(PelmarkExtract, CellsProposalsTicksAndGreyRows) {
     EXPECT_TRUE(boxes.shown().empty());
 }
 
+// An expiry date shows as its day, with the time only when it has one.
+TEST_F(PelmarkExtract, ExpiryDatesShowTheirDayAndATimeOnlyWhenThereIsOne) {
+    const struct {
+        int id;
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {31, "2024/12/01", "2024/12/01"},
+        {32, "0999/01/02", "0999/01/02"},
+        {33, "2024/03/31 09:05:07", "2024/03/31 9:05:07"},
+    };
+    for (const auto& c : cases) patient(c.id, "期限", "キ", 0, 0, QString::fromUtf8(c.stored), 10);
+    ui::MsgBoxScript boxes;
+    child<QCheckBox>(&window(), "chkEndKanja")->setChecked(true);
+    extract();
+    for (const auto& c : cases)
+        EXPECT_EQ(grid()->text(frmPelmark::colExpire, rowOf(c.id)), QString::fromUtf8(c.shown))
+            << c.stored;
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
 TEST_F(PelmarkExtract, AidApplicationWorksOnTheAidForm) {
     ui::MsgBoxScript boxes;
     child<QRadioButton>(&window(), "optShinseiKBN_1")->setChecked(true);
