@@ -293,7 +293,13 @@ public:
     Statement insert(const R& r, const QString& pcName, const Extra& extra = {}) const;
     // UPDATE of the record's settable columns (not base keys, not NoUpdate) followed by
     // `where` (" WHERE …", with its parameters after the values').
-    Statement update(const R& r, const QString& pcName, const Statement& where) const;
+    Statement update(const R& r, const QString& pcName, const Statement& where) const {
+        return update(r, pcName, where, all());
+    }
+    // The same over the settable columns among `chosen` (positions in the list), in their
+    // order.
+    Statement update(const R& r, const QString& pcName, const Statement& where,
+                     const Selection& chosen) const;
 
 private:
     static std::vector<Column> columnsOf(const std::vector<Entry>& entries) {
@@ -353,13 +359,13 @@ Statement RecordColumns<R>::insert(const R& r, const QString& pcName, const Extr
 }
 
 template <class R>
-Statement RecordColumns<R>::update(const R& r, const QString& pcName,
-                                   const Statement& where) const {
+Statement RecordColumns<R>::update(const R& r, const QString& pcName, const Statement& where,
+                                   const Selection& chosen) const {
     Statement s;
     QStringList sets;
-    for (int i : all()) {
+    for (int i : chosen) {
         const Column& c = columns_[i];
-        if (c.has(BaseKey) || c.has(NoUpdate)) continue;
+        if (c.has(BaseKey) || c.has(NoUpdate) || c.has(NoColumn) || c.isJoined()) continue;
         if (c.has(Stamp)) {
             sets << c.name + QStringLiteral(" = GetDate()");
         } else {

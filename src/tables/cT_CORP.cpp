@@ -1,11 +1,5 @@
 #include "tables/cT_CORP.h"
 
-#include <QFileInfo>
-
-#include "foundation/globals.h"
-#include "foundation/modSysIni.h"
-#include "platform/sys/program.h"
-
 namespace {
 
 // The columns of the office list.
@@ -71,39 +65,27 @@ int16_t cT_CORP::iDataReadGrid_Jouken(const cD_CORP* cData) {
                     });
 }
 
-QString cT_CORP::sMapPictureFile() {
-    return modSysIni::joinPath(sys::programFolder(), QStringLiteral("Vostramel/zenrin.gif"));
-}
-
-bool cT_CORP::mapImagesOn() const { return gsMapImageMode == QLatin1String("1"); }
-
 int16_t cT_CORP::iDataInsert(const cD_CORP* cData, int32_t eOptions, bool bTransactionFlg) {
     (void)eOptions;
-    if (!mapImagesOn()) return insertRecord(cData, bTransactionFlg);
+    if (!tables::MapImageStore::on()) return insertRecord(cData, bTransactionFlg);
+    // The office map image always has the id 0, whichever office is written; the insert
+    // stores it without looking.
     return insertRecord(
-        cData, bTransactionFlg, [this] { return mapImageAfterInsert(); },
-        [this] { vChizuWritten(); });
+        cData, bTransactionFlg, [this] { return m_mapImage.iChizuSave(m_cADO, 0, m_sErrMsg); },
+        [this] { m_mapImage.written(m_cADO); });
 }
 
 int16_t cT_CORP::iDataUpdate(const cD_CORP* cData, int32_t eOptions, bool bTransactionFlg) {
     (void)eOptions;
-    if (!mapImagesOn()) return updateRecord(cData, bTransactionFlg);
+    if (!tables::MapImageStore::on()) return updateRecord(cData, bTransactionFlg);
     return updateRecord(
-        cData, bTransactionFlg, {}, [this] { return mapImageAfterUpdate(); },
-        [this] { vChizuWritten(); });
+        cData, bTransactionFlg, {},
+        [this] { return m_mapImage.iChizuStoreChanged(m_cADO, 0, m_sErrMsg); },
+        [this] { m_mapImage.written(m_cADO); });
 }
 
 int16_t cT_CORP::iData削除(const cD_CORP* cData, int32_t eOptions, bool bTransactionFlg) {
     (void)eOptions;
     // The base's map-image row stays.
     return deleteRecord(cData, bTransactionFlg);
-}
-
-// The office map image always has the id 0, whichever office is written. The insert stores
-// it without looking; the update only when the map window left a picture.
-int16_t cT_CORP::mapImageAfterInsert() { return iChizuSave(0); }
-
-int16_t cT_CORP::mapImageAfterUpdate() {
-    if (!QFileInfo(sMapPictureFile()).isFile()) return 0;
-    return iChizuLoad(0) == -2 ? iChizuSave(0) : iChizuUpdate(0);
 }

@@ -1,14 +1,14 @@
 #pragma once
 // The offices of the current base: reads, lists, search and the three writes. With map
 // pictures switched on (gsMapImageMode "1") the insert and the update also store the
-// base's office map image (the map-image row with id 0, cT_CORP_map.cpp).
+// base's office map image (the map-image row with id 0, MapImageStore).
 
 #include <QString>
 #include <cstdint>
 #include <memory>
 
 #include "tables/cD_CORP.h"
-#include "tables/office_map_image.h"
+#include "tables/map_image_store.h"
 #include "tables/table_class.h"
 
 class cT_CORP : public tables::TableClass<cD_CORP> {
@@ -31,22 +31,7 @@ public:
     int16_t iDataReadGrid_Jouken(const cD_CORP* cData);
 
 private:
-    // The office map image (cT_CORP_map.cpp, OfficeMapImage): whether the base's row with
-    // the id exists (0, -2 when not, -1 on failure), storing it and overwriting its picture
-    // (0 or -1). Inside the office write's transaction they use its connection; otherwise a
-    // connection of their own from "adodb.ini".
-    int16_t iChizuLoad(int32_t nIDNo);
-    int16_t iChizuSave(int32_t nIDNo);
-    int16_t iChizuUpdate(int32_t nIDNo);
-    // After the office write has succeeded (committed, when it had its own transaction).
-    void vChizuWritten();
-
-    // The after-steps of the insert and the update.
-    int16_t mapImageAfterInsert();
-    int16_t mapImageAfterUpdate();
-    bool mapImagesOn() const;
-    // The picture the map window leaves: "Vostramel/zenrin.gif" in the program folder.
-    static QString sMapPictureFile();
-
-    OfficeMapImage m_mapImage;  // holds m_cADOTo, the map image's own connection
+    // The base's office map image (the map-image row with id 0, MapImageStore): inside the
+    // office write's transaction on its connection, otherwise on a connection of its own.
+    tables::MapImageStore m_mapImage{tables::MapImageStore::Owner::Office};
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tables/cD_RIYOUSHA.h"
+#include "tables/map_image_store.h"
 #include "tables/table_class.h"
 
 class cT_RIYOUSHA : public tables::TableClass<cD_RIYOUSHA> {
@@ -69,9 +70,11 @@ public:
     // A new patient of the current base under cData's nIDNo, in three statements; with
     // "WENK.QOV" the person code is settled first (a same person's code taken over, or a
     // new one drawn) and iTourokuKbn written. cData's cFMCode receives the code (0: none).
+    // With map pictures switched on, the patient's pictures are stored with it.
     int16_t iDataInsert(cD_RIYOUSHA* cData, int32_t eOptions = 0, bool bTransactionFlg = true);
     // The whole patient row of cData's nIDNo in the current base. An id without a row is
-    // refused (-1, naming the id).
+    // refused (-1, naming the id). With map pictures switched on, the pictures that wait
+    // are stored with it (a new map row, or over the one there).
     int16_t iDataUpdate(const cD_RIYOUSHA* cData, int32_t eOptions = 0,
                         bool bTransactionFlg = true);
     // The same without iTourokuKbn, the four cSyoumei* fields, cMasByoumei, the two
@@ -174,4 +177,9 @@ private:
     // A consent write of cData under month m_tDouiYM: the month checked, then `build`.
     int16_t consentWrite(const cD_RIYOUSHA* cData, const QString& m_tDouiYM, bool bTransactionFlg,
                          const std::function<cols::Statement()>& build);
+
+    // The patient's three map pictures (MapImageStore), stored by the insert and the full
+    // update while map pictures are switched on: inside the write's transaction on its
+    // connection, otherwise on a connection of its own (m_cADOTo).
+    tables::MapImageStore m_mapImage{tables::MapImageStore::Owner::Patient};
 };

@@ -392,7 +392,13 @@ int16_t cT_RIYOUSHA::updateSteps(const cD_RIYOUSHA* cData, bool bTransactionFlg,
         {{[&](const QString& pcName, int32_t) { return updateOf(*cData, pcName, first); }, false,
           [&] { return noPatientText(cData->nIDNo()); }},
          {[&](const QString& pcName, int32_t) { return updateOf(*cData, pcName, second); }},
-         {[&](const QString& pcName, int32_t) { return updateOf(*cData, pcName, third); }}});
+         {[&](const QString& pcName, int32_t) { return updateOf(*cData, pcName, third); }}},
+        [&]() -> int16_t {
+            return reduced || !tables::MapImageStore::on()
+                       ? int16_t(0)
+                       : m_mapImage.iChizuStoreChanged(m_cADO, cData->nIDNo(), m_sErrMsg);
+        },
+        [&] { m_mapImage.written(m_cADO); });
 }
 
 int16_t cT_RIYOUSHA::iDataInsert(cD_RIYOUSHA* cData, int32_t, bool bTransactionFlg) {
@@ -404,7 +410,13 @@ int16_t cT_RIYOUSHA::iDataInsert(cD_RIYOUSHA* cData, int32_t, bool bTransactionF
              return insertOf(*cData, pcName, insert1(registration));
          }},
          {[&](const QString& pcName, int32_t) { return updateOf(*cData, pcName, kInsert2); }},
-         {[&](const QString& pcName, int32_t) { return updateOf(*cData, pcName, kInsert3); }}});
+         {[&](const QString& pcName, int32_t) { return updateOf(*cData, pcName, kInsert3); }}},
+        [&]() -> int16_t {
+            return tables::MapImageStore::on()
+                       ? m_mapImage.iChizuSave(m_cADO, cData->nIDNo(), m_sErrMsg)
+                       : int16_t(0);
+        },
+        [&] { m_mapImage.written(m_cADO); });
 }
 
 int16_t cT_RIYOUSHA::iData削除(const cD_RIYOUSHA* cData, int32_t, bool bTransactionFlg) {

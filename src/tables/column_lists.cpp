@@ -12,6 +12,7 @@
 #include "tables/cD_SISETSU.h"
 #include "tables/cD_SOUDAN.h"
 #include "tables/cD_STAFF.h"
+#include "tables/map_image_store.h"
 
 namespace tables {
 
@@ -33,6 +34,7 @@ std::vector<const cols::ColumnList*> allColumnLists() {
         &cD_SISETSU::columns(),
         &cD_SOUDAN::columns(),
         &cD_STAFF::columns(),
+        &MapImageRow::columns(),
     };
 }
 

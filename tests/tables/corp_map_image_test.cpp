@@ -6,7 +6,7 @@
 #include "platform/ui/msgbox.h"
 #include "table_fixture.h"
 #include "tables/cT_CORP.h"
-#include "tables/office_map_image.h"
+#include "tables/map_image_store.h"
 
 namespace {
 
@@ -25,11 +25,14 @@ protected:
         ASSERT_TRUE(QDir(db.folder()).mkpath(QStringLiteral("Vostramel")));
     }
     void leavePicture(const QByteArray& bytes) {
-        QFile f(OfficeMapImage::pictureFile());
+        QFile f(tables::MapImageStore(tables::MapImageStore::Owner::Office).pictureFile(1));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    bool pictureLeft() const { return QFile::exists(OfficeMapImage::pictureFile()); }
+    bool pictureLeft() const {
+        return QFile::exists(
+            tables::MapImageStore(tables::MapImageStore::Owner::Office).pictureFile(1));
+    }
     // "base|id|picture" per map row.
     QStringList mapRows() {
         QStringList out;

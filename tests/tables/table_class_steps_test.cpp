@@ -3,6 +3,7 @@
 // that the insert alone stores as Null.
 #include <gtest/gtest.h>
 
+#include "failing_commit.h"
 #include "platform/db/engine.h"
 #include "platform/vb/runtime_error.h"
 #include "table_fixture.h"
@@ -142,6 +143,54 @@ TEST_F(TableStepsTest, WorkOfTheClassesOwnBetweenTheStatements) {
     EXPECT_EQ(t.sErrMsg(), before);
     EXPECT_FALSE(inTransaction());
     EXPECT_EQ(names(), (QStringList{"x", "x", "x"}));
+}
+
+TEST_F(TableStepsTest, AFailingCommitUndoesTheWrite) {
+    auto con = std::make_shared<cT_ADODB>();
+    ASSERT_EQ(con->iInit(tablestest::failingCommitString(db.connectionString())), 0);
+    ASSERT_EQ(con->iConnect(), 0) << con->sErrMsg().toStdString();
+    ASSERT_EQ(t.iInit(con), 0);
+    for (int commitAfter : {-1, 0}) {
+        SCOPED_TRACE(commitAfter);
+        tablestest::ScopedCommitFailure fail(1);
+        EXPECT_EQ(t.run(true, true,
+                        {"UPDATE STEP SET cName = 'a' WHERE nIDNo = 1",
+                         "UPDATE STEP SET cName = 'b' WHERE nIDNo = 2"},
+                        commitAfter),
+                  -1);
+        EXPECT_TRUE(t.sErrMsg().startsWith(u"ERR:CommitTrans (")) << t.sErrMsg().toStdString();
+        EXPECT_TRUE(t.sErrMsg().contains(u"commit refused"));
+        EXPECT_FALSE(con->connection().engine()->inTransaction());
+        EXPECT_EQ(names(), (QStringList{"x", "x", "x"}));
+    }
+}
+
+TEST(ColumnListUpdate, OfTheChosenSettableColumnsInTheirOrder) {
+    const auto& list = cD_STEP::columns();
+    const int id = list.indexOf("nIDNo"), name = list.indexOf("cName"),
+              pc = list.indexOf("cPcName");
+    cD_STEP r;
+    r.nIDNo(4);
+    r.cName("n");
+    const cols::Statement where{" WHERE nIDNo = ?", {4}};
+    struct Case {
+        cols::Selection chosen;
+        const char* sql;
+        QVariantList values;
+    } const cases[] = {
+        {{name}, "UPDATE STEP SET cName = ? WHERE nIDNo = ?", {"n", 4}},
+        {{pc, id}, "UPDATE STEP SET cPcName = ?, nIDNo = ? WHERE nIDNo = ?", {"PC", 4, 4}},
+        {list.all(),
+         "UPDATE STEP SET nIDNo = ?, cName = ?, cPcName = ? WHERE nIDNo = ?",
+         {4, "n", "PC", 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const cols::Statement s = list.update(r, "PC", where, c.chosen);
+        EXPECT_EQ(s.sql, QString::fromUtf8(c.sql));
+        EXPECT_EQ(QVariantList(s.parameters.begin(), s.parameters.end()), c.values);
+    }
+    EXPECT_EQ(list.update(r, "PC", where).sql, list.update(r, "PC", where, list.all()).sql);
 }
 
 TEST_F(TableStepsTest, TheAbsentRecordIsNamedByTheClassOrTheCall) {

@@ -1,7 +1,7 @@
-// The office map image: the picture stored as bytes, one row per base and id, the file
-// removed only after the row is committed, and the office write's transaction shared.
+// The map-image store with the office's one picture: stored as bytes, one row per base and id,
+// the file removed only after the row is committed, and the caller's transaction shared.
 
-#include "tables/office_map_image.h"
+#include "tables/map_image_store.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +36,14 @@ struct MapFixture {
     ~MapFixture() { sys::setClock({}); }
 
     void writePicture(const QByteArray& bytes) {
-        QFile f(OfficeMapImage::pictureFile());
+        QFile f(tables::MapImageStore(tables::MapImageStore::Owner::Office).pictureFile(1));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    bool pictureThere() const { return QFile::exists(OfficeMapImage::pictureFile()); }
+    bool pictureThere() const {
+        return QFile::exists(
+            tables::MapImageStore(tables::MapImageStore::Owner::Office).pictureFile(1));
+    }
     QList<QVariantList> rows() {
         return db.rows(
             QStringLiteral("SELECT iKyotenCd, iKyotenEb, nIDNo, bAddr1, bAddr2, bAddr3, "
@@ -57,14 +60,14 @@ const QByteArray kZero(1, '\0');
 
 TEST(OfficeMapImage, PictureRoundTripOnItsOwnConnection) {
     MapFixture m;
-    OfficeMapImage map;
+    tables::MapImageStore map(tables::MapImageStore::Owner::Office);
     QString err;
     ui::MsgBoxScript boxes;
 
-    EXPECT_EQ(map.iChizuLoad(nullptr, 0, err), -2);
+    EXPECT_EQ(map.iChizuLoad({}, 0, err), -2);
 
     m.writePicture(samplePicture());
-    ASSERT_EQ(map.iChizuSave(nullptr, 0, err), 0) << err.toStdString();
+    ASSERT_EQ(map.iChizuSave({}, 0, err), 0) << err.toStdString();
     EXPECT_FALSE(m.pictureThere());
     auto rows = m.rows();
     ASSERT_EQ(rows.size(), 1);
@@ -72,12 +75,12 @@ TEST(OfficeMapImage, PictureRoundTripOnItsOwnConnection) {
     EXPECT_EQ(rows[0][4].toByteArray(), kZero);
     EXPECT_EQ(rows[0][5].toByteArray(), kZero);
     EXPECT_EQ(rows[0][6].toString(), QStringLiteral("2024/05/01 09:30:00"));
-    EXPECT_EQ(map.iChizuLoad(nullptr, 0, err), 0);
+    EXPECT_EQ(map.iChizuLoad({}, 0, err), 0);
 
     // Saving again writes over the row instead of adding one.
     m.now = m.now.addDays(1);
     m.writePicture(QByteArray("second"));
-    ASSERT_EQ(map.iChizuSave(nullptr, 0, err), 0);
+    ASSERT_EQ(map.iChizuSave({}, 0, err), 0);
     rows = m.rows();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0][3].toByteArray(), QByteArray("second"));
@@ -86,7 +89,7 @@ TEST(OfficeMapImage, PictureRoundTripOnItsOwnConnection) {
     // An empty picture file renews the time stamp only, and goes.
     m.now = m.now.addDays(1);
     m.writePicture(QByteArray());
-    ASSERT_EQ(map.iChizuUpdate(nullptr, 0, err), 0);
+    ASSERT_EQ(map.iChizuUpdate({}, 0, err), 0);
     EXPECT_FALSE(m.pictureThere());
     rows = m.rows();
     EXPECT_EQ(rows[0][3].toByteArray(), QByteArray("second"));
@@ -97,7 +100,7 @@ TEST(OfficeMapImage, PictureRoundTripOnItsOwnConnection) {
         QStringLiteral("RIYOUSHA_MAP"),
         {{"iKyotenCd", 2}, {"iKyotenEb", 1}, {"nIDNo", 0}, {"bAddr1", QByteArray("other")}});
     m.writePicture(samplePicture());
-    ASSERT_EQ(map.iChizuUpdate(nullptr, 0, err), 0);
+    ASSERT_EQ(map.iChizuUpdate({}, 0, err), 0);
     rows = m.rows();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0][3].toByteArray(), samplePicture());
@@ -105,16 +108,16 @@ TEST(OfficeMapImage, PictureRoundTripOnItsOwnConnection) {
     EXPECT_TRUE(boxes.shown().empty());
 
     gKyotenCd = 3;
-    EXPECT_EQ(map.iChizuLoad(nullptr, 0, err), -2);
-    EXPECT_EQ(map.iChizuUpdate(nullptr, 0, err), 0);  // no row: nothing changed
+    EXPECT_EQ(map.iChizuLoad({}, 0, err), -2);
+    EXPECT_EQ(map.iChizuUpdate({}, 0, err), 0);  // no row: nothing changed
     EXPECT_EQ(m.rows().size(), 2);
 }
 
 TEST(OfficeMapImage, WithoutPictureFile) {
     MapFixture m;
-    OfficeMapImage map;
+    tables::MapImageStore map(tables::MapImageStore::Owner::Office);
     QString err;
-    ASSERT_EQ(map.iChizuSave(nullptr, 0, err), 0);
+    ASSERT_EQ(map.iChizuSave({}, 0, err), 0);
     auto rows = m.rows();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0][3].toByteArray(), kZero);
@@ -145,11 +148,10 @@ TEST(OfficeMapImage, FailedWriteKeepsTheFile) {
             "'refused'); END; CREATE TRIGGER refuse2 BEFORE UPDATE ON RIYOUSHA_MAP BEGIN SELECT "
             "RAISE(ABORT, 'refused'); END;"));
         m.writePicture(samplePicture());
-        OfficeMapImage map;
+        tables::MapImageStore map(tables::MapImageStore::Owner::Office);
         QString err;
         ui::MsgBoxScript boxes;
-        EXPECT_EQ(c.op == 1 ? map.iChizuSave(nullptr, 0, err) : map.iChizuUpdate(nullptr, 0, err),
-                  -1);
+        EXPECT_EQ(c.op == 1 ? map.iChizuSave({}, 0, err) : map.iChizuUpdate({}, 0, err), -1);
         EXPECT_TRUE(err.startsWith(QStringLiteral("ERR:iExecSQL"))) << err.toStdString();
         EXPECT_TRUE(boxes.shown().empty());
         EXPECT_TRUE(m.pictureThere());
@@ -165,35 +167,35 @@ TEST(OfficeMapImage, InsideTheOfficeWritesTransaction) {
     for (End end : {OwnCommit, CallersCommit, Rollback}) {
         SCOPED_TRACE(int(end));
         MapFixture m;
-        cT_ADODB office;
-        ASSERT_EQ(office.iInit(m.db.connectionString()), 0);
-        ASSERT_EQ(office.iConnect(), 0);
-        OfficeMapImage map;
+        auto office = std::make_shared<cT_ADODB>();
+        ASSERT_EQ(office->iInit(m.db.connectionString()), 0);
+        ASSERT_EQ(office->iConnect(), 0);
+        tables::MapImageStore map(tables::MapImageStore::Owner::Office);
         QString err;
         m.writePicture(samplePicture());
-        ASSERT_EQ(office.iBeginTrans(), 0);
+        ASSERT_EQ(office->iBeginTrans(), 0);
         // No box even without "adodb.ini": the office's connection is used.
         QFile::remove(m.db.folder() + QStringLiteral("/adodb.ini"));
         ui::MsgBoxScript boxes;
-        EXPECT_EQ(map.iChizuLoad(&office, 0, err), -2);
-        ASSERT_EQ(map.iChizuSave(&office, 0, err), 0) << err.toStdString();
-        EXPECT_EQ(map.iChizuLoad(&office, 0, err), 0);
+        EXPECT_EQ(map.iChizuLoad(office, 0, err), -2);
+        ASSERT_EQ(map.iChizuSave(office, 0, err), 0) << err.toStdString();
+        EXPECT_EQ(map.iChizuLoad(office, 0, err), 0);
         EXPECT_TRUE(boxes.shown().empty());
         EXPECT_TRUE(m.pictureThere());  // not committed yet
         switch (end) {
             case OwnCommit:
-                ASSERT_EQ(office.iCommitTrans(), 0);
-                map.written(&office);
+                ASSERT_EQ(office->iCommitTrans(), 0);
+                map.written(office);
                 EXPECT_FALSE(m.pictureThere());
                 break;
             case CallersCommit:
-                map.written(&office);  // the transaction is still open: not ours to end
+                map.written(office);  // the transaction is still open: not ours to end
                 EXPECT_TRUE(m.pictureThere());
-                ASSERT_EQ(office.iCommitTrans(), 0);
+                ASSERT_EQ(office->iCommitTrans(), 0);
                 EXPECT_TRUE(m.pictureThere());
                 break;
             case Rollback:
-                ASSERT_EQ(office.iRollback(), 0);
+                ASSERT_EQ(office->iRollback(), 0);
                 EXPECT_TRUE(m.pictureThere());
                 EXPECT_TRUE(m.rows().isEmpty());
                 continue;
@@ -224,12 +226,12 @@ TEST(OfficeMapImage, ConnectionFailuresShowTheirBox) {
             QFile::remove(m.db.folder() + QStringLiteral("/adodb.ini"));
         else
             m.db.programFolder()->writeAdodbIni(c.adodb);
-        OfficeMapImage map;
+        tables::MapImageStore map(tables::MapImageStore::Owner::Office);
         QString err;
         ui::MsgBoxScript boxes;
-        const int16_t rc = c.op == 0   ? map.iChizuLoad(nullptr, 0, err)
-                           : c.op == 1 ? map.iChizuSave(nullptr, 0, err)
-                                       : map.iChizuUpdate(nullptr, 0, err);
+        const int16_t rc = c.op == 0   ? map.iChizuLoad({}, 0, err)
+                           : c.op == 1 ? map.iChizuSave({}, 0, err)
+                                       : map.iChizuUpdate({}, 0, err);
         EXPECT_EQ(rc, -1);
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_TRUE(boxes.shown()[0].prompt.startsWith(c.first))
