@@ -8,6 +8,7 @@
 #include "platform/sys/clock.h"
 #include "platform/sys/program.h"
 #include "platform/vb/convert.h"
+#include "platform/vb/input_reader.h"
 #include "tables/cT_RIYOUSHA.h"
 #include "tables/fieldset_ini.h"
 
@@ -327,6 +328,140 @@ ListStatement listStatement(const cD_RIYOUSHA& d, const ListRequest& q, QString&
                   fromClause(marker, q.iJuryoIninFlg > 0) + out.sql.sql +
                   QStringLiteral(" ORDER BY nIDNo");
     return out;
+}
+
+QString patientBase() {
+    return QStringLiteral("RIYOUSHA.iKyotenCd = ") + QString::number(gKyotenCd) +
+           QStringLiteral(" and RIYOUSHA.iKyotenEb = ") + QString::number(gKyotenEb);
+}
+
+ListStatement searchStatement(QString& refusal) {
+    ListStatement out;
+    refusal.clear();
+    const QString folder = sys::programFolder();
+    const QString fieldSet = modSysIni::joinPath(folder, QString::fromLatin1(kFieldSetFileName));
+    QStringList items;
+    if (modSysIni::bFileExist(fieldSet)) {
+        const auto lines = readFieldSet(fieldSet, refusal);
+        if (!refusal.isEmpty()) return {};
+        // Lines of the configurable list's own kinds make no item and no cell.
+        for (const FieldSetLine& line : lines) {
+            if (line.kind < 0 || line.kind > 7) continue;
+            out.positions.push_back(int(items.size()));
+            items << selectItem(line, false);
+        }
+        out.lines = int32_t(items.size());
+    } else {
+        items = fallbackItems();
+    }
+    const QString terms = modSysIni::joinPath(folder, QString::fromLatin1(kSearchTermsFileName));
+    const QString stored =
+        modSysIni::bFileExist(terms) ? vb::InputReader(terms).readLine() : QString();
+    // The stored condition runs as the installation keeps it; the base is added behind it.
+    const QString where = stored.isEmpty()
+                              ? QStringLiteral(" where ") + patientBase()
+                              : QLatin1Char(' ') + stored + QStringLiteral(" and ") + patientBase();
+    out.sql.sql =
+        QStringLiteral("SELECT DISTINCT ") + items.join(QStringLiteral(", ")) +
+        QStringLiteral(", ") + fixedItems() + patientFrom() +
+        QStringLiteral(
+            " LEFT JOIN SISETSU AS R_SUB_SISETSU ON RIYOUSHA_SUB.iSisetsuCd = R_SUB_SISETSU.nIDNo"
+            " LEFT JOIN CAREMANE ON RIYOUSHA_SUB.cCareName = CAREMANE.cName"
+            " LEFT JOIN SISETSU ON RIYOUSHA_SUB.iCareSisetsuCd = SISETSU.nIDNo") +
+        staffJoin("STAFF", "nTantou") + doctorJoins() +
+        QStringLiteral(
+            " LEFT JOIN SYOUKAI ON RIYOUSHA.nSyoukai = SYOUKAI.nIDNo"
+            " LEFT JOIN SOUDAN ON RIYOUSHA_SUB.iSoudaninId = SOUDAN.nIDNo"
+            " LEFT JOIN HOKENJA ON RIYOUSHA.cHokenNo = HOKENJA.cIDno"
+            " LEFT JOIN PARKING ON RIYOUSHA_SUB.nParkingNo = PARKING.nIDNo"
+            " AND RIYOUSHA_SUB.iKyotenCd = PARKING.iKyotenCd"
+            " AND RIYOUSHA_SUB.iKyotenEb = PARKING.iKyotenEb") +
+        where + QStringLiteral(" ORDER BY nIDNo");
+    return out;
+}
+
+namespace {
+
+// A period bound in the one stored form ("yyyy/mm/dd"); a text that is no date raises 13.
+QString periodBound(const QString& text, QDate& day) {
+    const QString stored = cT_RIYOUSHA::storedDate(text);
+    day = QDate::fromString(stored, QStringLiteral("yyyy/MM/dd"));
+    if (!day.isValid()) vb::raise(vb::err::TypeMismatch);
+    return stored;
+}
+
+// The consent fields of RIYOUSHA that the list shows after nIDNo, cName and iSejutsuKubun.
+constexpr const char* kConsentFields[] = {
+    "tDouiDay1",     "tDouiDay2",     "tDouishoSaishutokuFrom", "tDouishoSaishutokuTo",
+    "cDouiIsiName1", "cDouiIsiName2", "tDouiKaryoS1",           "tDouiKaryoE1",
+    "tDouiKaryoS2",  "tDouiKaryoE2"};
+// The dates of which one in the period lists the patient.
+constexpr const char* kPeriodDates[] = {
+    "tDouiDay1",    "tDouiDay2",    "tDouiKaryoS1",           "tDouiKaryoE1",
+    "tDouiKaryoS2", "tDouiKaryoE2", "tDouishoSaishutokuFrom", "tDouishoSaishutokuTo"};
+
+}  // namespace
+
+ConsentList consentListStatement(const cD_RIYOUSHA& d, const QString& tDouiFrom,
+                                 const QString& tDouiTo) {
+    ConsentList out;
+    QDate from, to;
+    const QString first = periodBound(tDouiFrom, from);
+    const QString last = periodBound(tDouiTo, to);
+    if (to < from) return out;
+    out.first = from;
+    out.months = (to.year() - from.year()) * 12 + to.month() - from.month() + 1;
+    QStringList select{QStringLiteral("RIYOUSHA.nIDNo AS nIDNo"),
+                       QStringLiteral("RIYOUSHA.cName AS cName"),
+                       QStringLiteral("RIYOUSHA.iSejutsuKubun AS iSejutsuKubun")};
+    for (const char* c : kConsentFields)
+        select << QStringLiteral("RIYOUSHA.%1 AS %1").arg(QLatin1String(c));
+
+    tables::Conditions w;
+    if (!d.cName().isEmpty()) w.contains(QStringLiteral("RIYOUSHA.cName"), d.cName());
+    if (!d.cNameKana().isEmpty()) w.contains(QStringLiteral("RIYOUSHA.cNameKana"), d.cNameKana());
+    if (d.nIDNo() != 0) w.equals(QStringLiteral("RIYOUSHA.nIDNo"), d.nIDNo());
+    if (d.iSejutsuKubun() != -1)
+        w.equals(QStringLiteral("RIYOUSHA.iSejutsuKubun"), d.iSejutsuKubun());
+    if (!d.cDouiIsiName1().isEmpty() && !d.cDouiIsiName2().isEmpty())
+        w.add(QStringLiteral("(RIYOUSHA.cDouiIsiName1 = ? OR RIYOUSHA.cDouiIsiName2 = ?)"),
+              {d.cDouiIsiName1(), d.cDouiIsiName2()});
+    w.add(patientBase());
+    QStringList inPeriod;
+    for (const char* c : kPeriodDates)
+        inPeriod << QStringLiteral("(RIYOUSHA.%1 >= '%2' AND RIYOUSHA.%1 <= '%3')")
+                        .arg(QLatin1String(c), first, last);
+    w.add(QLatin1Char('(') + inPeriod.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
+    out.patients = w.where();
+    out.patients.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
+                       QStringLiteral(" FROM RIYOUSHA") + out.patients.sql +
+                       QStringLiteral(" ORDER BY RIYOUSHA.nIDNo");
+    out.records.sql =
+        QStringLiteral(
+            "SELECT nIDNo, tDouiYM, iDouiNo, CASE WHEN iDouiNo = 0 THEN tDouiDay1"
+            " ELSE tDouiDay2 END AS tDouiDay FROM DOUIKIROKU WHERE iKyotenCd = ") +
+        QString::number(gKyotenCd) + QStringLiteral(" AND iKyotenEb = ") +
+        QString::number(gKyotenEb) + QStringLiteral(" AND iDouiNo IN (0, 1) AND tDouiYM >= '") +
+        from.toString(QStringLiteral("yyyy/MM")) + QStringLiteral("' AND tDouiYM <= '") +
+        to.toString(QStringLiteral("yyyy/MM")) + QStringLiteral("' ORDER BY nIDNo");
+    return out;
+}
+
+int32_t ConsentList::cellOf(const QString& month, int32_t no) const {
+    // The month as the statement compares it ("yyyy/mm", trailing blanks aside).
+    qsizetype n = month.size();
+    while (n > 0 && month[n - 1] == u' ') --n;
+    if (n != 7 || month[4] != u'/') return -1;
+    int y = 0, m = 0;
+    for (qsizetype i = 0; i < 7; ++i) {
+        if (i == 4) continue;
+        const char16_t c = month[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        (i < 4 ? y : m) = (i < 4 ? y : m) * 10 + (c - u'0');
+    }
+    const int32_t k = (y - first.year()) * 12 + m - first.month();
+    if (k < 0 || k >= months || (no != 0 && no != 1)) return -1;
+    return 13 + k + (no == 1 ? months : 0);
 }
 
 }  // namespace patientlist

@@ -3,6 +3,7 @@
 // three of the fallback list), the fixed columns, the joins and the conditions of the
 // condition record and the parameters.
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -67,5 +68,43 @@ struct ListStatement {
 // marker file read now. A settings line that does not read raises its run-time error; a
 // column name that is no plain identifier sets `refusal` and gives no statement.
 ListStatement listStatement(const cD_RIYOUSHA& d, const ListRequest& q, QString& refusal);
+
+// "RIYOUSHA.iKyotenCd = <gKyotenCd> and RIYOUSHA.iKyotenEb = <gKyotenEb>".
+QString patientBase();
+
+inline constexpr const char* kSearchTermsFileName = "GeneralSearchTerms.ini";
+
+// The general search's statement: the settings file's lines of kinds 0 to 7 as items (lines
+// of other kinds make neither item nor cell; `lines` counts the items, 0 without the file),
+// the fixed items, the search's joins, then the first line of "GeneralSearchTerms.ini" (a
+// whole "where ..." clause kept by the installation, run as it stands; an empty line or no
+// file: none) with the current base behind it. The files' reading raises its run-time errors
+// (62 for a condition file without a line); a column name that is no plain identifier sets
+// `refusal` and gives no statement.
+ListStatement searchStatement(QString& refusal);
+
+// The consent-date list: the patients of the period in one statement, their consent records
+// of the period's months in another, both by nIDNo; the month cells are laid into each
+// patient's row from the second. (The same cells as one statement joining DOUIKIROKU twice per
+// month, without its limit on the number of joined tables, and with one reading of the
+// records instead of two index searches per patient and month.)
+struct ConsentList {
+    cols::Statement patients;  // nIDNo, cName, iSejutsuKubun and the ten consent fields
+    cols::Statement records;   // nIDNo, tDouiYM, iDouiNo and tDouiDay (record 0's tDouiDay1,
+                               // record 1's tDouiDay2)
+    QDate first;               // the first day of the period
+    int32_t months = 0;        // the calendar months of the period; 0 when it ends before it starts
+
+    // The grid column of a record of month `month` ("yyyy/mm") and number `no`: 13 + k for
+    // record 0 of month k of the period, 13 + months + k for record 1; -1 for none.
+    int32_t cellOf(const QString& month, int32_t no) const;
+};
+
+// The consent-date list's statements for the example `d` and the period (dates, "yyyy/m/d"
+// or "yyyy-m-d"; a bound that is no date raises 13): the patients of the current base that
+// the example admits and that have a consent date in the period, and the consent records of
+// the current base in the period's months. None when the period ends before it starts.
+ConsentList consentListStatement(const cD_RIYOUSHA& d, const QString& tDouiFrom,
+                                 const QString& tDouiTo);
 
 }  // namespace patientlist

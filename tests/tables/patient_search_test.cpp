@@ -81,6 +81,8 @@ protected:
         record(1, "2024/05", 1, "tDouiDay2", "2024/05/20");
         record(1, "2024/06", 1, "tDouiDay1", "2024/06/03");  // record 1 shows its tDouiDay2 only
         record(4, "2024/04", 0, "tDouiDay1", "2024/04/15", 2);
+        record(3, "2024/05", 0, "tDouiDay1", "2024/05/02");  // of a patient not listed
+        record(2, "2024/6", 0, "tDouiDay1", "2024/06/02");   // no month of the list
     }
     void record(int id, const char* month, int no, const char* column, const char* day,
                 int cd = 1) {
@@ -138,6 +140,9 @@ TEST_F(ConsentListTest, TwoColumnsPerMonthOfThePeriod) {
                 EXPECT_EQ(r[c.april + months + 2], "");
             }
             EXPECT_EQ(r.last(), "");
+            if (c.found.size() > 1 && c.found[1] == 2) {
+                EXPECT_EQ(row(1).mid(13).join(QString()), "");  // patient 2 has no record
+            }
         }
     }
     ASSERT_EQ(t.iDataReadGrid_Douisho(&d, "2030/01/01", "2030/02/28"), 0);
