@@ -277,4 +277,28 @@ TEST_F(PatientMapImageTest, InsideTheCallersTransaction) {
     }
 }
 
+TEST_F(PatientMapImageTest, WithoutATransactionItsOwnConnection) {
+    // That connection comes from "adodb.ini"; without it the map step shows its box.
+    const QString ini = db.folder() + QStringLiteral("/adodb.ini");
+    QFile::rename(ini, ini + QStringLiteral(".away"));
+    leave(patientFiles, {{1, pic("o1")}});
+    cD_RIYOUSHA r = patient(7);
+    EXPECT_EQ(t.iDataInsert(&r, 0, false), -1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].prompt.startsWith(
+        QStringLiteral("iChizuSave() でエラー：cIni初期化\r\n指定されたIni（")))
+        << boxes.shown()[0].prompt.toStdString();
+    EXPECT_EQ(boxes.shown()[0].icon(), ui::vbCritical);
+    EXPECT_EQ(patients(), QStringList{"7"});  // its statements stood on their own
+    EXPECT_TRUE(mapRows().isEmpty());
+    EXPECT_EQ(left(patientFiles), QList<int>{1});
+
+    // With it, the update stores the waiting picture there, commits and removes the file.
+    QFile::rename(ini + QStringLiteral(".away"), ini);
+    ASSERT_EQ(t.iDataUpdate(&r, 0, false), 0) << t.sErrMsg().toStdString();
+    EXPECT_EQ(mapRows(), QStringList{row(7, pic("o1"), kNone, kNone, "2024/05/01 09:00:00")});
+    EXPECT_TRUE(left(patientFiles).isEmpty());
+    EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
 }  // namespace
