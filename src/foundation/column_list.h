@@ -406,6 +406,14 @@ template <class M>
 void readInto(M& m, const Column& c, const QVariant& raw, Numbers numbers) {
     fromVariant(readValue(c, raw, numbers), m);
 }
+// A value read for column `c` leniently (Null and what does not convert give the kind's
+// empty value), as the member of its kind.
+template <class M>
+M readLenient(const Column& c, const QVariant& raw) {
+    M m{};
+    readInto(m, c, raw, Numbers::Lenient);
+    return m;
+}
 
 // ---- properties whose getter and setter differ from the field ----------------------------
 

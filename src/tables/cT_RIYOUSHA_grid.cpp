@@ -95,8 +95,12 @@ public:
     }
 
 private:
-    // The text of a value: trimmed, Null as the empty text.
-    static QString cellText(const QVariant& v) { return vb::Trim(sNullToStr(v)); }
+    // The text of a value: trimmed, Null as the empty text (read as the column lists read a
+    // trimmed text: the field's own text, not a copy, when there is no blank to cut).
+    static QString cellText(const QVariant& v) {
+        static const cols::Column trimmed(QString(), QString(), cols::Kind::Text);
+        return cols::readLenient<QString>(trimmed, v);
+    }
     static QDate dateOf(const QVariant& v) {
         if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date();
         if (v.metaType().id() == QMetaType::QDate) return v.toDate();

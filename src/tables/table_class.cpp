@@ -85,27 +85,24 @@ cT_ADODB& TableCore::ado() const {
 
 // The converters are the column list's lenient reads of a text kept as it is, a 32-bit and a
 // 16-bit number and an amount.
-namespace {
-QVariant lenientRead(cols::Kind kind, uint32_t options, const QVariant& v) {
-    return cols::readValue(cols::Column(QString(), QString(), kind, options), v,
-                           cols::Numbers::Lenient);
-}
-}  // namespace
-
 QString TableCore::sNullToStr(const QVariant& v) {
-    return lenientRead(cols::Kind::Text, cols::AsIs, v).toString();
+    static const cols::Column text(QString(), QString(), cols::Kind::Text, cols::AsIs);
+    return cols::readLenient<QString>(text, v);
 }
 
 int32_t TableCore::nNullToLng(const QVariant& v) {
-    return lenientRead(cols::Kind::Int32, 0, v).toInt();
+    static const cols::Column number(QString(), QString(), cols::Kind::Int32);
+    return cols::readLenient<int32_t>(number, v);
 }
 
 int16_t TableCore::iNullToInt(const QVariant& v) {
-    return static_cast<int16_t>(lenientRead(cols::Kind::Int16, 0, v).toInt());
+    static const cols::Column number(QString(), QString(), cols::Kind::Int16);
+    return cols::readLenient<int16_t>(number, v);
 }
 
 vb::Currency TableCore::mNullToCur(const QVariant& v) {
-    return lenientRead(cols::Kind::Currency, 0, v).value<vb::Currency>();
+    static const cols::Column amount(QString(), QString(), cols::Kind::Currency);
+    return cols::readLenient<vb::Currency>(amount, v);
 }
 
 int16_t TableCore::openRead(db::Recordset& rs, const cols::Statement& sql, db::CursorType cursor) {

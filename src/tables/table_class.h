@@ -384,30 +384,20 @@ private:
             if (opened) opened(rs);
             std::vector<typename Columns::Bound> bound;
             for (const ReadPart<Rec>& p : parts) bound.push_back(p.list->bind(rs, p.selection));
-            if (m_keepRowsWhenNoneFound)
-                m_nCount = 0;
-            else
-                clearRows();
-            // Records are made in blocks, each record sharing its block's life: a read of
-            // thousands of rows allocates per block, not per row, and a record kept after the
-            // next read keeps only its block (kRecordBlock records) alive. They are
-            // default-initialised: each member starts at its declared default (every member
-            // of a record declares one) without the block being zeroed first, which cost
-            // far more than the records themselves.
-            std::shared_ptr<Rec[]> block;
-            size_t used = 0, size = 0;
+            // The held records are let go (at once, or at the first row when a read that
+            // finds none keeps them); their memory is made again in place into this read's
+            // records where nothing but this table holds them, the rest released when the
+            // read ends.
+            std::vector<std::shared_ptr<Rec>> previous;
+            if (!m_keepRowsWhenNoneFound) previous = std::exchange(m_rows, {});
+            m_nCount = 0;
             while (!rs.eof()) {
                 if (m_nCount == 0) {
-                    m_rows.clear();
+                    if (!m_rows.empty()) previous = std::exchange(m_rows, {});
                     m_rows.reserve(size_t(rs.rowsAhead()));
                 }
                 if (each) each(rs, m_nCount);
-                if (used == size) {
-                    size = size_t(std::clamp<int64_t>(rs.rowsAhead(), 1, kRecordBlock));
-                    block = std::make_shared_for_overwrite<Rec[]>(size);
-                    used = 0;
-                }
-                std::shared_ptr<Rec> rec(block, &block[used++]);
+                std::shared_ptr<Rec> rec = freshRecord(previous, size_t(m_nCount));
                 for (size_t k = 0; k < bound.size(); ++k) parts[k].list->fill(*rec, rs, bound[k]);
                 m_rows.push_back(std::move(rec));
                 ++m_nCount;
@@ -439,12 +429,26 @@ private:
         }
         return w.where();
     }
+    // A record at its defaults for row i of a read: the last read's record i made again
+    // where this table is its only holder (no allocation, and its memory is still at hand),
+    // else a new one. Records are default-initialised: each member starts at its declared
+    // default (every member of a record declares one) without the whole record being zeroed
+    // first, which cost more than the rest of the record for the wide ones.
+    static std::shared_ptr<Rec> freshRecord(std::vector<std::shared_ptr<Rec>>& previous, size_t i) {
+        if constexpr (std::is_nothrow_default_constructible_v<Rec>) {
+            if (i < previous.size() && previous[i].use_count() == 1) {
+                std::shared_ptr<Rec> rec = std::move(previous[i]);
+                std::destroy_at(rec.get());
+                ::new (static_cast<void*>(rec.get())) Rec;
+                return rec;
+            }
+        }
+        return std::make_shared_for_overwrite<Rec>();
+    }
     void clearRows() {
         m_nCount = 0;
         m_rows.clear();
     }
-
-    static constexpr int64_t kRecordBlock = 32;
 
     const Columns& m_columns;
     std::vector<std::shared_ptr<Rec>> m_rows;

@@ -68,6 +68,31 @@ TEST_F(StatementReadTest, CursorOpenedStepAndPerRowWork) {
     EXPECT_EQ(t.nデータ数(), 1);
 }
 
+// A read makes the records of the read before again in place where only the table holds
+// them: each starts from its defaults (nothing of the record it replaces shows through),
+// and a record that the caller still holds stays as it was.
+TEST_F(StatementReadTest, RecordsOfTheReadBeforeNeverShowThrough) {
+    ASSERT_EQ(t.readStatement({"SELECT * FROM PARKING ORDER BY nIDNo", {}}, db::adOpenForwardOnly,
+                              cD_PARKING::columns().all(), {}, {}),
+              0);
+    const std::shared_ptr<cD_PARKING> kept = t.clsPARKING(0);
+    ASSERT_EQ(kept->cParkingName(), "P1");
+    ASSERT_EQ(t.clsPARKING(2)->iKyotenCd(), 1);
+
+    ASSERT_EQ(t.readStatement({"SELECT nIDNo FROM PARKING ORDER BY nIDNo DESC", {}},
+                              db::adOpenForwardOnly, cD_PARKING::columns().only({"nIDNo"}), {}, {}),
+              0);
+    ASSERT_EQ(t.nデータ数(), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(t.clsPARKING(i)->nIDNo(), 3 - i);
+        EXPECT_EQ(t.clsPARKING(i)->cParkingName(), "") << i;
+        EXPECT_EQ(t.clsPARKING(i)->iKyotenCd(), 0) << i;
+    }
+    EXPECT_NE(t.clsPARKING(0).get(), kept.get());
+    EXPECT_EQ(kept->nIDNo(), 1);
+    EXPECT_EQ(kept->cParkingName(), "P1");
+}
+
 TEST(ColumnReadOptions, Lenient16BitColumnInAStrictList) {
     const cols::Column strict{"iSmall", "iSmall", cols::Kind::Int16};
     const cols::Column lenient{"iSmall", "iSmall", cols::Kind::Int16, cols::Lenient};
