@@ -224,19 +224,23 @@ int16_t cT_RIYOUSHA::iDataReadGrid(const cD_RIYOUSHA* cData, const QString& cAnk
     return readListCells(list.sql, list.positions, true);
 }
 
+void cT_RIYOUSHA::sizeGrid(db::Recordset& rs, int32_t lastCol) {
+    int32_t rows = 0;
+    if (!rs.eof()) {
+        rs.moveLast();
+        rows = rs.recordCount();
+        rs.moveFirst();
+    }
+    gGridData.redim(rows, lastCol);
+}
+
 int16_t cT_RIYOUSHA::readListCells(const cols::Statement& sql, const std::vector<int>& positions,
                                    bool listTexts) {
     std::unique_ptr<GridRow> cells;
     return readStatement(
         sql, db::adOpenKeyset, recordFields(),
         [&](db::Recordset& rs) {
-            int32_t rows = 0;
-            if (!rs.eof()) {
-                rs.moveLast();
-                rows = rs.recordCount();
-                rs.moveFirst();
-            }
-            gGridData.redim(rows, gnGridColCnt + gnGridColAdd);
+            sizeGrid(rs, gnGridColCnt + gnGridColAdd);
             cells = std::make_unique<GridRow>(rs, positions, listTexts);
         },
         [&](db::Recordset&, int32_t r) { cells->fill(r); });

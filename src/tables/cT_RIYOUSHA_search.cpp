@@ -83,13 +83,7 @@ int16_t cT_RIYOUSHA::iDataReadGrid_Douisho(const cD_RIYOUSHA* cData, const QStri
         riyousha.only(
             {QStringLiteral("nIDNo"), QStringLiteral("cName"), QStringLiteral("iSejutsuKubun")}),
         [&](db::Recordset& rs) {
-            int32_t rows = 0;
-            if (!rs.eof()) {
-                rs.moveLast();
-                rows = rs.recordCount();
-                rs.moveFirst();
-            }
-            gGridData.redim(rows, 2 * list.months + 13);
+            sizeGrid(rs, 2 * list.months + 13);
             for (int i = 0; i < rs.fieldCount(); ++i) {
                 const int c = riyousha.find(rs.field(i).name());
                 fields.emplace_back(&rs.field(i),
