@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QThread>
+#include <memory>
 #include <vector>
 
 #include "foundation/cT_ADODB.h"
@@ -27,23 +28,57 @@
 
 namespace {
 
-// The central database's connection string from "adodb_code.ini": 0, or -1 with `detail`
-// (the reader's text, or the empty string's).
-int16_t centralConnectionString(QString& connection, QString& detail) {
-    clsZeqIniFile ini;
-    if (ini.iInit(modSysIni::joinPath(sys::programFolder(), QStringLiteral("adodb_code.ini"))) !=
-        0) {
-        detail = ini.csErrMsg;
-        return -1;
+// The central database, reached on a connection of its own, named by "adodb_code.ini" (read
+// at every call). The connection is kept open between calls on this thread, as the provider's
+// session pool keeps a server connection: opened again when the file names another database
+// or the program folder changed, and closed after any failure on it, so that the next call
+// starts afresh. Opening the file (its schema, the databases beside it) costs more than
+// drawing a code.
+class Central {
+public:
+    // The open connection: nullptr with `detail` (the reader's text, the empty string's, or
+    // the wrapper's).
+    static cT_ADODB* get(QString& detail) {
+        clsZeqIniFile ini;
+        const QString folder = sys::programFolder();
+        if (ini.iInit(modSysIni::joinPath(folder, QStringLiteral("adodb_code.ini"))) != 0) {
+            detail = ini.csErrMsg;
+            return nullptr;
+        }
+        const QString connection = vb::RTrim(modSysIni::csCutAtNull(
+            ini.csGetProfileString(QStringLiteral("接続情報"), QStringLiteral("接続情報"))));
+        if (connection.isEmpty()) {
+            detail = QStringLiteral("接続文字列取得できません。");
+            return nullptr;
+        }
+        Kept& c = kept();
+        if (c.ado && c.connection == connection && c.folder == folder) return c.ado.get();
+        drop();
+        auto ado = std::make_unique<cT_ADODB>();
+        if (ado->iInit(connection) != 0 || ado->iConnect() != 0) {
+            detail = ado->sErrMsg();
+            return nullptr;
+        }
+        c = {std::move(ado), connection, folder};
+        return c.ado.get();
     }
-    connection = vb::RTrim(modSysIni::csCutAtNull(
-        ini.csGetProfileString(QStringLiteral("接続情報"), QStringLiteral("接続情報"))));
-    if (connection.isEmpty()) {
-        detail = QStringLiteral("接続文字列取得できません。");
-        return -1;
+    // Closes the kept connection (after a failure on it).
+    static void drop() {
+        Kept& c = kept();
+        if (c.ado) (void)c.ado->iDisConnect();
+        c = {};
     }
-    return 0;
-}
+
+private:
+    struct Kept {
+        std::unique_ptr<cT_ADODB> ado;
+        QString connection, folder;
+    };
+    static Kept& kept() {
+        thread_local Kept c;
+        return c;
+    }
+};
 
 // The start of a site database's three-part name ("<cDBconnection>.dbo."): empty for an
 // empty cDBconnection; false for one that is not one or two names ("Db", "Server.Db"), each
@@ -86,11 +121,10 @@ double cT_RIYOUSHA::iHBK_FCODE_GET(const int16_t& iJobType, const int16_t& iYear
         return -1.0;
     };
     const int yy = iYear > 99 ? iYear % 100 : iYear;
-    QString connection, detail;
-    if (centralConnectionString(connection, detail) != 0) return fail(detail);
-
-    cT_ADODB central;
-    if (central.iInit(connection) != 0 || central.iConnect() != 0) return fail(central.sErrMsg());
+    QString detail;
+    cT_ADODB* const kept = Central::get(detail);
+    if (!kept) return fail(detail);
+    cT_ADODB& central = *kept;
     const QString year = QStringLiteral(" WHERE (iMaxNumber / 10000000) = ") + QString::number(yy);
     double code = -1;
     bool open = false;
@@ -159,8 +193,8 @@ double cT_RIYOUSHA::iHBK_FCODE_GET(const int16_t& iJobType, const int16_t& iYear
         error = errtrap::caught().description;
     }
     if (open) (void)central.iRollback();
-    (void)central.iDisConnect();
     if (code < 0) {
+        Central::drop();
         // The lock message stands alone; every other failure carries the routine's name.
         ui::MsgBox(error.startsWith(u"他のPC") ? error : prefix + error, ui::vbCritical);
         return -1;
@@ -181,14 +215,16 @@ int16_t cT_RIYOUSHA::settlePersonCode(cD_RIYOUSHA& r, bool marker) {
                        ui::vbCritical);
             return int16_t(-1);
         };
-        QString connection, detail;
-        if (centralConnectionString(connection, detail) != 0) return fail(detail);
-        cT_ADODB central;
+        QString detail;
+        cT_ADODB* const central = Central::get(detail);
+        if (!central) return fail(detail);
         db::Recordset rs;
-        if (central.iInit(connection) != 0 || central.iConnect() != 0 ||
-            central.iOpenRecSet(rs, QStringLiteral("SELECT cDBconnection, cDBname, iUseFlg FROM "
-                                                   "ALLDB WHERE iUseFlg = 1")) != 0)
-            return fail(central.sErrMsg());
+        if (central->iOpenRecSet(rs, QStringLiteral("SELECT cDBconnection, cDBname, iUseFlg FROM "
+                                                    "ALLDB WHERE iUseFlg = 1")) != 0) {
+            detail = central->sErrMsg();
+            Central::drop();
+            return fail(detail);
+        }
         for (; !rs.eof(); rs.moveNext()) {
             Place p;
             // A name that could not be part of a three-part name is a place that cannot be
@@ -199,7 +235,6 @@ int16_t cT_RIYOUSHA::settlePersonCode(cD_RIYOUSHA& r, bool marker) {
             places.push_back(std::move(p));
         }
         rs.close();
-        (void)central.iDisConnect();
     }
 
     // The same person (name, sex, birthday in its stored form) with a code, on the caller's

@@ -1,6 +1,8 @@
 #include "state_reset.h"
 
 #include <QApplication>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "platform/sys/clock.h"
@@ -22,9 +24,33 @@ void resetProcessState() {
     for (auto& r : resets()) r();
 }
 
+namespace {
+constexpr const char* kChildRoleVariable = "PK_TEST_CHILD_ROLE";
+std::map<std::string, std::function<int(const QStringList&)>>& childRoles() {
+    static std::map<std::string, std::function<int(const QStringList&)>> roles;
+    return roles;
+}
+}  // namespace
+
+bool addChildRole(const char* name, std::function<int(const QStringList& arguments)> role) {
+    return childRoles().emplace(name, std::move(role)).second;
+}
+
+ChildStart childStart(const char* role, const QStringList& arguments) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChildRoleVariable), QString::fromLatin1(role));
+    return {QCoreApplication::applicationFilePath(), arguments, environment};
+}
+
 int runAllTests(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (const QByteArray role = qgetenv(kChildRoleVariable); !role.isEmpty()) {
+        const auto it = childRoles().find(role.toStdString());
+        if (it == childRoles().end()) return 125;
+        resetProcessState();
+        return it->second(QCoreApplication::arguments().mid(1));
+    }
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new StateResetEnvironment);
     ::testing::UnitTest::GetInstance()->listeners().Append(new StateResetListener);

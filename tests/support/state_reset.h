@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcessEnvironment>
+#include <QStringList>
 #include <functional>
 
 namespace testsupport {
@@ -15,8 +17,22 @@ void resetProcessState();
 void addReset(std::function<void()> reset);
 
 // The body of every test program's main(): a QApplication (offscreen unless told
-// otherwise) and the reset of process-wide state around each test.
+// otherwise) and the reset of process-wide state around each test. Started with
+// PK_TEST_CHILD_ROLE in its environment, the program plays that child role instead.
 int runAllTests(int argc, char** argv);
+
+// A role the test program plays as a child process of one of its own tests (two processes
+// on one database file, a process killed half-way): registered at start-up, e.g.
+//   const bool registered = testsupport::addChildRole("draw-codes", &drawCodes);
+// the role gets the arguments after the program name and its result is the exit code.
+bool addChildRole(const char* name, std::function<int(const QStringList& arguments)> role);
+// The QProcess settings that start this program as a child playing `role` with `arguments`.
+struct ChildStart {
+    QString program;
+    QStringList arguments;
+    QProcessEnvironment environment;
+};
+ChildStart childStart(const char* role, const QStringList& arguments);
 
 class StateResetListener : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { resetProcessState(); }

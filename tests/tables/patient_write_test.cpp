@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <set>
-#include <thread>
 #include <vector>
 
+#include "patient_sites.h"
 #include "platform/sys/clock.h"
 #include "platform/ui/msgbox.h"
 #include "table_fixture.h"
@@ -276,24 +275,6 @@ TEST_F(PersonCodeTest, AHeldYearAndAMissingFile) {
     EXPECT_EQ(texts("SELECT iHaitaFlg, iMaxNumber FROM ACCNUMBER"), QStringList{"1|240000041"});
 }
 
-TEST_F(PersonCodeTest, TwoConnectionsAtOnceNeverDrawOneCode) {
-    useCentral();
-    std::vector<double> codes[2];
-    std::thread a([&] {
-        for (int i = 0; i < 20; ++i) codes[0].push_back(cT_RIYOUSHA::iHBK_FCODE_GET(5, 24));
-    });
-    std::thread b([&] {
-        for (int i = 0; i < 20; ++i) codes[1].push_back(cT_RIYOUSHA::iHBK_FCODE_GET(5, 24));
-    });
-    a.join();
-    b.join();
-    std::set<double> all(codes[0].begin(), codes[0].end());
-    all.insert(codes[1].begin(), codes[1].end());
-    EXPECT_EQ(all.size(), 40u);
-    EXPECT_EQ(*all.begin(), 24500001);
-    EXPECT_EQ(*all.rbegin(), 24500040);
-}
-
 TEST_F(PersonCodeTest, AFailureLeavesNoNewYearHeld) {
     useCentral();
     db.exec(
@@ -309,20 +290,11 @@ TEST_F(PersonCodeTest, AFailureLeavesNoNewYearHeld) {
 
 namespace {
 
-// The insert's person-code step: the current base, two site databases beside the main file
-// and a central database of their own ("central.db", named by "adodb_code.ini").
+// The insert's person-code step over the databases of PatientSites.
 class PersonCodeStepTest : public PatientWriteTest {
 protected:
     void SetUp() override {
         PatientWriteTest::SetUp();
-        // The site databases wrote "adodb.ini" for themselves: point it back at the main file.
-        db.programFolder()->writeAdodbIni(db.connectionString());
-        db.programFolder()->writeAdodbIni(central.connectionString(), "adodb_code.ini");
-        db.programFolder()->write("WENK.QOV", "");
-        central.exec(
-            "INSERT INTO ALLDB (nIDNo, cDBconnection, cDBname, iUseFlg) VALUES "
-            "(1, 'SiteA', 'サイトA', 1), (2, 'Gone', '無い', 1), (3, 'SiteB', 'サイトB', 1), "
-            "(4, 'SiteB; DROP TABLE RIYOUSHA', 'x', 1), (5, 'SiteA', '使わない', 0)");
         sys::setClock([] { return QDateTime(QDate(2024, 6, 1), QTime(9, 0)); });
     }
     // A person already registered in `where` (the current base 1-1 unless another is given).
@@ -342,9 +314,10 @@ protected:
         for (const ui::ShownBox& b : boxes.shown()) out << b.prompt;
         return out;
     }
-    testsupport::TestDatabase central{db.folder(), "central.db"};
-    testsupport::TestDatabase siteA{db.folder(), "SiteA.db"};
-    testsupport::TestDatabase siteB{db.folder(), "SiteB.db"};
+    tablestest::PatientSites sites{db};
+    testsupport::TestDatabase& central = sites.central;
+    testsupport::TestDatabase& siteA = sites.siteA;
+    testsupport::TestDatabase& siteB = sites.siteB;
 };
 
 TEST_F(PersonCodeStepTest, TheSamePersonInThisBaseIsOffered) {
