@@ -77,3 +77,8 @@ CREATE TABLE ALLDB (
     cDBname NVARCHAR(100),
     iUseFlg INT NOT NULL DEFAULT 0
 );
+
+-- The same-person check of a new patient looks for its name (as the server compares names)
+-- and birthday in this base and in each site database, at every insert: a look-up instead of
+-- a pass over every patient. Written with the engine's collation (see forms_staff.sql).
+CREATE INDEX IX_RIYOUSHA_PERSON ON RIYOUSHA (cName COLLATE TSQL_CI, tBirthday);
