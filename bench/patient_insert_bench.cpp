@@ -2,11 +2,13 @@
 // cT_RIYOUSHA::iDataInsert in a transaction of its own, with "WENK.QOV" present, so that each
 // searches the same person in this base and in two site databases (ALLDB of a central
 // database of its own) and then draws a new person code there. Every database holds
-// `existing` patients already. Prints the total and the time per insert, and for comparison
-// the same inserts without the person codes and the drawing of codes alone; asserts nothing.
+// `existing` patients already, born over forty years, so each birthday has a few of them. Prints
+// the total and the time per insert, and for comparison the same inserts without the person codes
+// and the drawing of codes alone; asserts nothing.
 //
 //   patient_insert_bench [inserts] [existing]
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
@@ -27,7 +29,8 @@ void fill(testsupport::TestDatabase& db, int first, int count) {
     db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n "
                            "WHERE i < %2) INSERT INTO RIYOUSHA (iKyotenCd, iKyotenEb, nIDNo, "
                            "cName, iSex, tBirthday, iSejutsuKubun, cFMCode) SELECT 1, 1, i, "
-                           "'既存' || i, i % 2, '1940/01/01 00:00:00', 0, 20500000 + i FROM n")
+                           "'既存' || i, i % 2, strftime('%Y/%m/%d 00:00:00', '1930-01-01', "
+                           "'+' || (i * 37 % 14600) || ' days'), 0, 20500000 + i FROM n")
                 .arg(first)
                 .arg(first + count - 1));
 }
@@ -80,7 +83,9 @@ int main(int argc, char** argv) {
         r.nIDNo(id);
         r.cName(QStringLiteral("新規 %1").arg(id));
         r.iSex(1);
-        r.tBirthday(QStringLiteral("1950/4/1"));
+        // Birthdays as typed ("1950/4/1"), over the same forty years as the patients there.
+        r.tBirthday(
+            QDate(1930, 1, 1).addDays(id * 37 % 14600).toString(QStringLiteral("yyyy/M/d")));
         r.iSejutsuKubun(0);
         const int16_t rc = t.iDataInsert(&r);
         if (rc != 0) std::fprintf(stderr, "%s\n", qPrintable(t.sErrMsg()));

@@ -78,7 +78,7 @@ CREATE TABLE ALLDB (
     iUseFlg INT NOT NULL DEFAULT 0
 );
 
--- The same-person check of a new patient looks for its name (as the server compares names)
--- and birthday in this base and in each site database, at every insert: a look-up instead of
--- a pass over every patient. Written with the engine's collation (see forms_staff.sql).
-CREATE INDEX IX_RIYOUSHA_PERSON ON RIYOUSHA (cName COLLATE TSQL_CI, tBirthday);
+-- The same-person check of a new patient looks for its name, sex and birthday in this base
+-- and in each site database, at every insert: the birthday picks the few candidates instead
+-- of a pass over every patient. (A plain column, so that any handle may write the table.)
+CREATE INDEX IX_RIYOUSHA_BIRTHDAY ON RIYOUSHA (tBirthday);
