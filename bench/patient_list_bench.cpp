@@ -53,30 +53,11 @@ const char* const kFieldSet =
 
 void fillPatients(testsupport::TestDatabase& db) {
     bench::fillPelmarkPatients(db);
-    db.exec(QStringLiteral(
-        "UPDATE RIYOUSHA SET iSex = 1 + nIDNo % 2, iTenki = 1 + nIDNo % 7, iFutanritsu = 2,"
-        " nLenFix = nIDNo * 7, tBirthday = '1940/04/01 00:00:00', cAdress1 = '東京都港区芝' ||"
-        " nIDNo, cTelNo = '03-0000-' || nIDNo, iHoken = 1 + nIDNo % 5, nTantou = 1 + nIDNo % 20,"
-        " tDouiKaryoE1 = '2024/06/01 00:00:00', nHokui = nIDNo, nToukei = nIDNo"));
+    bench::fillPatientListData(db, 30);
     db.exec(QStringLiteral(
         "UPDATE RIYOUSHA_SUB SET iFBUmu = nIDNo % 2, iCareCd = 1 + nIDNo % 30,"
         " iCareSisetsuCd = 1 + nIDNo % 30, iCareType = 1 + nIDNo % 3, iAddressSet = 0,"
         " cStation1 = '駅' || (nIDNo % 50), iHKSyobyou01Flg = nIDNo % 2"));
-    db.exec(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
-        "INSERT INTO CAREMANE (iKyotenCd, iKyotenEb, nIDNo, cName) SELECT 1, 1, i, 'ケアマネ' || i "
-        "FROM n"));
-    db.exec(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
-        "INSERT INTO SISETSU (iKyotenCd, iKyotenEb, nIDNo, cShamei1) SELECT 1, 1, i, '施設' || i "
-        "FROM n"));
-    db.exec(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
-        "INSERT INTO STAFF (iKyotenCd, iKyotenEb, nIDNo, cName) SELECT 1, 1, i, '担当' || i FROM "
-        "n"));
-    db.exec(QStringLiteral(
-        "INSERT INTO HOKEN (iType, cRyaku) VALUES (1, '国保'), (2, '社保'), (3, '後期'),"
-        " (4, '協会'), (5, '公費')"));
     db.exec(QStringLiteral(
         "INSERT INTO CODE (iBunrui, nIDNo, cName) VALUES (8, 1, '要支援'), (8, 2, '要介護1'),"
         " (8, 3, '要介護2')"));

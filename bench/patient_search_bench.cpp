@@ -57,36 +57,17 @@ const char* const kFieldSet =
 
 void fillPatients(testsupport::TestDatabase& db) {
     bench::fillPelmarkPatients(db);
-    db.exec(QStringLiteral(
-        "UPDATE RIYOUSHA SET iSex = 1 + nIDNo % 2, iTenki = 1 + nIDNo % 7, iFutanritsu = 2,"
-        " nLenFix = nIDNo * 7, tBirthday = '1940/04/01 00:00:00', cAdress1 = '東京都港区芝' ||"
-        " nIDNo, cTelNo = '03-0000-' || nIDNo, iHoken = 1 + nIDNo % 5, nTantou = 1 + nIDNo % 20,"
-        " tDouiDay1 = '2024/04/10 00:00:00', tDouiKaryoE1 = '2024/09/30 00:00:00',"
-        " nHokui = nIDNo, nToukei = nIDNo"));
+    bench::fillPatientListData(db, 70);
+    db.exec(QStringLiteral("UPDATE RIYOUSHA SET tDouiDay1 = '2024/04/10 00:00:00'"));
     db.exec(QStringLiteral(
         "UPDATE RIYOUSHA_SUB SET iFBUmu = nIDNo % 2, cCareName = 'ケアマネ' || (1 + nIDNo % 30),"
         " iCareSisetsuCd = 1 + nIDNo % 30, iSisetsuCd = 31 + nIDNo % 30,"
         " iIsiCd = CAST(1 + nIDNo % 10 AS TEXT), cStation1 = '駅' || (nIDNo % 50)"));
     db.exec(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
-        "INSERT INTO CAREMANE (iKyotenCd, iKyotenEb, nIDNo, cName) SELECT 1, 1, i, 'ケアマネ' || i "
-        "FROM n"));
-    db.exec(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 70) "
-        "INSERT INTO SISETSU (iKyotenCd, iKyotenEb, nIDNo, cShamei1) SELECT 1, 1, i, '施設' || i "
-        "FROM n"));
-    db.exec(QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10) "
         "INSERT INTO DOCTOR (iKyotenCd, iKyotenEb, cIDno, iSisetsuCode) SELECT 1, 1, CAST(i AS "
         "TEXT),"
         " 60 + i FROM n"));
-    db.exec(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
-        "INSERT INTO STAFF (iKyotenCd, iKyotenEb, nIDNo, cName) SELECT 1, 1, i, '担当' || i FROM "
-        "n"));
-    db.exec(QStringLiteral(
-        "INSERT INTO HOKEN (iType, cRyaku) VALUES (1, '国保'), (2, '社保'), (3, '後期'),"
-        " (4, '協会'), (5, '公費')"));
     // Consent records: record 0 in each month of 2024/04 to 2025/03, record 1 in every third.
     db.exec(QStringLiteral(
                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1),"

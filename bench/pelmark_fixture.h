@@ -49,6 +49,34 @@ inline void fillPelmarkPatients(testsupport::TestDatabase& db) {
                 .arg(kPatients));
 }
 
+// The columns the patient lists show (sex, outcome, rate, distance, birthday, address,
+// phone, insurance kind, staff member, consent end, position) and the partners they join:
+// 30 care managers, `facilities` facilities, 20 staff members, 5 insurance kinds.
+inline void fillPatientListData(testsupport::TestDatabase& db, int facilities) {
+    db.exec(QStringLiteral(
+        "UPDATE RIYOUSHA SET iSex = 1 + nIDNo % 2, iTenki = 1 + nIDNo % 7, iFutanritsu = 2,"
+        " nLenFix = nIDNo * 7, tBirthday = '1940/04/01 00:00:00', cAdress1 = '東京都港区芝' ||"
+        " nIDNo, cTelNo = '03-0000-' || nIDNo, iHoken = 1 + nIDNo % 5, nTantou = 1 + nIDNo % 20,"
+        " tDouiKaryoE1 = '2024/06/01 00:00:00', nHokui = nIDNo, nToukei = nIDNo"));
+    db.exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
+        "INSERT INTO CAREMANE (iKyotenCd, iKyotenEb, nIDNo, cName) SELECT 1, 1, i, 'ケアマネ' || i "
+        "FROM n"));
+    db.exec(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                "INSERT INTO SISETSU (iKyotenCd, iKyotenEb, nIDNo, cShamei1) SELECT 1, 1, i, "
+                "'施設' || i "
+                "FROM n")
+                .arg(facilities));
+    db.exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+        "INSERT INTO STAFF (iKyotenCd, iKyotenEb, nIDNo, cName) SELECT 1, 1, i, '担当' || i FROM "
+        "n"));
+    db.exec(QStringLiteral(
+        "INSERT INTO HOKEN (iType, cRyaku) VALUES (1, '国保'), (2, '社保'), (3, '後期'),"
+        " (4, '協会'), (5, '公費')"));
+}
+
 // Pelmark as it runs on base 1/1 with the fixture above in `db`.
 inline void preparePelmarkBase(testsupport::TestDatabase& db) {
     ui::setAppTitle(QStringLiteral("Pelmark"));

@@ -7,33 +7,18 @@
 
 #include <functional>
 
+#include "patient_list_fixture.h"
 #include "platform/sys/clock.h"
-#include "table_fixture.h"
-#include "tables/cT_RIYOUSHA.h"
 
 namespace {
 
 using Values = testsupport::TestDatabase::Values;
 
-class PatientGridTest : public tablestest::TableFixture {
+class PatientGridTest : public tablestest::PatientListFixture {
 protected:
     void SetUp() override {
-        TableFixture::SetUp();
-        ASSERT_EQ(t.iInit(ado), 0);
+        PatientListFixture::SetUp();
         sys::setClock([] { return QDateTime(QDate(2024, 5, 10), QTime(12, 0)); });
-        gnGridColAdd = 13;
-    }
-    void TearDown() override {
-        gGridData.erase();
-        gnGridColCnt = 0;
-        gnGridColAdd = 0;
-    }
-
-    void patient(int id, Values more, int cd = 1) {
-        db.insert("RIYOUSHA", Values{{"iKyotenCd", cd}, {"iKyotenEb", 1}, {"nIDNo", id}} + more);
-    }
-    void sub(int id, Values more) {
-        db.insert("RIYOUSHA_SUB", Values{{"iKyotenCd", 1}, {"iKyotenEb", 1}, {"nIDNo", id}} + more);
     }
     // A condition record that asks for nothing but patients still treated.
     static cD_RIYOUSHA open() {
@@ -45,10 +30,7 @@ protected:
         d.iTenki(0);
         return d;
     }
-    QList<int> ids() const { return tablestest::idsOf(t, &cT_RIYOUSHA::clsRIYOUSHA); }
     void fieldSet(const QString& lines) { db.programFolder()->write("FieldSet01.ini", lines); }
-
-    cT_RIYOUSHA t;
 };
 
 // The patients of the condition cases (base 1-1 unless said otherwise; today 2024/05/10).

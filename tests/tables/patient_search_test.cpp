@@ -5,40 +5,16 @@
 #include <QFile>
 #include <functional>
 
-#include "table_fixture.h"
-#include "tables/cT_RIYOUSHA.h"
-#include "tables/patient_grid.h"
+#include "patient_list_fixture.h"
 
 namespace {
 
-using Values = testsupport::TestDatabase::Values;
-
-// The table object and the list cells; patients and sub rows of base 1-1 unless said otherwise.
-class PatientListsTest : public tablestest::TableFixture {
+class PatientListsTest : public tablestest::PatientListFixture {
 protected:
-    void SetUp() override {
-        TableFixture::SetUp();
-        ASSERT_EQ(t.iInit(ado), 0);
-        gnGridColAdd = 13;
-    }
-    void TearDown() override {
-        gGridData.erase();
-        gnGridColCnt = 0;
-        gnGridColAdd = 0;
-    }
-    void patient(int id, Values more, int cd = 1) {
-        db.insert("RIYOUSHA", Values{{"iKyotenCd", cd}, {"iKyotenEb", 1}, {"nIDNo", id}} + more);
-    }
-    void sub(int id, Values more) {
-        db.insert("RIYOUSHA_SUB", Values{{"iKyotenCd", 1}, {"iKyotenEb", 1}, {"nIDNo", id}} + more);
-    }
     void file(const char* name, const QString& content) {
         db.programFolder()->write(name, content);
     }
     void removeFile(const char* name) { QFile::remove(db.programFolder()->file(name)); }
-    QList<int> ids() const { return tablestest::idsOf(t, &cT_RIYOUSHA::clsRIYOUSHA); }
-
-    cT_RIYOUSHA t;
 };
 
 class PatientSearchTest : public PatientListsTest {
