@@ -21,7 +21,6 @@
 #include "platform/db/ado.h"
 #include "platform/db/sqlite/sqlite_engine.h"
 #include "platform/db/sqlite/tsql/catalog.h"
-#include "platform/db/sqlite/tsql/tsql.h"
 #include "platform/sys/program.h"
 #include "platform/ui/msgbox.h"
 #include "test_database.h"
@@ -126,13 +125,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < runs; ++r)
         layer.push_back(throughDataLayer(db.connectionString(), tsqlText, params));
 
-    sqlite3* raw = nullptr;
-    if (sqlite3_open_v2(db.path().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) !=
-        SQLITE_OK) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(db.path()));
-        return 1;
-    }
-    db::tsql::registerFunctions(raw);
+    sqlite3* raw = bench::openBare(db);
     const QByteArray translated = bench::translatedText(db.connectionString(), tsqlText);
     const QByteArray hand(kHandWritten);
 

@@ -17,7 +17,6 @@
 #include "foundation/cT_ADODB.h"
 #include "foundation/globals.h"
 #include "pelmark_fixture.h"
-#include "platform/db/sqlite/tsql/tsql.h"
 #include "platform/sys/program.h"
 #include "tables/cT_RIYOUSHA.h"
 #include "tables/patient_grid.h"
@@ -81,11 +80,7 @@ int main(int argc, char** argv) {
     gKyotenEb = 1;
     fillPatients(db);
 
-    auto ado = std::make_shared<cT_ADODB>();
-    if (ado->iInit(db.connectionString()) != 0 || ado->iConnect() != 0) {
-        std::fprintf(stderr, "cannot connect: %s\n", qPrintable(ado->sErrMsg()));
-        return 1;
-    }
+    auto ado = bench::connected(db);
     cT_RIYOUSHA t;
     t.iInit(ado);
     gnGridColAdd = 13;
@@ -102,11 +97,7 @@ int main(int argc, char** argv) {
     const patientlist::ListStatement list =
         patientlist::listStatement(example, patientlist::ListRequest{}, refusal);
     const QByteArray translated = bench::translatedText(db.connectionString(), list.sql.sql);
-    sqlite3* raw = nullptr;
-    if (sqlite3_open_v2(db.path().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) !=
-        SQLITE_OK)
-        return 1;
-    db::tsql::registerFunctions(raw);
+    sqlite3* raw = bench::openBare(db);
 
     std::vector<double> readMs, bareMs, recordsetMs;
     for (int r = 0; r < runs; ++r) {

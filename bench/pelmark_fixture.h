@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
+#include "foundation/cT_ADODB.h"
 #include "foundation/globals.h"
 #include "platform/db/ado.h"
 #include "platform/db/sqlite/sqlite_engine.h"
+#include "platform/db/sqlite/tsql/tsql.h"
 #include "platform/ui/msgbox.h"
 #include "test_database.h"
 
@@ -100,6 +103,29 @@ inline QByteArray translatedText(const QString& cs, const QString& tsql) {
     const QByteArray text = db::sqlite::translation(con.engine(), tsql).toUtf8();
     db::sqlite::setSimpleParameterization(true);
     return text;
+}
+
+// The program's connection to the fixture's database; exits when it cannot connect.
+inline std::shared_ptr<cT_ADODB> connected(const testsupport::TestDatabase& db) {
+    auto ado = std::make_shared<cT_ADODB>();
+    if (ado->iInit(db.connectionString()) != 0 || ado->iConnect() != 0) {
+        std::fprintf(stderr, "cannot connect: %s\n", qPrintable(ado->sErrMsg()));
+        std::exit(1);
+    }
+    return ado;
+}
+
+// A plain SQLite connection to the fixture's file with the engine's functions registered, for
+// the bare statements; exits when the file cannot be opened.
+inline sqlite3* openBare(const testsupport::TestDatabase& db) {
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(db.path().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(db.path()));
+        std::exit(1);
+    }
+    db::tsql::registerFunctions(raw);
+    return raw;
 }
 
 // The bare statement: prepared on a plain SQLite connection with the engine's functions,

@@ -224,11 +224,7 @@ int main(int argc, char** argv) {
     db.exec(wideTable());
     fillTable(db, QStringLiteral("WIDE"), kWideRows);
 
-    auto ado = std::make_shared<cT_ADODB>();
-    if (ado->iInit(db.connectionString()) != 0 || ado->iConnect() != 0) {
-        std::fprintf(stderr, "connect failed: %s\n", qPrintable(ado->sErrMsg()));
-        return 1;
-    }
+    auto ado = bench::connected(db);
 
     {
         cT_CORP corp;
