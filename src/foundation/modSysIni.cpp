@@ -205,6 +205,11 @@ QString valueText(const QVariant& vntValue) {
             return vntValue.toTime().toString(QStringLiteral("H:mm:ss"));
         case QMetaType::Bool:
             return vntValue.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        // The whole numbers read most, written as the conversion writes them, without it.
+        case QMetaType::Int:
+            return QString::number(*static_cast<const int*>(vntValue.constData()));
+        case QMetaType::LongLong:
+            return QString::number(*static_cast<const qlonglong*>(vntValue.constData()));
         default:
             return vntValue.toString();
     }
