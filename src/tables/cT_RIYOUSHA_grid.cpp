@@ -147,7 +147,7 @@ private:
         for (size_t i = 0; i < 7; ++i) {
             if (nNullToLng(valueOf(flags_[i])) != 1) continue;
             if (i < names.size())
-                out += QString::fromUtf16(names[i]);
+                out += QStringView(names[i]);
             else if (other.isEmpty())
                 out += QStringLiteral("その他 ");
             else

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "foundation/modSysIni.h"
@@ -25,6 +26,11 @@ const std::array<Era, 5>& eras() {
 }
 
 void twoDigits(QString& out, int n) {
+    if (n >= 0 && n < 100) {  // the usual case, written without a text of its own
+        out += QLatin1Char(char('0' + n / 10));
+        out += QLatin1Char(char('0' + n % 10));
+        return;
+    }
     if (n < 10) out += QLatin1Char('0');
     out += QString::number(n);
 }
@@ -34,7 +40,9 @@ void byCode(QString& cell, const std::array<std::pair<const char*, const char16_
     if (cell.isEmpty()) return;
     for (const auto& [code, text] : codes) {
         if (cell == QLatin1String(code)) {
-            cell = QString::fromUtf16(text);
+            // The code's text shared from the table rather than copied for every cell.
+            cell = QString::fromRawData(reinterpret_cast<const QChar*>(text),
+                                        qsizetype(std::char_traits<char16_t>::length(text)));
             return;
         }
     }
@@ -104,7 +112,7 @@ QString eraDate(const QDate& date, bool withDay) {
     int year = date.year();
     for (const Era& e : eras()) {
         if (date >= e.first) {
-            out += QString::fromUtf16(e.name);
+            out += QStringView(e.name);
             year = date.year() - e.first.year() + 1;
             break;
         }
