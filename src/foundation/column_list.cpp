@@ -104,8 +104,11 @@ QVariant readValue(const Column& c, const QVariant& raw, Numbers numbers) {
 // and the member where the field holds what the column expects; anything else goes through
 // readValue, so that the two never differ.
 void readInto(QString& m, const Column& c, const QVariant& raw, Numbers numbers) {
-    if (c.kind != Kind::FixedText && c.isText() && raw.metaType().id() == QMetaType::QString) {
-        m = trimmedText(*static_cast<const QString*>(raw.constData()), c);
+    if (c.isText()) {  // readValue's text, without a variant around it
+        if (c.kind != Kind::FixedText && raw.metaType().id() == QMetaType::QString)
+            m = trimmedText(*static_cast<const QString*>(raw.constData()), c);
+        else
+            m = readText(c, raw);
         return;
     }
     m = readValue(c, raw, numbers).toString();

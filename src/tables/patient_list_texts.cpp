@@ -153,9 +153,12 @@ QString kilometres(int32_t metres) {
     if (metres <= 0) return QString();
     const int64_t hundredths = (int64_t(metres) + 5) / 10;  // 10 m to the hundredth, halves up
     const int64_t rest = hundredths % 100;
-    QString out = QString::number(hundredths / 100) + QLatin1Char('.');
+    QString out = QString::number(hundredths / 100);
+    out.reserve(out.size() + 6);
+    out += QLatin1Char('.');
     twoDigits(out, int(rest));
-    return out + QStringLiteral(" km");
+    out += QLatin1String(" km");
+    return out;
 }
 
 }  // namespace patientlist
