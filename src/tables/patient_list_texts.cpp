@@ -109,20 +109,21 @@ QString eraDate(const QDate& date, bool withDay) {
     if (!date.isValid()) return QString();
     QString out;
     out.reserve(12);
-    int year = date.year();
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);  // the calendar worked out once, not per part
     for (const Era& e : eras()) {
         if (date >= e.first) {
             out += QStringView(e.name);
-            year = date.year() - e.first.year() + 1;
+            year = year - e.first.year() + 1;
             break;
         }
     }
     twoDigits(out, year);
     out += u'年';
-    twoDigits(out, date.month());
+    twoDigits(out, month);
     out += u'月';
     if (withDay) {
-        twoDigits(out, date.day());
+        twoDigits(out, day);
         out += u'日';
     }
     return out;
