@@ -16,6 +16,7 @@
 
 #include "foundation/cT_ADODB.h"
 #include "foundation/globals.h"
+#include "patient_example.h"
 #include "pelmark_fixture.h"
 #include "platform/sys/program.h"
 #include "tables/cT_RIYOUSHA.h"
@@ -84,12 +85,7 @@ int main(int argc, char** argv) {
     cT_RIYOUSHA t;
     t.iInit(ado);
     gnGridColAdd = 13;
-    cD_RIYOUSHA example;
-    example.nIDNo(0);
-    example.nTantou(0);
-    example.iSex(0);
-    example.iHoken(0);
-    example.iTenki(0);
+    cD_RIYOUSHA example = testsupport::anyPatient();
     example.iSejutuEnd(1);
 
     // The statement the read runs, prepared bare on SQLite with the engine's functions.

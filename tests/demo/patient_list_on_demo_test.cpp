@@ -7,6 +7,7 @@
 
 #include "demo_connection.h"
 #include "foundation/globals.h"
+#include "patient_example.h"
 #include "tables/cT_RIYOUSHA.h"
 #include "tables/patient_grid.h"
 
@@ -16,12 +17,7 @@ TEST(PatientListOnDemo, TheDemoColumnsListTheDemoBase) {
     ASSERT_TRUE(ado);
     cT_RIYOUSHA t;
     ASSERT_EQ(t.iInit(ado), 0);
-    cD_RIYOUSHA example;
-    example.nIDNo(0);
-    example.nTantou(0);
-    example.iSex(0);
-    example.iHoken(0);
-    example.iTenki(0);
+    cD_RIYOUSHA example = testsupport::anyPatient();
     example.iSejutuEnd(1);
     gnGridColAdd = 13;
     ASSERT_EQ(t.iDataReadGrid(&example), 0) << t.sErrMsg().toStdString();

@@ -3,6 +3,7 @@
 // caller's transaction, the duplicate key and the refused month forms.
 #include <gtest/gtest.h>
 
+#include "patient_example.h"
 #include "platform/db/engine.h"
 #include "table_fixture.h"
 #include "tables/cT_RIYOUSHA.h"
@@ -29,12 +30,7 @@ protected:
     }
     // Every patient of the base held, in id order.
     void holdAll() {
-        cD_RIYOUSHA example;
-        example.nIDNo(0);
-        example.nTantou(0);
-        example.iSex(0);
-        example.iHoken(0);
-        example.iTenki(0);
+        cD_RIYOUSHA example = testsupport::anyPatient();
         ASSERT_EQ(t.iDataReadGrid_BK(&example), 0) << t.sErrMsg().toStdString();
         ASSERT_EQ(t.nデータ数(), 3);
     }

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "patient_example.h"
 #include "platform/sys/clock.h"
 #include "table_fixture.h"
 #include "tables/cT_RIYOUSHA.h"
@@ -50,15 +51,7 @@ protected:
         db.insert("RIYOUSHA", Values{{"iKyotenCd", cd}, {"iKyotenEb", 1}, {"nIDNo", id}} + more);
     }
     QList<int> ids() const { return tablestest::idsOf(t, &cT_RIYOUSHA::clsRIYOUSHA); }
-    static cD_RIYOUSHA open() {
-        cD_RIYOUSHA d;
-        d.nIDNo(0);
-        d.nTantou(0);
-        d.iSex(0);
-        d.iHoken(0);
-        d.iTenki(0);
-        return d;
-    }
+    static cD_RIYOUSHA open() { return testsupport::anyPatient(); }
     cT_RIYOUSHA t;
 };
 

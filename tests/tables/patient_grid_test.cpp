@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "patient_example.h"
 #include "patient_list_fixture.h"
 #include "platform/sys/clock.h"
 
@@ -21,15 +22,7 @@ protected:
         sys::setClock([] { return QDateTime(QDate(2024, 5, 10), QTime(12, 0)); });
     }
     // A condition record that asks for nothing but patients still treated.
-    static cD_RIYOUSHA open() {
-        cD_RIYOUSHA d;
-        d.nIDNo(0);
-        d.nTantou(0);
-        d.iSex(0);
-        d.iHoken(0);
-        d.iTenki(0);
-        return d;
-    }
+    static cD_RIYOUSHA open() { return testsupport::anyPatient(); }
     void fieldSet(const QString& lines) { db.programFolder()->write("FieldSet01.ini", lines); }
 };
 
