@@ -38,6 +38,7 @@ public:
         QByteArray utf8;
         bool ddl = false;
         std::shared_ptr<const tsql::ShapedTranslation> shaped;  // a shape's translation
+        QStringList columnTypes;  // the result columns' types (Translation::columnTypes)
     };
     static SharedTranslations& instance() {
         static SharedTranslations shared;
@@ -55,7 +56,7 @@ public:
         auto it = f.items.find(sql);
         if (it == f.items.end()) return std::nullopt;
         it->lastUse = ++clock_;
-        return Item{it->utf8, it->ddl, it->shaped};
+        return Item{it->utf8, it->ddl, it->shaped, it->columnTypes};
     }
     // The pinned literals of a shape, as a connection to the file found them.
     std::optional<std::vector<int>> pins(const QString& file, int version, const QString& shape) {
@@ -88,7 +89,7 @@ public:
                 if (it->lastUse < oldest->lastUse) oldest = it;
             f.items.erase(oldest);
         }
-        f.items.insert(sql, Slot{item.utf8, item.ddl, item.shaped, ++clock_});
+        f.items.insert(sql, Slot{item.utf8, item.ddl, item.shaped, item.columnTypes, ++clock_});
     }
     void forget(const QString& file) {
         std::lock_guard lock(mutex_);
@@ -100,6 +101,7 @@ private:
         QByteArray utf8;
         bool ddl = false;
         std::shared_ptr<const tsql::ShapedTranslation> shaped;
+        QStringList columnTypes;
         uint64_t lastUse = 0;
     };
     struct File {
@@ -197,6 +199,9 @@ struct Entry {
     // values they bind for the statement being run.
     std::shared_ptr<const tsql::ShapedTranslation> shaped;
     std::vector<QVariant> slotValues;
+    // The server's types of the result columns where the translation knows them (empty
+    // texts elsewhere): an expression column is read in its type, not by its values.
+    QStringList columnTypes;
 };
 
 std::atomic<bool> simpleParameterizationOn{true};
@@ -596,7 +601,7 @@ Entry* SqliteEngine::shapedEntry(const QString& sql) {
         shaped = t;
         if (share) {
             SharedTranslations::instance().insert(shareKey, version, key,
-                                                  {t->sql.toUtf8(), false, shaped});
+                                                  {t->sql.toUtf8(), false, shaped, {}});
             SharedTranslations::instance().setPins(shareKey, version, shape->key, t->pinned);
         }
     }
@@ -606,6 +611,7 @@ Entry* SqliteEngine::shapedEntry(const QString& sql) {
     if (!tsql::slotValues(*shaped, *shape, entry->slotValues)) return nullptr;
     entry->shaped = shaped;
     entry->utf8 = shaped->sql.toUtf8();
+    entry->columnTypes = shaped->columnTypes;
     entry->key = key;
     entry->lastUse = ++useClock_;
     Entry& ref = *entry;
@@ -649,16 +655,18 @@ Entry& SqliteEngine::entryFor(const QString& sql) {
         ++stats.sharedHits;
         entry->utf8 = shared->utf8;
         entry->ddl = shared->ddl;
+        entry->columnTypes = shared->columnTypes;
     } else {
         ++stats.translations;
         const tsql::Translation t = tsql::translate(sql, schema_);
         if (!t.ok()) failText(adoerr::SyntaxError, QStringLiteral("42000"), t.error);
         entry->utf8 = t.sql.toUtf8();
+        entry->columnTypes = t.columnTypes;
         static const QRegularExpression ddl(QStringLiteral(R"(^\s*(CREATE|DROP|ALTER)\b)"),
                                             QRegularExpression::CaseInsensitiveOption);
         entry->ddl = ddl.match(t.sql).hasMatch();
-        SharedTranslations::instance().insert(shareKey, version, sql,
-                                              {entry->utf8, entry->ddl, nullptr});
+        SharedTranslations::instance().insert(
+            shareKey, version, sql, {entry->utf8, entry->ddl, nullptr, entry->columnTypes});
     }
     entry->key = sql;
     entry->lastUse = ++useClock_;
@@ -934,10 +942,13 @@ public:
                     ci.baseTable = QString::fromUtf8(dbName) + QLatin1Char('.') + ci.baseTable;
                 ci.baseColumn = QString::fromUtf8(origin);
             }
-            // Declared columns read in their declared type; expressions by their values, the
-            // field type taken from the first value that is not Null.
-            const std::optional<TypeInfo> t =
+            // Declared columns read in their declared type; expressions in the server's type
+            // where the translation knows it, otherwise by their values, the field type taken
+            // from the first value that is not Null.
+            std::optional<TypeInfo> t =
                 decl ? typeFromDeclared(QString::fromUtf8(decl)) : std::nullopt;
+            if (!decl && entry && entry->columnTypes.size() == n)
+                t = typeFromDeclared(entry->columnTypes[i]);
             declared_.push_back(t.has_value());
             const TypeInfo info = t.value_or(TypeInfo{adVarWChar, 4000});
             ci.type = info.type;

@@ -505,6 +505,81 @@ TEST_P(Tsql, WholeNumberColumnsKeepTheServersRange) {
 }
 
 // An empty text converted to a date is 1900/01/01, as the server converts it.
+// A result column that is an expression reaches the program in the server's type where the
+// layer knows it (ADO's field type, and the value's type: a datetime is a QDateTime, also
+// when Null), and by its value elsewhere. Rows as "type:value" cells.
+TEST_P(Tsql, ExpressionColumnsHaveTheServersTypes) {
+    db.exec(QStringLiteral(
+        "INSERT INTO FIXTURE_DATES VALUES (1, '2024/01/31', '2024/03/05 10:20:30'), (2, NULL, "
+        "NULL); INSERT INTO FIXTURE_WHOLE VALUES (1, 7, 3, 2), (2, NULL, NULL, NULL);"));
+    const auto typed = [&](const QString& tsql) {
+        try {
+            db::Recordset rs;
+            rs.open(tsql, con, db::adOpenForwardOnly, db::adLockReadOnly);
+            QStringList rows;
+            for (; !rs.eof(); rs.moveNext()) {
+                QStringList cells;
+                for (int c = 0; c < rs.fieldCount(); ++c) {
+                    const QVariant v = rs.value(c);
+                    const char* value = v.isNull()                           ? ""
+                                        : v.typeId() == QMetaType::QDateTime ? "T"
+                                        : v.typeId() == QMetaType::QDate     ? "D"
+                                        : v.typeId() == QMetaType::QString   ? "S"
+                                                                             : "N";
+                    cells << QString::number(rs.field(c).type()) + u':' +
+                                 QString::fromLatin1(value) + cell(v);
+                }
+                rows << cells.join(u'|');
+            }
+            return rows.join(u';');
+        } catch (const vb::RuntimeError& e) {
+            return QStringLiteral("ERROR: ") + e.description();
+        }
+    };
+    const Case cases[] = {
+        // 135 adDBTimeStamp, 133 adDBDate; values T QDateTime, D QDate, S text, N number.
+        {"SELECT MAX(tStamp), MIN(dDay) FROM FIXTURE_DATES",
+         "135:T2024/03/05 10:20:30|133:D2024/01/31"},
+        {"SELECT MAX(tStamp), MIN(dDay) FROM FIXTURE_DATES WHERE nID = 2", "135:NULL|133:NULL"},
+        {"SELECT MAX(tStamp) FROM FIXTURE_DATES GROUP BY nID ORDER BY nID",
+         "135:T2024/03/05 10:20:30;135:NULL"},
+        {"SELECT CASE WHEN nID = 1 THEN tStamp END FROM FIXTURE_DATES ORDER BY nID",
+         "135:T2024/03/05 10:20:30;135:NULL"},
+        // CASE: the branch type of highest precedence (datetime over date over text).
+        {"SELECT CASE WHEN nID = 1 THEN dDay ELSE tStamp END, CASE WHEN nID = 2 THEN tStamp "
+         "ELSE '2024/02/01' END FROM FIXTURE_DATES WHERE nID = 1",
+         "135:T2024/01/31 00:00:00|135:T2024/02/01 00:00:00"},
+        // DATEADD: the type of its date argument; a text is a datetime.
+        {"SELECT DATEADD(day, 1, '2024/02/28'), DATEADD(month, 1, dDay), DATEADD(day, 1, tStamp) "
+         "FROM FIXTURE_DATES WHERE nID = 1",
+         "135:T2024/02/29 00:00:00|133:D2024/02/29|135:T2024/03/06 10:20:30"},
+        {"SELECT DATEADD(day, 1, tStamp) FROM FIXTURE_DATES WHERE nID = 2", "135:NULL"},
+        {"SELECT CAST('2024/01/02' AS datetime), CONVERT(DATETIME, '2024/01/02 03:04:05'), "
+         "CAST(tStamp AS DATE), GETDATE() FROM FIXTURE_DATES WHERE nID = 1",
+         "135:T2024/01/02 00:00:00|135:T2024/01/02 03:04:05|133:D2024/03/05|135:T2024/04/15 "
+         "13:45:30"},
+        // COALESCE and ISNULL of a datetime: a datetime, a text among them converted to it.
+        {"SELECT COALESCE(tStamp, '2024/06/01'), ISNULL(tStamp, ''), COALESCE(NULL, dDay) FROM "
+         "FIXTURE_DATES ORDER BY nID",
+         "135:T2024/03/05 10:20:30|135:T2024/03/05 10:20:30|133:D2024/01/31;"
+         "135:T2024/06/01 00:00:00|135:T1900/01/01 00:00:00|133:NULL"},
+        {"SELECT m FROM (SELECT MAX(tStamp) AS m FROM FIXTURE_DATES) x",
+         "135:T2024/03/05 10:20:30"},
+        // Whole numbers: 2 smallint, 17 tinyint, 3 int.
+        {"SELECT MAX(iSmall), MIN(bTiny), SUM(iSmall), COUNT(*), MAX(nInt) FROM FIXTURE_WHOLE",
+         "2:N3|17:N2|3:N3|3:N2|3:N7"},
+        {"SELECT MAX(iSmall), MIN(bTiny), SUM(iSmall) FROM FIXTURE_WHOLE WHERE nID = 2",
+         "2:NULL|17:NULL|3:NULL"},
+        {"SELECT CAST(nInt AS SMALLINT), iSmall + 1, iSmall + bTiny, CASE WHEN nID = 1 THEN iSmall "
+         "ELSE bTiny END, ISNULL(iSmall, 0), YEAR(GETDATE()) FROM FIXTURE_WHOLE WHERE nID = 1",
+         "2:N7|3:N4|2:N5|2:N3|2:N3|3:N2024"},
+        // What the layer does not know is typed by the value, as before.
+        {"SELECT 1.5 * 2, 'a' + 'b', NULL, LEN('abc')", "5:N3|202:Sab|202:NULL|3:N3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(typed(QString::fromUtf8(c.tsql)), QString::fromUtf8(c.rows)) << c.tsql;
+}
+
 TEST_P(Tsql, EmptyTextIsTheFirstDayOf1900AsADate) {
     CASES({"SELECT CAST('' AS DATETIME), CONVERT(DATE, ' '), TRY_CONVERT(DATETIME, ''), "
            "ISDATE('')",

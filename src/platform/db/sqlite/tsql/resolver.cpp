@@ -140,6 +140,13 @@ Target Resolver::targetAt(const Source& s, int i) {
     return t;
 }
 
+Value Resolver::bound(const Source& s, int i) {
+    const Target t = targetAt(s, i);
+    Value v{quoteId(s.qualifier) + u'.' + quoteId(s.columns->names()[i]), t.kind, true};
+    v.range = t.range;
+    return v;
+}
+
 Source* Resolver::qualified(const QString& qualifier, Scope& scope) {
     const QString key = nameKey(qualifier.trimmed());
     for (Scope* s = &scope; s; s = s->parent)
@@ -157,9 +164,7 @@ Value Resolver::column(const Expr& e, Scope& scope) {
         if (Source* src = qualified(parts[0], scope)) {
             src->used = true;
             const int i = find(*src, key);
-            if (i >= 0)
-                return Value{quoteId(src->qualifier) + u'.' + quoteId(src->columns->names()[i]),
-                             kindAt(*src, i), true};
+            if (i >= 0) return bound(*src, i);
             // A source without the column (or one the schema does not know): SQLite
             // reports the name.
             return Value{quoteId(src->qualifier) + u'.' + quoteId(col), Kind::Unknown, true};
@@ -178,8 +183,7 @@ Value Resolver::column(const Expr& e, Scope& scope) {
         }
         if (hit) {
             hit->used = true;
-            return Value{quoteId(hit->qualifier) + u'.' + quoteId(hit->columns->names()[at]),
-                         kindAt(*hit, at), true};
+            return bound(*hit, at);
         }
     }
     auto it = scope.aliases.find(key);

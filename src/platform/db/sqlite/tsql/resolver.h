@@ -81,6 +81,8 @@ public:
     Kind kindAt(const Source& s, int i);
     // The kind and whole-number range of a column as a write's target.
     Target targetAt(const Source& s, int i);
+    // Column i of source s as a value: its text, kind and whole-number range.
+    Value bound(const Source& s, int i);
 
 private:
     ColumnsP columnsOf(const QString& lookup);

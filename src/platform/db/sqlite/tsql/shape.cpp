@@ -128,6 +128,7 @@ ShapedTranslation translateShape(const Shape& shape, const SchemaInfo& schema) {
         }
         detail::Writer w(schema, &p);
         t.sql = w.statement(st);
+        t.columnTypes = w.resultTypes;
     } catch (const detail::Failure& f) {
         t.sql.clear();
         t.error = f.message;

@@ -28,6 +28,7 @@ Translation translate(const QString& tsql, const SchemaInfo& schema) {
         const detail::Statement st = detail::parse(detail::tokenize(tsql));
         detail::Writer w(schema);
         t.sql = w.statement(st);
+        t.columnTypes = w.resultTypes;
     } catch (const detail::Failure& f) {
         t.sql.clear();
         t.error = f.message;

@@ -47,6 +47,11 @@ struct SchemaInfo {
 struct Translation {
     QString sql;    // SQLite text; "?N" markers keep their numbers
     QString error;  // empty on success; otherwise what is not supported or the server's error
+    // A query's result columns as the server types them: a declared type ("DATETIME",
+    // "DATE", "INT", "SMALLINT", "TINYINT") where the layer knows it, empty where the value
+    // is to decide. The engine reads an expression column (no declared type of its own) in
+    // this type.
+    QStringList columnTypes;
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -93,6 +98,7 @@ struct ShapedTranslation {
     int parameters = 0;
     std::vector<Slot> bindings;  // marker ?(parameters + 1 + i) takes bindings[i]
     std::vector<int> pinned;     // the literals whose values are part of the shape
+    QStringList columnTypes;     // as Translation::columnTypes
     // A statement the server does not parameterise (joins, subqueries, UNION, GROUP BY,
     // DISTINCT, TOP, INSERT … SELECT): translated as it is written, no text here.
     bool asWritten = false;

@@ -38,6 +38,27 @@ const char* intRangeName(IntRange r) {
     }
 }
 
+IntRange widerRange(IntRange a, IntRange b) {
+    if (a == IntRange::None || b == IntRange::None) return IntRange::None;
+    if (a == IntRange::Int || b == IntRange::Int) return IntRange::Int;
+    if (a == IntRange::SmallInt || b == IntRange::SmallInt) return IntRange::SmallInt;
+    return IntRange::TinyInt;
+}
+
+QString resultType(const Value& v) {
+    switch (v.kind) {
+        case Kind::Date:
+            return QStringLiteral("DATE");
+        case Kind::DateTime:
+            return QStringLiteral("DATETIME");
+        case Kind::Int:
+            if (v.range == IntRange::None) return QString();
+            return QString::fromLatin1(intRangeName(v.range)).toUpper();
+        default:
+            return QString();
+    }
+}
+
 QString quoteId(const QString& s) {
     QString q = s;
     q.replace(u'"', QStringLiteral("\"\""));

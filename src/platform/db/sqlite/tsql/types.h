@@ -35,11 +35,20 @@ struct Expr;
 struct Value {
     QString sql;
     Kind kind = Kind::Unknown;
-    bool column = false;            // a bare column: carries its declared affinity
-    const Expr* literal = nullptr;  // a text literal
-    bool param = false;             // a "?" marker
-    bool marker = false;            // a literal written as a marker (simple parameterisation)
+    bool column = false;              // a bare column: carries its declared affinity
+    const Expr* literal = nullptr;    // a text literal
+    bool param = false;               // a "?" marker
+    bool marker = false;              // a literal written as a marker (simple parameterisation)
+    IntRange range = IntRange::None;  // a whole number's type where known (int, smallint…)
 };
+
+// Of two whole-number types, the one of higher precedence (int over smallint over tinyint);
+// None when either is unknown.
+IntRange widerRange(IntRange a, IntRange b);
+// The declared type ("DATETIME", "DATE", "INT", "SMALLINT", "TINYINT") a result column of
+// value `v` has on the server, as far as the layer knows it; empty where the value's own
+// type is to decide.
+QString resultType(const Value& v);
 
 QString quoteId(const QString& s);    // "name"
 QString quoteText(const QString& s);  // 'text'

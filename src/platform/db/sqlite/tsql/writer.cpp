@@ -138,8 +138,10 @@ Value Writer::expr(const ExprP& ep, Scope& scope) {
             const qint64 v = integral ? e.s.toLongLong(&fits) : 0;
             fits = fits && v <= 2147483647LL;
             const Kind k = integral && fits ? Kind::Int : Kind::Num;
-            if (auto m = marker(e, ShapedTranslation::AsWritten)) return Value{*m, k};
-            return Value{e.s, k};
+            Value n{e.s, k};
+            if (auto m = marker(e, ShapedTranslation::AsWritten)) n.sql = *m;
+            if (k == Kind::Int) n.range = IntRange::Int;
+            return n;
         }
         case Expr::TextLiteral: {
             Value v{quoteText(e.s), Kind::Text};
@@ -176,7 +178,9 @@ Value Writer::expr(const ExprP& ep, Scope& scope) {
             Value v = expr(e.a[0], scope);
             if (e.s == u"+") return v;
             if (v.literal) v = coerce(v, Kind::Num);
-            return Value{QStringLiteral("(-") + v.sql + u')', numeric(v.kind) ? v.kind : Kind::Num};
+            Value n{QStringLiteral("(-") + v.sql + u')', numeric(v.kind) ? v.kind : Kind::Num};
+            if (v.kind == Kind::Int) n.range = v.range;
+            return n;
         }
         case Expr::Arithmetic:
             return arithmetic(e, scope);
@@ -317,6 +321,12 @@ Value Writer::arithmetic(const Expr& e, Scope& scope) {
         r = coerce(r, numeric(l.kind) ? l.kind : Kind::Num);
     const bool ints = l.kind == Kind::Int && r.kind == Kind::Int;
     const Kind k = ints ? Kind::Int : Kind::Num;
+    // Two whole numbers give the type of higher precedence of the two.
+    const auto result = [&](const QString& sql) {
+        Value v{sql, k};
+        if (ints) v.range = widerRange(l.range, r.range);
+        return v;
+    };
     if (e.s == u"/" || e.s == u"%") {
         // Division by zero is the server's error, not SQLite's Null; a literal divisor
         // other than 0 needs no check.
@@ -324,34 +334,19 @@ Value Writer::arithmetic(const Expr& e, Scope& scope) {
         if (literal) pin(*e.a[1]);
         const bool safe = literal && e.a[1]->s.toDouble() != 0;
         if (!safe)
-            return Value{(e.s == u"/" ? QStringLiteral("tsql_div(") : QStringLiteral("tsql_mod(")) +
-                             l.sql + QStringLiteral(", ") + r.sql + u')',
-                         k};
-        return Value{u'(' + l.sql + u' ' + e.s + u' ' + r.sql + u')', k};
+            return result(
+                (e.s == u"/" ? QStringLiteral("tsql_div(") : QStringLiteral("tsql_mod(")) + l.sql +
+                QStringLiteral(", ") + r.sql + u')');
+        return result(u'(' + l.sql + u' ' + e.s + u' ' + r.sql + u')');
     }
     const QString sql = u'(' + l.sql + u' ' + e.s + u' ' + r.sql + u')';
     // int arithmetic overflows at 32 bits on the server.
-    if (ints) return Value{QStringLiteral("tsql_int32(") + sql + u')', Kind::Int};
-    return Value{sql, k};
+    if (ints) return result(QStringLiteral("tsql_int32(") + sql + u')');
+    return result(sql);
 }
 
-Value Writer::caseExpr(const Expr& e, Scope& scope) {
-    size_t i = 0;
-    Value base;
-    if (e.simpleCase) base = expr(e.a[i++], scope);
-    std::vector<std::pair<QString, Value>> arms;
-    const size_t end = e.a.size() - (e.hasElse ? 1 : 0);
-    for (; i + 1 < end + 1 && i < end; i += 2) {
-        QString cond;
-        if (e.simpleCase)
-            cond = compare(base, QStringLiteral("="), expr(e.a[i], scope));
-        else
-            cond = expr(e.a[i], scope).sql;
-        arms.emplace_back(cond, i + 1 < e.a.size() ? expr(e.a[i + 1], scope) : Value{});
-    }
-    std::optional<Value> elseValue;
-    if (e.hasElse) elseValue = expr(e.a.back(), scope);
-    // The result takes the type of highest precedence among the branches.
+Value Writer::unify(std::vector<Value*> values) {
+    // The result takes the type of highest precedence among the values.
     auto rank = [](Kind x) {
         switch (x) {
             case Kind::DateTime:
@@ -370,19 +365,46 @@ Value Writer::caseExpr(const Expr& e, Scope& scope) {
                 return 0;
         }
     };
-    Kind k = Kind::Null;
+    Value out{QString(), Kind::Null};
+    for (const Value* v : values)
+        if (rank(v->kind) > rank(out.kind)) out.kind = v->kind;
+    const Kind k = out.kind;
+    if (k == Kind::Int) {
+        out.range = IntRange::TinyInt;
+        for (const Value* v : values)
+            if (v->kind == Kind::Int) out.range = widerRange(out.range, v->range);
+    }
+    for (Value* v : values)
+        if ((numeric(k) || dateKind(k)) && !numeric(v->kind) && v->kind != k) *v = coerce(*v, k);
+    return out;
+}
+
+Value Writer::caseExpr(const Expr& e, Scope& scope) {
+    size_t i = 0;
+    Value base;
+    if (e.simpleCase) base = expr(e.a[i++], scope);
+    std::vector<std::pair<QString, Value>> arms;
+    const size_t end = e.a.size() - (e.hasElse ? 1 : 0);
+    for (; i + 1 < end + 1 && i < end; i += 2) {
+        QString cond;
+        if (e.simpleCase)
+            cond = compare(base, QStringLiteral("="), expr(e.a[i], scope));
+        else
+            cond = expr(e.a[i], scope).sql;
+        arms.emplace_back(cond, i + 1 < e.a.size() ? expr(e.a[i + 1], scope) : Value{});
+    }
+    std::optional<Value> elseValue;
+    if (e.hasElse) elseValue = expr(e.a.back(), scope);
+    std::vector<Value*> results;
+    for (auto& arm : arms) results.push_back(&arm.second);
+    if (elseValue) results.push_back(&*elseValue);
+    Value out = unify(results);
+    out.sql = QStringLiteral("(CASE");
     for (auto& [c, v] : arms)
-        if (rank(v.kind) > rank(k)) k = v.kind;
-    if (elseValue && rank(elseValue->kind) > rank(k)) k = elseValue->kind;
-    auto fit = [&](Value v) {
-        return (numeric(k) || dateKind(k)) && !numeric(v.kind) && v.kind != k ? coerce(v, k) : v;
-    };
-    QString sql = QStringLiteral("(CASE");
-    for (auto& [c, v] : arms)
-        sql += QStringLiteral(" WHEN ") + c + QStringLiteral(" THEN ") + fit(v).sql;
-    if (elseValue) sql += QStringLiteral(" ELSE ") + fit(*elseValue).sql;
-    sql += QStringLiteral(" END)");
-    return Value{sql, k};
+        out.sql += QStringLiteral(" WHEN ") + c + QStringLiteral(" THEN ") + v.sql;
+    if (elseValue) out.sql += QStringLiteral(" ELSE ") + elseValue->sql;
+    out.sql += QStringLiteral(" END)");
+    return out;
 }
 
 namespace {
@@ -425,9 +447,12 @@ Value Writer::cast(const Expr& e, Scope& scope) {
         return Value{sql, Kind::Text};
     }
     const QString tryArg = tryIt ? QStringLiteral(", 1") : QString();
-    if (isIntType(t))
-        return Value{QStringLiteral("tsql_int(%1, '%2'%3)").arg(v.sql, t.toLower(), tryArg),
-                     t == u"BIGINT" ? Kind::Num : Kind::Int};
+    if (isIntType(t)) {
+        Value i{QStringLiteral("tsql_int(%1, '%2'%3)").arg(v.sql, t.toLower(), tryArg),
+                t == u"BIGINT" ? Kind::Num : Kind::Int};
+        i.range = intRangeOfType(t);
+        return i;
+    }
     if (t == u"NUMERIC" || t == u"DECIMAL") {
         const int precision = e.type.length < 0 ? 18 : e.type.length;
         return Value{QStringLiteral("tsql_numeric(%1, %2, %3%4)")

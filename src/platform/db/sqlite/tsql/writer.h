@@ -34,6 +34,9 @@ public:
         : names(schema), shaping_(shaping) {}
 
     QString statement(const Statement& st);
+    // The types of the result columns of the statement written last (a query's), by
+    // resultType(): what the engine reads an expression column as.
+    QStringList resultTypes;
 
     // -- expressions (writer.cpp)
     Value expr(const ExprP& e, Scope& scope);
@@ -46,6 +49,10 @@ public:
     QString compare(Value l, const QString& op, Value r);
     Value arithmetic(const Expr& e, Scope& scope);
     Value caseExpr(const Expr& e, Scope& scope);
+    // Values of which the result is one (CASE's branches, COALESCE's arguments): converts
+    // each to the kind of highest precedence among them, as the server does, and returns
+    // that kind (with the whole-number type of highest precedence) and no text.
+    Value unify(std::vector<Value*> values);
     Value cast(const Expr& e, Scope& scope);
     // Arguments written and joined with ", ", from argument `from` on.
     QString args(const Expr& e, Scope& scope, size_t from = 0);
@@ -57,9 +64,10 @@ public:
     Value function(const Expr& e, Scope& scope);
 
     // -- SELECT (writer_select.cpp). `columns` receives the result's names and kinds;
-    // `targets`, when given, are the columns an INSERT fills.
+    // `targets`, when given, are the columns an INSERT fills; `types`, when given, receives
+    // each result column's type as the server gives it (resultType(), empty where unknown).
     QString select(const Select& s, Scope* outer, ResultColumns* columns = nullptr,
-                   const std::vector<Target>* targets = nullptr);
+                   const std::vector<Target>* targets = nullptr, QStringList* types = nullptr);
     QString fromClause(const std::vector<TableRefP>& from, Scope& scope);
 
     Resolver names;
@@ -88,7 +96,7 @@ public:
 private:
     Parameterising* shaping_;
     QString core(const SelectCore& c, Scope& scope, bool dedupe, ResultColumns* cols,
-                 const std::vector<Target>* targets);
+                 const std::vector<Target>* targets, QStringList* types);
     QString tableRef(const TableRefP& t, Scope& scope);
     Value orderTerm(const ExprP& e, Scope& scope);
 

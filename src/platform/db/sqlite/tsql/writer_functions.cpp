@@ -28,6 +28,14 @@ namespace write {
 namespace {
 QString flag(Kind k) { return k == Kind::Date ? QStringLiteral("D") : QStringLiteral("T"); }
 
+// `v` with the whole-number type `range`.
+Value ranged(Value v, IntRange range) {
+    v.range = range;
+    return v;
+}
+// A value of the server's int type.
+Value intValue(const QString& sql) { return ranged(Value{sql, Kind::Int}, IntRange::Int); }
+
 // MAX/MIN/COUNT(DISTINCT) of text order and compare under the collation.
 Value aggregateArg(Writer& w, const Expr& e, Scope& scope) {
     Value v = w.expr(e.a[0], scope);
@@ -42,27 +50,52 @@ Value isNull(Writer& w, const Expr& e, Scope& scope) {
     Value b = w.expr(e.a[1], scope);
     // The result has the type of the first argument.
     if ((numeric(a.kind) || dateKind(a.kind)) && b.kind != a.kind) b = w.coerce(b, a.kind);
-    return Value{QStringLiteral("coalesce(") + a.sql + QStringLiteral(", ") + b.sql + u')',
-                 a.kind == Kind::Null ? b.kind : a.kind};
+    const Value& typed = a.kind == Kind::Null ? b : a;
+    return ranged(Value{QStringLiteral("coalesce(") + a.sql + QStringLiteral(", ") + b.sql + u')',
+                        typed.kind},
+                  typed.range);
 }
 
+// COALESCE is the server's CASE over its arguments. With a date among them the result is
+// of the date's type, the other arguments converted to it; otherwise the first argument
+// that is not Null gives the kind, as the layer has always read it, and whole numbers only
+// the type of highest precedence among them.
 Value coalesce(Writer& w, const Expr& e, Scope& scope) {
-    Kind k = Kind::Null;
-    QStringList args;
-    for (const auto& a : e.a) {
-        const Value v = w.expr(a, scope);
-        if (k == Kind::Null) k = v.kind;
-        args << v.sql;
+    std::vector<Value> values;
+    for (const auto& a : e.a) values.push_back(w.expr(a, scope));
+    std::vector<Value*> all;
+    bool date = false;
+    for (Value& v : values) {
+        all.push_back(&v);
+        date = date || dateKind(v.kind);
     }
-    return Value{QStringLiteral("coalesce(") + args.join(QStringLiteral(", ")) + u')', k};
+    Value out{QString(), Kind::Null};
+    if (date) {
+        out = w.unify(all);
+    } else {
+        for (const Value& v : values)
+            if (out.kind == Kind::Null) out.kind = v.kind;
+        if (out.kind == Kind::Int) {
+            out.range = IntRange::TinyInt;
+            for (const Value& v : values)
+                if (v.kind != Kind::Null)
+                    out.range =
+                        v.kind == Kind::Int ? widerRange(out.range, v.range) : IntRange::None;
+        }
+    }
+    QStringList args;
+    for (const Value& v : values) args << v.sql;
+    out.sql = QStringLiteral("coalesce(") + args.join(QStringLiteral(", ")) + u')';
+    return out;
 }
 
 Value nullIf(Writer& w, const Expr& e, Scope& scope) {
     const Value a = w.expr(e.a[0], scope);
-    return Value{QStringLiteral("(CASE WHEN ") +
-                     w.compare(a, QStringLiteral("="), w.expr(e.a[1], scope)) +
-                     QStringLiteral(" THEN NULL ELSE ") + a.sql + QStringLiteral(" END)"),
-                 a.kind};
+    return ranged(Value{QStringLiteral("(CASE WHEN ") +
+                            w.compare(a, QStringLiteral("="), w.expr(e.a[1], scope)) +
+                            QStringLiteral(" THEN NULL ELSE ") + a.sql + QStringLiteral(" END)"),
+                        a.kind},
+                  a.range);
 }
 
 // IIF(c, a, b) is CASE WHEN c THEN a ELSE b END, with its typing.
@@ -91,14 +124,12 @@ Value round(Writer& w, const Expr& e, Scope& scope) {
 }
 
 Value dateOfPart(Writer& w, const Expr& e, Scope& scope) {
-    return Value{QStringLiteral("tsql_datepart('%1', %2)").arg(e.s.toLower(), w.args(e, scope)),
-                 Kind::Int};
+    return intValue(QStringLiteral("tsql_datepart('%1', %2)").arg(e.s.toLower(), w.args(e, scope)));
 }
 
 Value datePart(Writer& w, const Expr& e, Scope& scope) {
-    return Value{
-        QStringLiteral("tsql_datepart(%1, %2)").arg(w.datePart(*e.a[0], e.s), w.args(e, scope, 1)),
-        Kind::Int};
+    return intValue(
+        QStringLiteral("tsql_datepart(%1, %2)").arg(w.datePart(*e.a[0], e.s), w.args(e, scope, 1)));
 }
 
 Value dateName(Writer& w, const Expr& e, Scope& scope) {
@@ -117,9 +148,8 @@ Value dateAdd(Writer& w, const Expr& e, Scope& scope) {
 }
 
 Value dateDiff(Writer& w, const Expr& e, Scope& scope) {
-    return Value{
-        QStringLiteral("tsql_datediff(%1, %2)").arg(w.datePart(*e.a[0], e.s), w.args(e, scope, 1)),
-        Kind::Int};
+    return intValue(
+        QStringLiteral("tsql_datediff(%1, %2)").arg(w.datePart(*e.a[0], e.s), w.args(e, scope, 1)));
 }
 
 // CONCAT: Null counts as empty text; dates are written as CONVERT writes them.
@@ -167,23 +197,29 @@ Value dataLength(Writer& w, const Expr& e, Scope& scope) {
 
 Value count(Writer& w, const Expr& e, Scope& scope) {
     if (e.a[0]->kind == Expr::Star && e.a[0]->parts.isEmpty())
-        return Value{QStringLiteral("count(*)"), Kind::Int};
-    return Value{(e.distinct ? QStringLiteral("count(DISTINCT ") : QStringLiteral("count(")) +
-                     aggregateArg(w, e, scope).sql + u')',
-                 Kind::Int};
+        return intValue(QStringLiteral("count(*)"));
+    return intValue((e.distinct ? QStringLiteral("count(DISTINCT ") : QStringLiteral("count(")) +
+                    aggregateArg(w, e, scope).sql + u')');
 }
 
 Value aggregate(Writer& w, const Expr& e, Scope& scope) {
     const QString& f = e.s;
     const Value v = aggregateArg(w, e, scope);
     const QString d = e.distinct ? QStringLiteral("DISTINCT ") : QString();
+    // SUM and AVG of a tinyint, smallint or int are int on the server.
+    const IntRange sumRange = v.range == IntRange::None ? IntRange::None : IntRange::Int;
+    Value out;
     if (f == u"AVG" && v.kind == Kind::Int)
-        return Value{QStringLiteral("CAST(avg(%1%2) AS INTEGER)").arg(d, v.sql), Kind::Int};
-    if (f == u"SUM")
-        return Value{QStringLiteral("sum(") + d + v.sql + u')',
-                     numeric(v.kind) ? v.kind : Kind::Num};
-    if (f == u"AVG") return Value{QStringLiteral("avg(") + d + v.sql + u')', Kind::Num};
-    return Value{f.toLower() + u'(' + d + v.sql + u')', v.kind};
+        out = Value{QStringLiteral("CAST(avg(%1%2) AS INTEGER)").arg(d, v.sql), Kind::Int};
+    else if (f == u"SUM")
+        out =
+            Value{QStringLiteral("sum(") + d + v.sql + u')', numeric(v.kind) ? v.kind : Kind::Num};
+    else if (f == u"AVG")
+        return Value{QStringLiteral("avg(") + d + v.sql + u')', Kind::Num};
+    else  // MAX and MIN: the argument's type
+        return ranged(Value{f.toLower() + u'(' + d + v.sql + u')', v.kind}, v.range);
+    if (out.kind == Kind::Int) out.range = sumRange;
+    return out;
 }
 
 }  // namespace write

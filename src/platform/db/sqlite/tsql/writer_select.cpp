@@ -44,7 +44,7 @@ QString Writer::fromClause(const std::vector<TableRefP>& from, Scope& scope) {
 }
 
 QString Writer::select(const Select& s, Scope* outer, ResultColumns* columns,
-                       const std::vector<Target>* targets) {
+                       const std::vector<Target>* targets, QStringList* types) {
     QStringList cores;
     Scope firstScope;
     QStringList firstItems;  // written select list of the first SELECT, for DISTINCT
@@ -56,7 +56,16 @@ QString Writer::select(const Select& s, Scope* outer, ResultColumns* columns,
         const bool dedupe = s.cores[i].distinct || (i > 0 && s.ops[i - 1] == u"UNION") ||
                             (i + 1 < s.cores.size() && s.ops[i] == u"UNION");
         ResultColumns cols;
-        QString sql = core(s.cores[i], scope, dedupe, &cols, targets);
+        QStringList coreTypes;
+        QString sql = core(s.cores[i], scope, dedupe, &cols, targets, &coreTypes);
+        if (types) {
+            // A UNION's column keeps a type only where every SELECT of it agrees.
+            if (i == 0)
+                *types = coreTypes;
+            else
+                for (qsizetype c = 0; c < types->size(); ++c)
+                    if (c >= coreTypes.size() || coreTypes[c] != (*types)[c]) (*types)[c].clear();
+        }
         if (s.cores[i].top && compound) {
             // SQLite takes LIMIT only at the end of a compound statement.
             Scope none;
@@ -124,7 +133,7 @@ Value Writer::orderTerm(const ExprP& e, Scope& scope) {
 }
 
 QString Writer::core(const SelectCore& c, Scope& scope, bool dedupe, ResultColumns* cols,
-                     const std::vector<Target>* targets) {
+                     const std::vector<Target>* targets, QStringList* types) {
     QString from;
     if (!c.from.empty()) from = fromClause(c.from, scope);
     QStringList items;
@@ -136,8 +145,11 @@ QString Writer::core(const SelectCore& c, Scope& scope, bool dedupe, ResultColum
                 it.e->parts.isEmpty() ? nullptr : names.qualified(it.e->parts.last(), scope);
             for (const Source& s : scope.sources) {
                 if (!it.e->parts.isEmpty() && &s != only) continue;
-                for (int i = 0; i < s.columns->names().size(); ++i)
-                    cols->emplace_back(s.columns->names()[i], names.kindAt(s, i));
+                for (int i = 0; i < s.columns->names().size(); ++i) {
+                    const Kind k = names.kindAt(s, i);
+                    cols->emplace_back(s.columns->names()[i], k);
+                    types->append(resultType(Value{QString(), k}));
+                }
             }
             continue;
         }
@@ -159,6 +171,7 @@ QString Writer::core(const SelectCore& c, Scope& scope, bool dedupe, ResultColum
         if (!name.isEmpty()) sql += QStringLiteral(" AS ") + quoteId(name);
         items << sql;
         cols->emplace_back(name, v.kind);
+        types->append(resultType(v));
     }
     lastItems_ = written;
     QString sql = QStringLiteral("SELECT ") +

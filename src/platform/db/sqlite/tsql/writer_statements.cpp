@@ -9,7 +9,7 @@ namespace db::tsql::detail {
 QString Writer::statement(const Statement& st) {
     switch (st.kind) {
         case Statement::Query:
-            return select(*st.select, nullptr);
+            return select(*st.select, nullptr, nullptr, nullptr, &resultTypes);
         case Statement::Insert:
             return insert(st.insert);
         case Statement::Update:
