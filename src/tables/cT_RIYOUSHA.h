@@ -164,7 +164,7 @@ private:
     cols::Selection recordFields() const;
     // gGridData emptied and sized for the rows of an open keyset result (one more, the last
     // empty) and columns 0 to lastCol.
-    static void sizeGrid(db::Recordset& rs, int32_t lastCol);
+    static void sizeGrid(db::Recordset& rs, int32_t lastCol, bool overwrite = false);
     // The rows of a patient list statement into gGridData (sized once from the keyset count:
     // the rows and gnGridColCnt + gnGridColAdd columns) and the records: the configured cells
     // from the result positions `positions` (-1: the cell stays empty), then the thirteen

@@ -8,6 +8,7 @@
 #include "platform/db/sql_quote.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/program.h"
+#include "platform/text/in_place.h"
 #include "platform/vb/convert.h"
 #include "platform/vb/strings.h"
 #include "tables/cT_RIYOUSHA.h"
@@ -25,15 +26,11 @@ db::Field* fieldNamed(db::Recordset& rs, const char* name) {
     return nullptr;
 }
 
-QVariant valueOf(db::Field* f) {
-    if (!f) vb::raise(3265);
-    return f->value();
-}
-
 }  // namespace
 
 // How the configured cells and the thirteen fixed ones of a row are filled, worked out once
-// per read from the result's fields.
+// per read from the result's fields. A row is written whole, every cell in turn (the
+// gGridData.reshape contract): the cells between and behind the two groups are emptied.
 class cT_RIYOUSHA::GridRow {
 public:
     // `listTexts`: the list's own texts of the diseases and the frequent-visit plan besides
@@ -80,19 +77,37 @@ public:
         for (size_t i = 0; i < flags.size(); ++i) flags_[i] = fieldNamed(rs, flags[i]);
     }
 
-    // Row r of gGridData from the current row of the result.
+    // Row r of gGridData from the current row of the result, every cell of it written.
     void fill(int32_t r) {
         const int32_t n = int32_t(cells_.size());
-        for (int32_t j = 0; j < n; ++j) {
-            const Cell& c = cells_[size_t(j)];
+        row_ = r;
+        for (col_ = 0; col_ < n; ++col_) {
+            const Cell& c = cells_[size_t(col_)];
             if (c.missing) vb::raise(3265);
-            if (c.field) gGridData(r, j) = text(c);
+            QString& cell = gGridData(r, col_);
+            if (c.field)
+                put(cell, c);
+            else
+                text::assign(cell, QStringView());
         }
-        for (int32_t k = 0; k < 13; ++k) {
-            const QVariant v = valueOf(fixed_[size_t(k)]);
-            gGridData(r, n + 1 + k) = k == 2 ? QString::number(nNullToLng(v)) : cellText(v);
+        text::assign(gGridData(r, col_++), QStringView());
+        for (int32_t k = 0; k < 13; ++k, ++col_) {
+            db::Field* f = fixed_[size_t(k)];
+            if (!f) vb::raise(3265);
+            QString& cell = gGridData(r, col_);
+            if (k == 2)
+                putWhole(cell, *f);
+            else
+                putPlain(cell, *f);
         }
+        for (const int32_t end = gGridData.cols(); col_ < end; ++col_)
+            text::assign(gGridData(r, col_), QStringView());
+        row_ = r + 1;
+        col_ = 0;
     }
+    // Empties the cells the read did not reach: those after a failure, and the row behind
+    // the last that the grid holds.
+    void finish() { gGridData.clearFrom(row_, col_); }
 
 private:
     // The text of a value: trimmed, Null as the empty text (read as the column lists read a
@@ -107,6 +122,38 @@ private:
         const QString s = cellText(v);
         return QDate::fromString(s.section(u' ', 0, 0), QStringLiteral("yyyy/M/d"));
     }
+    // cellText of a field written into `cell`: texts, whole numbers and Null straight from
+    // the result, any other value through cellText.
+    static void putPlain(QString& cell, const db::Field& f) {
+        const db::CellView v = f.cell();
+        switch (v.kind) {
+            case db::CellView::Kind::Null:
+                return text::assign(cell, QStringView());
+            case db::CellView::Kind::Text: {
+                QStringView t = v.text;
+                while (!t.isEmpty() && t.front() == u' ') t = t.sliced(1);
+                while (!t.isEmpty() && t.back() == u' ') t.chop(1);
+                return text::assign(cell, t);
+            }
+            case db::CellView::Kind::Whole:
+                return text::assignNumber(cell, v.whole);
+            default:
+                cell = cellText(f.value());
+        }
+    }
+    // nNullToLng of a field written as its number.
+    static void putWhole(QString& cell, const db::Field& f) {
+        text::assignNumber(cell, wholeOf(f));
+    }
+    // nNullToLng of a field: Null 0, a whole number that fits 32 bits as it is, any other
+    // value converted.
+    static int32_t wholeOf(const db::Field& f) {
+        const db::CellView v = f.cell();
+        if (v.kind == db::CellView::Kind::Null) return 0;
+        if (v.kind == db::CellView::Kind::Whole && v.whole >= INT32_MIN && v.whole <= INT32_MAX)
+            return int32_t(v.whole);
+        return nNullToLng(f.value());
+    }
 
     enum class Rule { Text, Date, Diseases, Plan, PlanMonth };
     struct Cell {
@@ -116,49 +163,61 @@ private:
         patientlist::CodeRule code = nullptr;
     };
 
-    QString text(const Cell& c) const {
-        const QVariant v = c.field->value();
+    void put(QString& cell, const Cell& c) {
         switch (c.rule) {
-            case Rule::Date:
-                return modSysIni::isNullValue(v) ? QString() : patientlist::eraDate(dateOf(v));
+            case Rule::Date: {
+                const db::CellView v = c.field->cell();
+                if (v.kind == db::CellView::Kind::Date || v.kind == db::CellView::Kind::DateTime)
+                    return patientlist::putEraDate(cell, QDate::fromJulianDay(v.whole));
+                const QVariant value = c.field->value();
+                if (modSysIni::isNullValue(value)) return text::assign(cell, QStringView());
+                return patientlist::putEraDate(cell, dateOf(value));
+            }
             case Rule::Diseases:
-                return diseases(cellText(v));
+                putPlain(other_, *c.field);
+                return diseases(cell);
             case Rule::Plan:
-                return nNullToLng(v) >= 1 ? QStringLiteral("提出済") : QStringLiteral("-");
+                return text::assign(
+                    cell, wholeOf(*c.field) >= 1 ? QStringView(u"提出済") : QStringView(u"-"));
             case Rule::PlanMonth: {
-                const QString month = cellText(v);
-                if (month.isEmpty()) return QStringLiteral("-");
+                const QString month = cellText(c.field->value());
+                if (month.isEmpty()) return text::assign(cell, u"-");
                 const QDate d =
                     QDate::fromString(month + QStringLiteral("/01"), QStringLiteral("yyyy/M/d"));
-                return d.isValid() ? patientlist::eraDate(d, false) : month;
+                if (d.isValid()) return patientlist::putEraDate(cell, d, false);
+                return text::assign(cell, month);
             }
             case Rule::Text:
                 break;
         }
-        QString s = cellText(v);
-        if (c.code) c.code(s);
-        return s;
+        putPlain(cell, *c.field);
+        if (c.code) c.code(cell);
     }
 
-    QString diseases(const QString& other) const {
+    void diseases(QString& cell) {
         static const std::array<const char16_t*, 6> names{
             u"神経痛 ", u"リウマチ ", u"頸腕症候群 ", u"五十肩 ", u"腰痛症 ", u"頸椎捻挫後遺症 "};
-        QString out;
+        text::assign(cell, QStringView());
         for (size_t i = 0; i < 7; ++i) {
-            if (nNullToLng(valueOf(flags_[i])) != 1) continue;
+            if (!flags_[i]) vb::raise(3265);
+            if (wholeOf(*flags_[i]) != 1) continue;
             if (i < names.size())
-                out += QStringView(names[i]);
-            else if (other.isEmpty())
-                out += QStringLiteral("その他 ");
-            else
-                out += QStringLiteral("その他（") + other + QStringLiteral("）");
+                cell += QStringView(names[i]);
+            else if (other_.isEmpty())
+                cell += QStringView(u"その他 ");
+            else {
+                cell += QStringView(u"その他（");
+                cell += other_;
+                cell += u'）';
+            }
         }
-        return out;
     }
 
     std::vector<Cell> cells_;
     std::array<db::Field*, 13> fixed_{};
     std::array<db::Field*, 7> flags_{};
+    QString other_;              // the diseases' own text of the current row
+    int32_t row_ = 0, col_ = 0;  // the next cell to write
 };
 
 cols::Selection cT_RIYOUSHA::recordFields() const {
@@ -224,24 +283,36 @@ int16_t cT_RIYOUSHA::iDataReadGrid(const cD_RIYOUSHA* cData, const QString& cAnk
     return readListCells(list.sql, list.positions, true);
 }
 
-void cT_RIYOUSHA::sizeGrid(db::Recordset& rs, int32_t lastCol) {
+void cT_RIYOUSHA::sizeGrid(db::Recordset& rs, int32_t lastCol, bool overwrite) {
     int32_t rows = 0;
     if (!rs.eof()) {
         rs.moveLast();
         rows = rs.recordCount();
         rs.moveFirst();
     }
-    gGridData.redim(rows, lastCol);
+    if (overwrite)
+        gGridData.reshape(rows, lastCol);
+    else
+        gGridData.redim(rows, lastCol);
 }
 
 int16_t cT_RIYOUSHA::readListCells(const cols::Statement& sql, const std::vector<int>& positions,
                                    bool listTexts) {
+    // The grid is reshaped, not erased, and every cell written over (GridRow::fill); what
+    // the read did not reach is emptied at the end, so the grid ends as a redim would leave it.
     std::unique_ptr<GridRow> cells;
-    return readStatement(
+    bool reshaped = false;
+    const int16_t result = readStatement(
         sql, db::adOpenKeyset, recordFields(),
         [&](db::Recordset& rs) {
-            sizeGrid(rs, gnGridColCnt + gnGridColAdd);
+            sizeGrid(rs, gnGridColCnt + gnGridColAdd, true);
+            reshaped = true;
             cells = std::make_unique<GridRow>(rs, positions, listTexts);
         },
         [&](db::Recordset&, int32_t r) { cells->fill(r); });
+    if (cells)
+        cells->finish();
+    else if (reshaped)
+        gGridData.clearFrom(0, 0);
+    return result;
 }

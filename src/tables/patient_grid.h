@@ -14,6 +14,13 @@ public:
     // Erases every cell and makes rows 0 to lastRow and columns 0 to lastCol, all empty.
     void redim(int32_t lastRow, int32_t lastCol);
     void erase() { redim(-1, -1); }
+    // As redim, for a reader that then writes every cell, row by row and each row from its
+    // first column, and ends with clearFrom where it stopped: until written, the cells keep
+    // the texts of before, and their buffers, into which text::assign writes without
+    // allocating.
+    void reshape(int32_t lastRow, int32_t lastCol);
+    // Empties every cell from (row, col) on, to the end of the last row.
+    void clearFrom(int32_t row, int32_t col);
     // The number of rows and columns (one more than the last index).
     int32_t rows() const { return rows_; }
     int32_t cols() const { return cols_; }

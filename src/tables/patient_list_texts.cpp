@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "foundation/modSysIni.h"
+#include "platform/text/in_place.h"
 
 namespace patientlist {
 
@@ -25,28 +26,42 @@ const std::array<Era, 5>& eras() {
     return list;
 }
 
-void twoDigits(QString& out, int n) {
-    if (n >= 0 && n < 100) {  // the usual case, written without a text of its own
-        out += QLatin1Char(char('0' + n / 10));
-        out += QLatin1Char(char('0' + n % 10));
-        return;
+// A text of at most 40 units, written without allocating.
+struct Short {
+    char16_t units[40];
+    qsizetype size = 0;
+    void add(char16_t c) { units[size++] = c; }
+    void add(const char16_t* text) {
+        while (*text) add(*text++);
     }
-    if (n < 10) out += QLatin1Char('0');
-    out += QString::number(n);
-}
+    // Two digits for 0 to 99; any other number as its text, "0" before one below 10.
+    void twoDigits(int n) {
+        if (n >= 0 && n < 100) {
+            add(char16_t(u'0' + n / 10));
+            add(char16_t(u'0' + n % 10));
+            return;
+        }
+        if (n < 10) add(u'0');
+        char16_t digits[12];
+        int k = 0;
+        for (unsigned u = n < 0 ? 0u - unsigned(n) : unsigned(n); k == 0 || u != 0; u /= 10)
+            digits[k++] = char16_t(u'0' + u % 10);
+        if (n < 0) add(u'-');
+        while (k > 0) add(digits[--k]);
+    }
+    QStringView view() const { return QStringView(units, size); }
+};
 
 template <size_t N>
 void byCode(QString& cell, const std::array<std::pair<const char*, const char16_t*>, N>& codes) {
     if (cell.isEmpty()) return;
     for (const auto& [code, text] : codes) {
         if (cell == QLatin1String(code)) {
-            // The code's text shared from the table rather than copied for every cell.
-            cell = QString::fromRawData(reinterpret_cast<const QChar*>(text),
-                                        qsizetype(std::char_traits<char16_t>::length(text)));
+            text::assign(cell, QStringView(text));
             return;
         }
     }
-    cell = QStringLiteral(" ");
+    text::assign(cell, u" ");
 }
 
 void tenki(QString& c) {
@@ -98,34 +113,72 @@ void checked(QString& c) {
     static const std::array<std::pair<const char*, const char16_t*>, 1> codes{{{"1", u"○"}}};
     byCode(c, codes);
 }
+// The metres of a cell: its digits read at once when it holds nothing else (the usual
+// case), any other text as nNullToLng reads it.
+int32_t metresOf(const QString& c) {
+    if (c.size() <= 9) {
+        int32_t n = 0;
+        bool digits = true;
+        for (QChar ch : c) {
+            if (ch < u'0' || ch > u'9') {
+                digits = false;
+                break;
+            }
+            n = n * 10 + (ch.unicode() - u'0');
+        }
+        if (digits) return n;
+    }
+    return modSysIni::nNullToLng(c);
+}
+
+void putKilometres(QString& out, int32_t metres) {
+    if (metres <= 0) return text::assign(out, QStringView());
+    const int64_t hundredths = (int64_t(metres) + 5) / 10;  // 10 m to the hundredth, halves up
+    Short t;
+    char16_t digits[12];
+    int k = 0;
+    for (int64_t whole = hundredths / 100; k == 0 || whole != 0; whole /= 10)
+        digits[k++] = char16_t(u'0' + whole % 10);
+    while (k > 0) t.add(digits[--k]);
+    t.add(u'.');
+    t.twoDigits(int(hundredths % 100));
+    t.add(u" km");
+    text::assign(out, t.view());
+}
+
 void lenFix(QString& c) {
     if (c.isEmpty()) return;
-    c = kilometres(modSysIni::nNullToLng(c));
+    putKilometres(c, metresOf(c));
 }
 
 }  // namespace
 
-QString eraDate(const QDate& date, bool withDay) {
-    if (!date.isValid()) return QString();
-    QString out;
-    out.reserve(12);
+void putEraDate(QString& out, const QDate& date, bool withDay) {
+    if (!date.isValid()) return text::assign(out, QStringView());
+    Short t;
     int year = 0, month = 0, day = 0;
     date.getDate(&year, &month, &day);  // the calendar worked out once, not per part
     for (const Era& e : eras()) {
         if (date >= e.first) {
-            out += QStringView(e.name);
+            t.add(e.name);
             year = year - e.first.year() + 1;
             break;
         }
     }
-    twoDigits(out, year);
-    out += u'年';
-    twoDigits(out, month);
-    out += u'月';
+    t.twoDigits(year);
+    t.add(u'年');
+    t.twoDigits(month);
+    t.add(u'月');
     if (withDay) {
-        twoDigits(out, day);
-        out += u'日';
+        t.twoDigits(day);
+        t.add(u'日');
     }
+    text::assign(out, t.view());
+}
+
+QString eraDate(const QDate& date, bool withDay) {
+    QString out;
+    putEraDate(out, date, withDay);
     return out;
 }
 
@@ -151,14 +204,8 @@ void codeToText(const QString& name, QString& cell) {
 }
 
 QString kilometres(int32_t metres) {
-    if (metres <= 0) return QString();
-    const int64_t hundredths = (int64_t(metres) + 5) / 10;  // 10 m to the hundredth, halves up
-    const int64_t rest = hundredths % 100;
-    QString out = QString::number(hundredths / 100);
-    out.reserve(out.size() + 6);
-    out += QLatin1Char('.');
-    twoDigits(out, int(rest));
-    out += QLatin1String(" km");
+    QString out;
+    putKilometres(out, metres);
     return out;
 }
 

@@ -12,9 +12,12 @@ namespace patientlist {
 // the form ends at "mm月". A date before the first era keeps its western year, without a
 // name. An invalid date gives the empty text.
 QString eraDate(const QDate& date, bool withDay = true);
+// The same written into `out` (text::assign: in its own buffer where that is large enough).
+void putEraDate(QString& out, const QDate& date, bool withDay = true);
 
 // The rule that turns a cell of the result column `name` into its display text; names
-// without a rule keep the cell as it is. Chosen once per column, applied per cell.
+// without a rule keep the cell as it is. Chosen once per column, applied per cell; a rule
+// writes its text into the cell's own buffer where it can (text::assign).
 using CodeRule = void (*)(QString& cell);
 CodeRule codeRule(const QString& name);
 

@@ -358,6 +358,59 @@ TEST_F(PatientGridTest, FailuresAndWhatTheyLeave) {
     EXPECT_EQ(t.sErrMsg(), "13\r\n型が一致しません。");
 }
 
+// The cells are written over read after read: nothing of a read before shows through, not
+// after fewer rows, other columns or a read that fails half-way, and a text a caller took
+// from a cell keeps its value.
+TEST_F(PatientGridTest, NothingOfTheReadBeforeShowsThrough) {
+    const auto allEmptyFrom = [](int row, int col) {
+        for (int r = row; r < gGridData.rows(); ++r)
+            for (int c = r == row ? col : 0; c < gGridData.cols(); ++c)
+                if (!gGridData(r, c).isEmpty())
+                    return QStringLiteral("(%1, %2) holds %3")
+                        .arg(r)
+                        .arg(c)
+                        .arg(gGridData(r, c))
+                        .toStdString();
+        return std::string();
+    };
+    for (int id = 1; id <= 3; ++id)
+        patient(id, {{"cName", QStringLiteral("長い名前の利用者 %1").arg(id)},
+                     {"cAdress1", "東京都港区芝公園四丁目"},
+                     {"tBirthday", "1950/01/02 00:00:00"},
+                     {"nLenFix", 123456}});
+    fieldSet(
+        "1,ID,nIDNo,1,1,0\r\n1,氏名,cName,1,1,0\r\n1,距離,nLenFix,1,1,0\r\n"
+        "1,誕生日,tBirthday,1,1,0\r\n1,区分,iSejutsuKubun,1,1,0\r\n");
+    cD_RIYOUSHA d = open();
+    ASSERT_EQ(t.iDataReadGrid(&d), 0) << t.sErrMsg().toStdString();
+    ASSERT_EQ(gGridData(2, 1), "長い名前の利用者 3");
+    const QString taken = gGridData(0, 1);
+
+    // Fewer columns and one patient: the cells move, the old texts go.
+    fieldSet("1,ID,nIDNo,1,1,0\r\n1,氏名,cName,1,1,0\r\n1,区分,iSejutsuKubun,1,1,0\r\n");
+    d.nIDNo(2);
+    ASSERT_EQ(t.iDataReadGrid(&d), 0) << t.sErrMsg().toStdString();
+    EXPECT_EQ(gGridData.rows(), 2);
+    EXPECT_EQ(gGridData(0, 1), "長い名前の利用者 2");
+    EXPECT_EQ(gGridData(0, 3), "");
+    EXPECT_EQ(gGridData(0, 3 + 1 + 3), "東京都港区芝公園四丁目");
+    EXPECT_EQ(allEmptyFrom(1, 0), "");
+    EXPECT_EQ(taken, "長い名前の利用者 1");
+
+    // The first row fails at its fixed cells: what it wrote stays, nothing after it.
+    fieldSet(
+        "1,ID,nIDNo,1,1,0\r\n1,氏名,cName,1,1,0\r\n1,距離,nLenFix,1,1,0\r\n"
+        "1,区分,iSejutsuKubun,1,1,0\r\n");
+    d.nIDNo(0);
+    ASSERT_EQ(t.iDataReadGrid(&d), 0);
+    gnGridColAdd = 0;
+    EXPECT_EQ(t.iDataReadGrid(&d), -1);
+    EXPECT_EQ(gGridData.rows(), 4);
+    EXPECT_EQ(gGridData(0, 0), "1");
+    EXPECT_EQ(gGridData(0, 2), "123.46 km");
+    EXPECT_EQ(allEmptyFrom(0, 5), "");
+}
+
 TEST_F(PatientGridTest, CheckStatusesListAPatientOncePerStatusOnlyWhenTheCellsDiffer) {
     patient(1, {{"cName", "a"}, {"iSejutsuKubun", 0}});
     const struct {

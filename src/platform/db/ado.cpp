@@ -72,6 +72,7 @@ constexpr int32_t adEditNone = 0, adEditInProgress = 1, adEditAdd = 2;
 // ---- Field ---------------------------------------------------------------------------------
 
 QVariant Field::value() const { return owner_->currentValue(index_); }
+CellView Field::cell() const { return owner_->cellAt(index_); }
 void Field::setValue(const QVariant& v) { owner_->setCurrentValue(index_, v); }
 
 // ---- Recordset -----------------------------------------------------------------------------
@@ -256,6 +257,17 @@ QVariant Recordset::valueAt(int index) const {
     if (index < 0 || index >= static_cast<int>(columns_.size())) raiseAdo(adoerr::ItemNotFound);
     if (editMode_ != adEditNone) return editBuffer_.at(static_cast<size_t>(index));
     return rows_.value(static_cast<size_t>(pos_), index);
+}
+
+CellView Recordset::cellAt(int index) const {
+    requireCurrent();
+    if (index < 0 || index >= static_cast<int>(columns_.size())) raiseAdo(adoerr::ItemNotFound);
+    if (editMode_ != adEditNone) {
+        CellView other;
+        other.kind = CellView::Kind::Other;
+        return other;
+    }
+    return rows_.view(static_cast<size_t>(pos_), index);
 }
 
 Field& Recordset::field(const QString& name) {

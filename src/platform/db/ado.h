@@ -126,6 +126,9 @@ public:
     // Null is a null QVariant. Dates come back as QDateTime (QDate for date-only columns),
     // SMALLINT as int16_t-ranged int, INT as int, text as QString.
     QVariant value() const;
+    // The value as the recordset keeps it (see CellView), for readers that convert values
+    // themselves; Other where only value() gives it (a row being edited among them).
+    CellView cell() const;
     void setValue(const QVariant& v);  // updatable recordsets only
 
     // Made by Recordset when it opens.
@@ -190,6 +193,8 @@ public:
     // for reads that bound their fields once. Raises 3265 for an index out of range (-1
     // included).
     QVariant valueAt(int index) const;
+    // The current row's value of field `index` as it is kept, as Field::cell gives it.
+    CellView cellAt(int index) const;
 
     // Updatable recordsets (lock other than read-only on a single-table SELECT).
     void addNew();

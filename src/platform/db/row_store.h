@@ -15,11 +15,33 @@
 
 namespace db {
 
+// A value as the store keeps it, for a reader that takes values apart itself instead of
+// through a QVariant: whole numbers (INT, BIGINT), reals, texts (a view into the store,
+// valid while the store keeps the row), dates and date-times (the Julian day, and for a
+// date-time the milliseconds of its day). Anything else (a bit, bytes, a very long text) is
+// Other: read it through value().
+struct CellView {
+    enum class Kind : uint8_t { Null, Whole, Real, Text, Date, DateTime, Other };
+    Kind kind = Kind::Null;
+    int32_t msecs = 0;  // DateTime
+    int64_t whole = 0;  // Whole; Date and DateTime: the Julian day
+    double real = 0;    // Real
+    QStringView text;   // Text
+};
+
 class RowStore {
 public:
     void reset(int columns);
     int columnCount() const { return columns_; }
-    size_t rowCount() const { return columns_ > 0 ? cellCount_ / size_t(columns_) : rows_; }
+    // Asked for on every move and every value, so the division is made once per row added.
+    size_t rowCount() const {
+        if (columns_ <= 0) return rows_;
+        if (countedCells_ != cellCount_) {
+            countedRows_ = cellCount_ / size_t(columns_);
+            countedCells_ = cellCount_;
+        }
+        return countedRows_;
+    }
 
     // A row is added by one put per column, in column order (no row may stay half-built).
     void putNull() { push(Kind::Null); }
@@ -36,6 +58,7 @@ public:
     void put(const QVariant& v);
 
     QVariant value(size_t row, int column) const;
+    CellView view(size_t row, int column) const;
     std::vector<QVariant> row(size_t row) const;
     void appendRow(const std::vector<QVariant>& values);
     void setRow(size_t row, const std::vector<QVariant>& values);
@@ -100,6 +123,8 @@ private:
     int rowShift_ = 0;
     size_t rowMask_ = 0;
     size_t cellCount_ = 0;
+    mutable size_t countedCells_ = 0;  // cellCount_ when countedRows_ was worked out
+    mutable size_t countedRows_ = 0;
     Cell* next_ = nullptr;
     Cell* blockEnd_ = nullptr;
     std::vector<std::unique_ptr<Cell[]>> blocks_;

@@ -41,6 +41,54 @@ TEST(RowStore, ValuesComeBackAsTheyWentIn) {
     }
 }
 
+// view() agrees with value() for every kind it takes apart, and sends the rest to value().
+TEST(RowStore, ViewsAgreeWithTheValues) {
+    using K = db::CellView::Kind;
+    const QDateTime stamp(QDate(2024, 2, 29), QTime(23, 59, 58, 120));
+    const std::vector<QVariant> values = {
+        QVariant(),
+        QVariant(-7),
+        QVariant(qlonglong(1) << 40),
+        QVariant(2.5),
+        QVariant(QStringLiteral(" 山田 ")),
+        QVariant(QString::fromUtf8(QByteArrayView("", 0))),
+        QVariant(QDate(1989, 1, 8)),
+        QVariant(stamp),
+        QVariant(true),
+        QVariant(QByteArray("x", 1)),
+    };
+    const std::vector<K> kinds = {K::Null, K::Whole, K::Whole,    K::Real,  K::Text,
+                                  K::Text, K::Date,  K::DateTime, K::Other, K::Other};
+    db::RowStore store;
+    store.reset(static_cast<int>(values.size()));
+    store.appendRow(values);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const db::CellView v = store.view(0, static_cast<int>(i));
+        ASSERT_EQ(v.kind, kinds[i]) << i;
+        switch (v.kind) {
+            case K::Whole:
+                EXPECT_EQ(v.whole, values[i].toLongLong()) << i;
+                break;
+            case K::Real:
+                EXPECT_EQ(v.real, values[i].toDouble()) << i;
+                break;
+            case K::Text:
+                EXPECT_EQ(v.text.toString(), values[i].toString()) << i;
+                EXPECT_FALSE(v.text.isNull()) << i;  // an empty text is not Null
+                break;
+            case K::Date:
+                EXPECT_EQ(QDate::fromJulianDay(v.whole), values[i].toDate()) << i;
+                break;
+            case K::DateTime:
+                EXPECT_EQ(QDate::fromJulianDay(v.whole), stamp.date());
+                EXPECT_EQ(v.msecs, stamp.time().msecsSinceStartOfDay());
+                break;
+            default:
+                break;
+        }
+    }
+}
+
 TEST(RowStore, RowsAreReplacedErasedAndAppended) {
     db::RowStore store;
     store.reset(2);
