@@ -12,37 +12,24 @@
 
 namespace {
 
-// A date cell: "yyyy/mm/dd", Null empty.
+// A date cell: "yyyy/mm/dd", Null empty. The dates come as dates (declared columns and the
+// CASE of the consent records alike); only a text that a date column of the embedded
+// database holds and that is no date comes as text, shown as it is.
 QString dayCell(const QVariant& v) {
     if (modSysIni::isNullValue(v)) return QString();
-    if (v.metaType().id() == QMetaType::QDateTime || v.metaType().id() == QMetaType::QDate) {
-        const QDate d = v.toDate();
-        char16_t out[10] = {};
-        const int parts[3] = {d.year(), d.month(), d.day()};
-        int at = 0;
-        for (int p = 0; p < 3; ++p) {
-            for (int width = p == 0 ? 4 : 2, n = parts[p], i = width - 1; i >= 0; --i, n /= 10)
-                out[at + i] = char16_t(u'0' + n % 10);
-            at += p == 0 ? 4 : 2;
-            if (p < 2) out[at++] = u'/';
-        }
-        return QString(reinterpret_cast<const QChar*>(out), 10);
+    if (v.metaType().id() != QMetaType::QDateTime && v.metaType().id() != QMetaType::QDate)
+        return vb::Trim(v.toString());
+    const QDate d = v.toDate();
+    char16_t out[10] = {};
+    const int parts[3] = {d.year(), d.month(), d.day()};
+    int at = 0;
+    for (int p = 0; p < 3; ++p) {
+        for (int width = p == 0 ? 4 : 2, n = parts[p], i = width - 1; i >= 0; --i, n /= 10)
+            out[at + i] = char16_t(u'0' + n % 10);
+        at += p == 0 ? 4 : 2;
+        if (p < 2) out[at++] = u'/';
     }
-    // A date text as the engine writes it ("yyyy/mm/dd ..." or "yyyy-mm-dd ..."): its day part.
-    const QString text = v.toString();
-    const auto digits = [&](qsizetype from, qsizetype to) {
-        for (qsizetype i = from; i < to; ++i)
-            if (text[i] < u'0' || text[i] > u'9') return false;
-        return true;
-    };
-    if (text.size() >= 10 && (text.size() == 10 || text[10] == u' ') && digits(0, 4) &&
-        digits(5, 7) && digits(8, 10) && (text[4] == u'/' || text[4] == u'-') &&
-        text[7] == text[4]) {
-        QString day = text.left(10);
-        day[4] = day[7] = u'/';
-        return day;
-    }
-    return cT_RIYOUSHA::storedDate(vb::Trim(text));
+    return QString(reinterpret_cast<const QChar*>(out), 10);
 }
 
 // A list cell: a date column's value as dayCell gives it, any other value trimmed, Null empty.

@@ -158,6 +158,26 @@ TEST_F(ConsentListTest, TheExampleFilters) {
     }
 }
 
+// The record dates come from the engine as dates in any stored spelling; a text that a date
+// column holds and that is no date shows as it is.
+TEST_F(ConsentListTest, RecordDatesInAnyStoredSpelling) {
+    record(1, "2024/04", 1, "tDouiDay2", "2024-04-20");
+    db.insert("DOUIKIROKU", {{"iKyotenCd", 1},
+                             {"iKyotenEb", 1},
+                             {"nIDNo", 2},
+                             {"tDouiYM", "2024/05"},
+                             {"iDouiNo", 0},
+                             {"tDouiDay1", " 不明 "}});
+    const cD_RIYOUSHA d = open();
+    ASSERT_EQ(t.iDataReadGrid_Douisho(&d, "2024/04/01", "2024/06/30"), 0);
+    ASSERT_EQ(ids(), (QList<int>{1, 2}));
+    // April to June: record 0 in columns 13 to 15, record 1 in 16 to 18 (June's record 1
+    // has no tDouiDay2).
+    EXPECT_EQ(row(0).mid(13),
+              (QStringList{"2024/04/15", "2024/05/01", "", "2024/04/20", "2024/05/20", "", ""}));
+    EXPECT_EQ(row(1).mid(13), (QStringList{"", "不明", "", "", "", "", ""}));
+}
+
 TEST_F(ConsentListTest, RefusedPeriodsAndRecords) {
     const cD_RIYOUSHA d = open();
     ASSERT_EQ(t.iDataReadGrid_Douisho(&d, "2024/04/01", "2024/06/30"), 0);
