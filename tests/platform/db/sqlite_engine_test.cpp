@@ -382,13 +382,23 @@ TEST(SqliteEngine, ConnectionsToOneFileShareTranslationsUntilTheSchemaChanges) {
     TempDb t(
         QStringLiteral("CREATE TABLE T (id INT PRIMARY KEY, d DATETIME);"
                        "INSERT INTO T VALUES (1, '2024/01/02 00:00:00');"));
-    const QString select = QStringLiteral("SELECT id FROM T WHERE d = '2024-1-2'");
+    // A statement by its shape and one as written: both keep the types of their result
+    // columns through the shared translation (a datetime expression is a datetime).
+    const QString shaped =
+        QStringLiteral("SELECT id, DATEADD(day, 1, d) FROM T WHERE d = '2024-1-2'");
+    const QString written = QStringLiteral("SELECT MAX(d) FROM T");
     const auto run = [&] {
         db::Connection con;
         con.open(t.connectionString());
         db::Recordset rs;
-        rs.open(select, con);
+        rs.open(shaped, con);
         EXPECT_EQ(rs.value(0).toInt(), 1);
+        EXPECT_EQ(rs.field(1).type(), db::adDBTimeStamp);
+        EXPECT_EQ(rs.value(1), QVariant(QDateTime(QDate(2024, 1, 3), QTime(0, 0))));
+        rs.close();
+        rs.open(written, con);
+        EXPECT_EQ(rs.field(0).type(), db::adDBTimeStamp);
+        EXPECT_EQ(rs.value(0), QVariant(QDateTime(QDate(2024, 1, 2), QTime(0, 0))));
         return db::sqlite::cacheStats(con.engine());
     };
     struct Step {
@@ -397,15 +407,15 @@ TEST(SqliteEngine, ConnectionsToOneFileShareTranslationsUntilTheSchemaChanges) {
         int64_t translations, sharedHits;
     };
     const Step steps[] = {
-        {"first connection", [&] { return run(); }, 1, 0},
-        {"second connection", [&] { return run(); }, 0, 1},
+        {"first connection", [&] { return run(); }, 2, 0},
+        {"second connection", [&] { return run(); }, 0, 2},
         {"after another program added a table",
          [&] {
              dbtest::execRaw(t.path, QStringLiteral("CREATE TABLE OTHER (a INT)"));
              return run();
          },
-         1, 0},
-        {"then shared again", [&] { return run(); }, 0, 1},
+         2, 0},
+        {"then shared again", [&] { return run(); }, 0, 2},
     };
     for (const Step& s : steps) {
         const db::sqlite::CacheStats stats = s.run();
