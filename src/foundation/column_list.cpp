@@ -5,6 +5,7 @@
 
 #include "foundation/globals.h"
 #include "foundation/modSysIni.h"
+#include "platform/text/in_place.h"
 #include "platform/vb/convert.h"
 #include "platform/vb/runtime_error.h"
 #include "platform/vb/strings.h"
@@ -112,6 +113,52 @@ void readInto(QString& m, const Column& c, const QVariant& raw, Numbers numbers)
         return;
     }
     m = readValue(c, raw, numbers).toString();
+}
+
+bool readView(QString& m, const Column& c, const db::CellView& v) {
+    if (!c.isText() || c.kind == Kind::FixedText) return false;
+    switch (v.kind) {
+        case db::CellView::Kind::Null:  // sNullToStr: the empty text
+            m = QString();
+            return true;
+        case db::CellView::Kind::Whole:  // no blank to cut
+            text::assignNumber(m, v.whole);
+            return true;
+        case db::CellView::Kind::Date:
+        case db::CellView::Kind::DateTime: {
+            const QDate date = QDate::fromJulianDay(v.whole);
+            const QTime time = v.kind == db::CellView::Kind::Date || v.msecs == 0
+                                   ? QTime()
+                                   : QTime::fromMSecsSinceStartOfDay(v.msecs);
+            return modSysIni::writeDateText(date, time, m);
+        }
+        default:
+            return false;
+    }
+}
+
+bool readView(int32_t& m, const Column& c, const db::CellView& v) {
+    if (c.kind != Kind::Int32) return false;
+    if (v.kind == db::CellView::Kind::Null) {  // nNullToLng: Null is 0
+        m = 0;
+        return true;
+    }
+    if (v.kind != db::CellView::Kind::Whole || v.whole < INT32_MIN || v.whole > INT32_MAX)
+        return false;
+    m = int32_t(v.whole);
+    return true;
+}
+
+bool readView(int16_t& m, const Column& c, const db::CellView& v) {
+    if (c.kind != Kind::Int16) return false;
+    if (v.kind == db::CellView::Kind::Null) {
+        m = 0;
+        return true;
+    }
+    if (v.kind != db::CellView::Kind::Whole || v.whole < INT16_MIN || v.whole > INT16_MAX)
+        return false;
+    m = int16_t(v.whole);
+    return true;
 }
 
 void readInto(int32_t& m, const Column& c, const QVariant& raw, Numbers numbers) {

@@ -238,6 +238,8 @@ public:
         // Stores a field's value converted for the column (readInto); where it is null, the
         // reads set readValue's result instead.
         void (*read)(R&, const Column&, const QVariant&, Numbers) = nullptr;
+        // The same from the value as the result keeps it, where it can (readView).
+        bool (*view)(R&, const Column&, const db::CellView&) = nullptr;
     };
     struct Entry {
         Column column;
@@ -276,6 +278,7 @@ public:
         for (size_t k = 0; k < bound.selection.size(); ++k) {
             const int i = bound.selection[k];
             const Access& a = access_[i];
+            if (a.view && a.view(r, columns_[i], rs.cellAt(bound.fields[k]))) continue;
             const QVariant raw = rs.valueAt(bound.fields[k]);
             if (a.read)
                 a.read(r, columns_[i], raw, numbers_);
@@ -406,6 +409,16 @@ template <class M>
 void readInto(M& m, const Column& c, const QVariant& raw, Numbers numbers) {
     fromVariant(readValue(c, raw, numbers), m);
 }
+// readInto straight from a value as the result keeps it, where that takes no QVariant (Null,
+// whole numbers that fit, dates into text): true when the member is stored, as readInto
+// would store it; false, the member untouched, for the rest (read those through readInto).
+bool readView(QString& m, const Column& c, const db::CellView& v);
+bool readView(int32_t& m, const Column& c, const db::CellView& v);
+bool readView(int16_t& m, const Column& c, const db::CellView& v);
+template <class M>
+bool readView(M&, const Column&, const db::CellView&) {
+    return false;
+}
 // A value read for column `c` leniently (Null and what does not convert give the kind's
 // empty value), as the member of its kind.
 template <class M>
@@ -496,6 +509,9 @@ void storeProperty(M& m, const P& data) {
             [](Rec_& r, const QVariant& v) { ::cols::fromVariant(v, r.FIELD); },         \
             [](Rec_& r, const ::cols::Column& c, const QVariant& v, ::cols::Numbers n) { \
                 ::cols::readInto(r.FIELD, c, v, n);                                      \
+            },                                                                           \
+            [](Rec_& r, const ::cols::Column& c, const ::db::CellView& v) {              \
+                return ::cols::readView(r.FIELD, c, v);                                  \
             }}},
 #define PK_RECORD_COLUMN(kind, name, def, ...) \
     PK_COLUMN_ENTRY(m_##name, kind, name __VA_OPT__(, __VA_ARGS__))

@@ -146,11 +146,6 @@ QString csNullInValueMessage(const QString& file, const QString& item) {
 
 bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
-namespace {
-
-// "yyyy/MM/dd", and " H:mm:ss" after it when `time` is valid, written digit by digit: the
-// same text as QDate/QDateTime::toString with those formats (which go through the calendar
-// and locale machinery for every value), for the years of four digits; false for others.
 bool writeDateText(const QDate& date, const QTime& time, QString& out) {
     const int year = date.year();
     if (!date.isValid() || year < 1 || year > 9999) return false;
@@ -180,8 +175,6 @@ bool writeDateText(const QDate& date, const QTime& time, QString& out) {
     out = QString(reinterpret_cast<const QChar*>(buffer), n);
     return true;
 }
-
-}  // namespace
 
 QString valueText(const QVariant& vntValue) {
     switch (vntValue.metaType().id()) {

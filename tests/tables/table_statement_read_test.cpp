@@ -192,4 +192,57 @@ TEST(ColumnReadOptions, StoredStraightAsReadValueConvertsIt) {
     }
 }
 
+// A value taken straight from the result (readView) ends in the member as readInto leaves
+// it from the same value as a QVariant, Null and emptiness included; what readView leaves to
+// readInto leaves the member untouched.
+TEST(ColumnReadOptions, ReadFromTheResultAsFromItsValue) {
+    using cols::Kind;
+    const std::vector<cols::Column> columns{{"c", "c", Kind::Text},
+                                            {"c", "c", Kind::Text, cols::RTrimOnly},
+                                            {"c", "c", Kind::FixedText, cols::width(4)},
+                                            {"t", "t", Kind::DateText},
+                                            {"i", "i", Kind::Int32},
+                                            {"s", "s", Kind::Int16},
+                                            {"s", "s", Kind::Int16, cols::Lenient}};
+    const std::vector<QVariant> raws{QVariant(),
+                                     QString(" a "),
+                                     QVariant(7),
+                                     QVariant(-32768),
+                                     QVariant(32768),
+                                     QVariant(qlonglong(1) << 40),
+                                     QVariant(2.5),
+                                     QDateTime(QDate(2024, 2, 29), QTime(0, 0)),
+                                     QDateTime(QDate(2024, 2, 29), QTime(7, 5, 9)),
+                                     QDateTime(QDate(10000, 1, 1), QTime(1, 0)),
+                                     QDate(1999, 12, 31)};
+    db::RowStore store;
+    store.reset(int(raws.size()));
+    store.appendRow(raws);
+    for (const cols::Column& c : columns) {
+        for (int k = 0; k < int(raws.size()); ++k) {
+            const db::CellView v = store.view(0, k);
+            const QVariant raw = store.value(0, k);
+            const auto check = [&](auto fresh) {
+                auto viewed = fresh;
+                if (!cols::readView(viewed, c, v)) {
+                    EXPECT_EQ(viewed, fresh) << k;
+                    return;
+                }
+                auto read = fresh;
+                cols::readInto(read, c, raw, cols::Numbers::Strict16);
+                EXPECT_EQ(viewed, read) << int(c.kind) << ' ' << k;
+                if constexpr (std::is_same_v<decltype(fresh), QString>) {
+                    EXPECT_EQ(viewed.isNull(), read.isNull()) << k;
+                }
+            };
+            if (c.kind == Kind::Int32)
+                check(int32_t(99));
+            else if (c.kind == Kind::Int16)
+                check(int16_t(99));
+            else
+                check(QStringLiteral("old"));
+        }
+    }
+}
+
 }  // namespace
