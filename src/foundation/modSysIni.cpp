@@ -7,6 +7,7 @@
 #include "foundation/globals.h"
 #include "platform/sys/program.h"
 #include "platform/text/ansi.h"
+#include "platform/text/in_place.h"
 #include "platform/ui/msgbox.h"
 #include "platform/vb/convert.h"
 #include "platform/vb/runtime_error.h"
@@ -172,7 +173,7 @@ bool writeDateText(const QDate& date, const QTime& time, QString& out) {
         two(int(n), time.second());
         n += 2;
     }
-    out = QString(reinterpret_cast<const QChar*>(buffer), n);
+    text::assign(out, QStringView(buffer, n));
     return true;
 }
 

@@ -133,10 +133,24 @@ private:
                 QStringView t = v.text;
                 while (!t.isEmpty() && t.front() == u' ') t = t.sliced(1);
                 while (!t.isEmpty() && t.back() == u' ') t.chop(1);
-                return text::assign(cell, t);
+                // A text with nothing to cut shares the result's copy.
+                if (t.size() == v.text.size())
+                    cell = v.sharedText();
+                else
+                    text::assign(cell, t);
+                return;
             }
             case db::CellView::Kind::Whole:
                 return text::assignNumber(cell, v.whole);
+            case db::CellView::Kind::Date:
+            case db::CellView::Kind::DateTime:
+                if (modSysIni::writeDateText(QDate::fromJulianDay(v.whole),
+                                             v.kind == db::CellView::Kind::Date || v.msecs == 0
+                                                 ? QTime()
+                                                 : QTime::fromMSecsSinceStartOfDay(v.msecs),
+                                             cell))
+                    return;
+                [[fallthrough]];
             default:
                 cell = cellText(f.value());
         }

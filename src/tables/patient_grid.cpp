@@ -25,14 +25,6 @@ void GridCells::clearFrom(int32_t row, int32_t col) {
     for (size_t i = from; i < cells_.size(); ++i) text::assign(cells_[i], QStringView());
 }
 
-size_t GridCells::at(int32_t row, int32_t col) const {
-    if (row < 0 || col < 0 || row >= rows_ || col >= cols_) vb::raise(vb::err::SubscriptOutOfRange);
-    return size_t(row) * size_t(cols_) + size_t(col);
-}
-
-QString& GridCells::operator()(int32_t row, int32_t col) { return cells_[at(row, col)]; }
-const QString& GridCells::operator()(int32_t row, int32_t col) const {
-    return cells_[at(row, col)];
-}
+void GridCells::outOfRange() { vb::raise(vb::err::SubscriptOutOfRange); }
 
 }  // namespace tables

@@ -25,11 +25,15 @@ public:
     int32_t rows() const { return rows_; }
     int32_t cols() const { return cols_; }
     // A cell; an index outside the array raises run-time error 9.
-    QString& operator()(int32_t row, int32_t col);
-    const QString& operator()(int32_t row, int32_t col) const;
+    QString& operator()(int32_t row, int32_t col) { return cells_[at(row, col)]; }
+    const QString& operator()(int32_t row, int32_t col) const { return cells_[at(row, col)]; }
 
 private:
-    size_t at(int32_t row, int32_t col) const;
+    size_t at(int32_t row, int32_t col) const {
+        if (row < 0 || col < 0 || row >= rows_ || col >= cols_) outOfRange();
+        return size_t(row) * size_t(cols_) + size_t(col);
+    }
+    [[noreturn]] static void outOfRange();
     std::vector<QString> cells_;
     int32_t rows_ = 0;
     int32_t cols_ = 0;

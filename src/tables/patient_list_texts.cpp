@@ -57,11 +57,13 @@ void byCode(QString& cell, const std::array<std::pair<const char*, const char16_
     if (cell.isEmpty()) return;
     for (const auto& [code, text] : codes) {
         if (cell == QLatin1String(code)) {
-            text::assign(cell, QStringView(text));
+            // The code's text shared from the table rather than copied for every cell.
+            cell = QString::fromRawData(reinterpret_cast<const QChar*>(text),
+                                        qsizetype(std::char_traits<char16_t>::length(text)));
             return;
         }
     }
-    text::assign(cell, u" ");
+    cell = QStringLiteral(" ");
 }
 
 void tenki(QString& c) {

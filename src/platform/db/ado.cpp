@@ -72,7 +72,6 @@ constexpr int32_t adEditNone = 0, adEditInProgress = 1, adEditAdd = 2;
 // ---- Field ---------------------------------------------------------------------------------
 
 QVariant Field::value() const { return owner_->currentValue(index_); }
-CellView Field::cell() const { return owner_->cellAt(index_); }
 void Field::setValue(const QVariant& v) { owner_->setCurrentValue(index_, v); }
 
 // ---- Recordset -----------------------------------------------------------------------------
@@ -259,7 +258,7 @@ QVariant Recordset::valueAt(int index) const {
     return rows_.value(static_cast<size_t>(pos_), index);
 }
 
-CellView Recordset::cellAt(int index) const {
+CellView Recordset::cellAtOtherwise(int index) const {
     requireCurrent();
     if (index < 0 || index >= static_cast<int>(columns_.size())) raiseAdo(adoerr::ItemNotFound);
     if (editMode_ != adEditNone) {

@@ -128,7 +128,7 @@ public:
     QVariant value() const;
     // The value as the recordset keeps it (see CellView), for readers that convert values
     // themselves; Other where only value() gives it (a row being edited among them).
-    CellView cell() const;
+    CellView cell() const;             // (defined after Recordset)
     void setValue(const QVariant& v);  // updatable recordsets only
 
     // Made by Recordset when it opens.
@@ -194,7 +194,14 @@ public:
     // included).
     QVariant valueAt(int index) const;
     // The current row's value of field `index` as it is kept, as Field::cell gives it.
-    CellView cellAt(int index) const;
+    CellView cellAt(int index) const {
+        // Read for every cell of a list: the usual case (open, no edit, a current row, a
+        // field of the result) checked here, the rest and every error in cellAtOtherwise.
+        if (open_ && editMode_ == 0 && pos_ >= 0 && pos_ < rowCount() && index >= 0 &&
+            size_t(index) < fields_.size())
+            return rows_.view(size_t(pos_), index);
+        return cellAtOtherwise(index);
+    }
 
     // Updatable recordsets (lock other than read-only on a single-table SELECT).
     void addNew();
@@ -214,6 +221,7 @@ public:
 private:
     void requireOpen() const;
     void requireCurrent() const;
+    CellView cellAtOtherwise(int index) const;
     void requireUpdatable() const;
     void finishEdit();  // an edit in progress is written before moving on
 
@@ -285,5 +293,7 @@ private:
     std::vector<ProviderError> errors_;
     int32_t commandTimeout_ = 30;
 };
+
+inline CellView Field::cell() const { return owner_->cellAt(index_); }
 
 }  // namespace db

@@ -235,47 +235,6 @@ QVariant RowStore::value(size_t row, int column) const {
     return QVariant();
 }
 
-CellView RowStore::view(size_t row, int column) const {
-    const Cell& c = at(row, column);
-    CellView out;
-    switch (c.kind) {
-        case Kind::Null:
-            break;
-        case Kind::Int:
-        case Kind::Long:
-            out.kind = CellView::Kind::Whole;
-            out.whole = c.v.i;
-            break;
-        case Kind::Double:
-            out.kind = CellView::Kind::Real;
-            out.real = c.v.d;
-            break;
-        case Kind::Text:
-            out.kind = CellView::Kind::Text;
-            if (c.extra > 0)
-                out.text =
-                    QStringView(text_[c.v.span.chunk].begin + c.v.span.offset, qsizetype(c.extra));
-            else
-                out.text = QStringView(u"", 0);  // empty, never null: as value() gives it
-            break;
-        case Kind::Date:
-            out.kind = CellView::Kind::Date;
-            out.whole = c.v.i;
-            break;
-        case Kind::DateTime:
-            out.kind = CellView::Kind::DateTime;
-            out.whole = c.v.i;
-            out.msecs = c.extra;
-            break;
-        case Kind::Bool:
-        case Kind::Bytes:
-        case Kind::Other:
-            out.kind = CellView::Kind::Other;
-            break;
-    }
-    return out;
-}
-
 QDateTime RowStore::dateTime(int64_t julianDay, int32_t msecs) const {
     constexpr size_t kSlots = 256;
     if (!dateTimes_) dateTimes_ = std::make_unique<DateTimeMemo[]>(kSlots);

@@ -27,6 +27,15 @@ struct CellView {
     int64_t whole = 0;  // Whole; Date and DateTime: the Julian day
     double real = 0;    // Real
     QStringView text;   // Text
+    // The whole text as a QString sharing the store's copy (one reference more, no copy), as
+    // value() gives it.
+    QString sharedText() const {
+        if (!textOwner) return text.toString();
+        textOwner->ref();
+        return QString(
+            QString::DataPointer(textOwner, const_cast<char16_t*>(text.utf16()), text.size()));
+    }
+    QTypedArrayData<char16_t>* textOwner = nullptr;  // the text's chunk, when it has one
 };
 
 class RowStore {
@@ -143,5 +152,48 @@ private:
     QDateTime dateTime(int64_t julianDay, int32_t msecs) const;
     QStringDecoder utf8_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };
+
+// Inline: read for every cell of a list.
+inline CellView RowStore::view(size_t row, int column) const {
+    const Cell& c = at(row, column);
+    CellView out;
+    switch (c.kind) {
+        case Kind::Null:
+            break;
+        case Kind::Int:
+        case Kind::Long:
+            out.kind = CellView::Kind::Whole;
+            out.whole = c.v.i;
+            break;
+        case Kind::Double:
+            out.kind = CellView::Kind::Real;
+            out.real = c.v.d;
+            break;
+        case Kind::Text:
+            out.kind = CellView::Kind::Text;
+            if (c.extra > 0) {
+                const TextChunk& t = text_[c.v.span.chunk];
+                out.text = QStringView(t.begin + c.v.span.offset, qsizetype(c.extra));
+                out.textOwner = t.header;
+            } else
+                out.text = QStringView(u"", 0);  // empty, never null: as value() gives it
+            break;
+        case Kind::Date:
+            out.kind = CellView::Kind::Date;
+            out.whole = c.v.i;
+            break;
+        case Kind::DateTime:
+            out.kind = CellView::Kind::DateTime;
+            out.whole = c.v.i;
+            out.msecs = c.extra;
+            break;
+        case Kind::Bool:
+        case Kind::Bytes:
+        case Kind::Other:
+            out.kind = CellView::Kind::Other;
+            break;
+    }
+    return out;
+}
 
 }  // namespace db

@@ -75,6 +75,10 @@ TEST(RowStore, ViewsAgreeWithTheValues) {
             case K::Text:
                 EXPECT_EQ(v.text.toString(), values[i].toString()) << i;
                 EXPECT_FALSE(v.text.isNull()) << i;  // an empty text is not Null
+                EXPECT_EQ(v.sharedText(), values[i].toString()) << i;
+                if (!v.text.isEmpty()) {  // the store's copy, not a new one
+                    EXPECT_EQ(v.sharedText().constData(), v.text.data()) << i;
+                }
                 break;
             case K::Date:
                 EXPECT_EQ(QDate::fromJulianDay(v.whole), values[i].toDate()) << i;
