@@ -31,6 +31,7 @@
 #include "foundation/column_list.h"
 #include "foundation/error_trap.h"
 #include "platform/db/ado.h"
+#include "platform/sys/block_pool.h"
 #include "platform/vb/currency.h"
 
 namespace tables {
@@ -443,7 +444,7 @@ private:
                 return rec;
             }
         }
-        return std::make_shared_for_overwrite<Rec>();
+        return std::allocate_shared_for_overwrite<Rec>(sys::PoolAllocator<Rec>());
     }
     void clearRows() {
         m_nCount = 0;
