@@ -126,47 +126,18 @@ private:
     // the result, any other value through cellText.
     static void putPlain(QString& cell, const db::Field& f) {
         const db::CellView v = f.cell();
-        switch (v.kind) {
-            case db::CellView::Kind::Null:
-                return text::assign(cell, QStringView());
-            case db::CellView::Kind::Text: {
-                QStringView t = v.text;
-                while (!t.isEmpty() && t.front() == u' ') t = t.sliced(1);
-                while (!t.isEmpty() && t.back() == u' ') t.chop(1);
-                // A text with nothing to cut shares the result's copy.
-                if (t.size() == v.text.size())
-                    cell = v.sharedText();
-                else
-                    text::assign(cell, t);
-                return;
-            }
-            case db::CellView::Kind::Whole:
-                return text::assignNumber(cell, v.whole);
-            case db::CellView::Kind::Date:
-            case db::CellView::Kind::DateTime:
-                if (modSysIni::writeDateText(QDate::fromJulianDay(v.whole),
-                                             v.kind == db::CellView::Kind::Date || v.msecs == 0
-                                                 ? QTime()
-                                                 : QTime::fromMSecsSinceStartOfDay(v.msecs),
-                                             cell))
-                    return;
-                [[fallthrough]];
-            default:
-                cell = cellText(f.value());
+        if (putTrimmed(cell, v)) return;
+        if (v.kind == db::CellView::Kind::Date || v.kind == db::CellView::Kind::DateTime) {
+            const QTime time = v.kind == db::CellView::Kind::Date || v.msecs == 0
+                                   ? QTime()
+                                   : QTime::fromMSecsSinceStartOfDay(v.msecs);
+            if (modSysIni::writeDateText(QDate::fromJulianDay(v.whole), time, cell)) return;
         }
+        cell = cellText(f.value());
     }
     // nNullToLng of a field written as its number.
     static void putWhole(QString& cell, const db::Field& f) {
-        text::assignNumber(cell, wholeOf(f));
-    }
-    // nNullToLng of a field: Null 0, a whole number that fits 32 bits as it is, any other
-    // value converted.
-    static int32_t wholeOf(const db::Field& f) {
-        const db::CellView v = f.cell();
-        if (v.kind == db::CellView::Kind::Null) return 0;
-        if (v.kind == db::CellView::Kind::Whole && v.whole >= INT32_MIN && v.whole <= INT32_MAX)
-            return int32_t(v.whole);
-        return nNullToLng(f.value());
+        text::assignNumber(cell, nNullToLng(f));
     }
 
     enum class Rule { Text, Date, Diseases, Plan, PlanMonth };
@@ -192,7 +163,7 @@ private:
                 return diseases(cell);
             case Rule::Plan:
                 return text::assign(
-                    cell, wholeOf(*c.field) >= 1 ? QStringView(u"提出済") : QStringView(u"-"));
+                    cell, nNullToLng(*c.field) >= 1 ? QStringView(u"提出済") : QStringView(u"-"));
             case Rule::PlanMonth: {
                 const QString month = cellText(c.field->value());
                 if (month.isEmpty()) return text::assign(cell, u"-");
@@ -214,7 +185,7 @@ private:
         text::assign(cell, QStringView());
         for (size_t i = 0; i < 7; ++i) {
             if (!flags_[i]) vb::raise(3265);
-            if (wholeOf(*flags_[i]) != 1) continue;
+            if (nNullToLng(*flags_[i]) != 1) continue;
             if (i < names.size())
                 cell += QStringView(names[i]);
             else if (other_.isEmpty())
@@ -295,6 +266,29 @@ int16_t cT_RIYOUSHA::iDataReadGrid(const cD_RIYOUSHA* cData, const QString& cAnk
     }
     gnGridColCnt = list.lines;
     return readListCells(list.sql, list.positions, true);
+}
+
+bool cT_RIYOUSHA::putTrimmed(QString& cell, const db::CellView& v) {
+    switch (v.kind) {
+        case db::CellView::Kind::Null:
+            text::assign(cell, QStringView());
+            return true;
+        case db::CellView::Kind::Text: {
+            QStringView t = v.text;
+            while (!t.isEmpty() && t.front() == u' ') t = t.sliced(1);
+            while (!t.isEmpty() && t.back() == u' ') t.chop(1);
+            if (t.size() == v.text.size())
+                cell = v.sharedText();
+            else
+                text::assign(cell, t);
+            return true;
+        }
+        case db::CellView::Kind::Whole:
+            text::assignNumber(cell, v.whole);
+            return true;
+        default:
+            return false;
+    }
 }
 
 void cT_RIYOUSHA::sizeGrid(db::Recordset& rs, int32_t lastCol, bool overwrite) {

@@ -5,6 +5,7 @@
 
 #include "foundation/globals.h"
 #include "foundation/modSysIni.h"
+#include "platform/text/in_place.h"
 #include "platform/vb/strings.h"
 #include "tables/cT_RIYOUSHA.h"
 #include "tables/patient_grid.h"
@@ -32,11 +33,14 @@ QString dayCell(const QVariant& v) {
     return QString(reinterpret_cast<const QChar*>(out), 10);
 }
 
-// A list cell: a date column's value as dayCell gives it, any other value trimmed, Null empty.
-QString consentCell(const db::Field& f, bool date) {
-    const QVariant v = f.value();
-    if (date) return dayCell(v);
-    return modSysIni::isNullValue(v) ? QString() : vb::Trim(v.toString());
+// dayCell of a field written into `cell`: a date straight from the result.
+void putDayCell(QString& cell, const db::Field& f) {
+    const db::CellView v = f.cell();
+    if (v.kind == db::CellView::Kind::Null) return text::assign(cell, QStringView());
+    if ((v.kind == db::CellView::Kind::Date || v.kind == db::CellView::Kind::DateTime) &&
+        modSysIni::writeDateText(QDate::fromJulianDay(v.whole), QTime(), cell))
+        return;
+    cell = dayCell(f.value());
 }
 
 }  // namespace
@@ -64,13 +68,24 @@ int16_t cT_RIYOUSHA::iDataReadGrid_Douisho(const cD_RIYOUSHA* cData, const QStri
     if (openRead(records, list.records) != 0) return -1;
     std::vector<std::pair<db::Field*, bool>> fields;  // each cell's field, whether a date
     const auto& riyousha = columns();
-    const auto recordId = [&] { return nNullToLng(records.field(0).value()); };
+    const auto recordId = [&] { return nNullToLng(records.field(0)); };
+    const auto recordMonth = [&](QString& text) -> QStringView {
+        const db::CellView v = records.field(1).cell();
+        if (v.kind == db::CellView::Kind::Text) return v.text;
+        text = sNullToStr(records.field(1).value());
+        return text;
+    };
+    // The grid is reshaped and each row written whole (its consent cells emptied before the
+    // records fill them); what the read does not reach is emptied at the end.
+    bool reshaped = false;
+    int32_t row = 0, col = 0;  // where the cells not yet written begin
     const int16_t result = readStatement(
         list.patients, db::adOpenKeyset,
         riyousha.only(
             {QStringLiteral("nIDNo"), QStringLiteral("cName"), QStringLiteral("iSejutsuKubun")}),
         [&](db::Recordset& rs) {
-            sizeGrid(rs, 2 * list.months + 13);
+            sizeGrid(rs, 2 * list.months + 13, true);
+            reshaped = true;
             for (int i = 0; i < rs.fieldCount(); ++i) {
                 const int c = riyousha.find(rs.field(i).name());
                 fields.emplace_back(&rs.field(i),
@@ -79,16 +94,27 @@ int16_t cT_RIYOUSHA::iDataReadGrid_Douisho(const cD_RIYOUSHA* cData, const QStri
             }
         },
         [&](db::Recordset& rs, int32_t r) {
-            for (size_t i = 0; i < fields.size(); ++i)
-                gGridData(r, int32_t(i)) = consentCell(*fields[i].first, fields[i].second);
-            const int32_t id = nNullToLng(rs.field(0).value());
+            row = r;
+            for (col = 0; col < int32_t(fields.size()); ++col) {
+                const auto& [field, date] = fields[size_t(col)];
+                QString& cell = gGridData(r, col);
+                if (date)
+                    putDayCell(cell, *field);
+                else if (!putTrimmed(cell, field->cell()))
+                    cell = vb::Trim(field->value().toString());
+            }
+            for (; col < gGridData.cols(); ++col) text::assign(gGridData(r, col), QStringView());
+            row = r + 1;
+            col = 0;
+            const int32_t id = nNullToLng(rs.field(0));
             while (!records.eof() && recordId() < id) records.moveNext();
+            QString month;
             for (; !records.eof() && recordId() == id; records.moveNext()) {
-                const int32_t cell = list.cellOf(sNullToStr(records.field(1).value()),
-                                                 nNullToLng(records.field(2).value()));
-                if (cell >= 0) gGridData(r, cell) = dayCell(records.field(3).value());
+                const int32_t cell = list.cellOf(recordMonth(month), nNullToLng(records.field(2)));
+                if (cell >= 0) putDayCell(gGridData(r, cell), records.field(3));
             }
         });
+    if (reshaped) gGridData.clearFrom(row, col);
     if (records.state() == db::adStateOpen) (void)errtrap::trap([&] { records.close(); });
     return result;
 }

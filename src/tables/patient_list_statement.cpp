@@ -447,7 +447,7 @@ ConsentList consentListStatement(const cD_RIYOUSHA& d, const QString& tDouiFrom,
     return out;
 }
 
-int32_t ConsentList::cellOf(const QString& month, int32_t no) const {
+int32_t ConsentList::cellOf(QStringView month, int32_t no) const {
     // The month as the statement compares it ("yyyy/mm", trailing blanks aside).
     qsizetype n = month.size();
     while (n > 0 && month[n - 1] == u' ') --n;

@@ -97,7 +97,7 @@ struct ConsentList {
 
     // The grid column of a record of month `month` ("yyyy/mm") and number `no`: 13 + k for
     // record 0 of month k of the period, 13 + months + k for record 1; -1 for none.
-    int32_t cellOf(const QString& month, int32_t no) const;
+    int32_t cellOf(QStringView month, int32_t no) const;
 };
 
 // The consent-date list's statements for the example `d` and the period (dates, "yyyy/m/d"

@@ -95,6 +95,12 @@ int32_t TableCore::nNullToLng(const QVariant& v) {
     return cols::readLenient<int32_t>(number, v);
 }
 
+int32_t TableCore::nNullToLng(const db::Field& f) {
+    static const cols::Column number(QString(), QString(), cols::Kind::Int32);
+    int32_t n = 0;
+    return cols::readView(n, number, f.cell()) ? n : nNullToLng(f.value());
+}
+
 int16_t TableCore::iNullToInt(const QVariant& v) {
     static const cols::Column number(QString(), QString(), cols::Kind::Int16);
     return cols::readLenient<int16_t>(number, v);

@@ -129,6 +129,8 @@ protected:
     // gives the empty text / 0.
     static QString sNullToStr(const QVariant& v);
     static int32_t nNullToLng(const QVariant& v);
+    // The same of a field's current value, read without a QVariant where it can.
+    static int32_t nNullToLng(const db::Field& f);
     static int16_t iNullToInt(const QVariant& v);
     static vb::Currency mNullToCur(const QVariant& v);
 

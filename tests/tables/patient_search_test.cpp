@@ -158,6 +158,20 @@ TEST_F(ConsentListTest, TheExampleFilters) {
     }
 }
 
+// A read after another shows nothing of it: the same period for one patient fewer.
+TEST_F(ConsentListTest, NothingOfTheReadBeforeShowsThrough) {
+    cD_RIYOUSHA d = open();
+    ASSERT_EQ(t.iDataReadGrid_Douisho(&d, "2024/04/01", "2024/06/30"), 0);
+    ASSERT_EQ(ids(), (QList<int>{1, 2}));
+    ASSERT_EQ(row(0)[13], "2024/04/15");
+    d.nIDNo(2);
+    ASSERT_EQ(t.iDataReadGrid_Douisho(&d, "2024/04/01", "2024/06/30"), 0);
+    ASSERT_EQ(ids(), (QList<int>{2}));
+    EXPECT_EQ(row(0).mid(0, 2), (QStringList{"2", "O'Brien"}));
+    EXPECT_EQ(row(0).mid(13).join(QString()), "");
+    EXPECT_EQ(row(1).join(QString()), "");
+}
+
 // The record dates come from the engine as dates in any stored spelling; a text that a date
 // column holds and that is no date shows as it is.
 TEST_F(ConsentListTest, RecordDatesInAnyStoredSpelling) {
