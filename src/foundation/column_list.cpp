@@ -1,6 +1,7 @@
 #include "foundation/column_list.h"
 
 #include <QDate>
+#include <limits>
 #include <stdexcept>
 
 #include "foundation/globals.h"
@@ -137,28 +138,32 @@ bool readView(QString& m, const Column& c, const db::CellView& v) {
     }
 }
 
-bool readView(int32_t& m, const Column& c, const db::CellView& v) {
-    if (c.kind != Kind::Int32) return false;
-    if (v.kind == db::CellView::Kind::Null) {  // nNullToLng: Null is 0
-        m = 0;
-        return true;
-    }
-    if (v.kind != db::CellView::Kind::Whole || v.whole < INT32_MIN || v.whole > INT32_MAX)
-        return false;
-    m = int32_t(v.whole);
-    return true;
-}
+namespace {
 
-bool readView(int16_t& m, const Column& c, const db::CellView& v) {
-    if (c.kind != Kind::Int16) return false;
+// A whole number of the column's kind that fits the member, or Null (0, as nNullToLng and
+// the 16-bit read give it).
+template <class M>
+bool wholeView(M& m, Kind kind, const Column& c, const db::CellView& v) {
+    if (c.kind != kind) return false;
     if (v.kind == db::CellView::Kind::Null) {
         m = 0;
         return true;
     }
-    if (v.kind != db::CellView::Kind::Whole || v.whole < INT16_MIN || v.whole > INT16_MAX)
+    if (v.kind != db::CellView::Kind::Whole || v.whole < std::numeric_limits<M>::min() ||
+        v.whole > std::numeric_limits<M>::max())
         return false;
-    m = int16_t(v.whole);
+    m = M(v.whole);
     return true;
+}
+
+}  // namespace
+
+bool readView(int32_t& m, const Column& c, const db::CellView& v) {
+    return wholeView(m, Kind::Int32, c, v);
+}
+
+bool readView(int16_t& m, const Column& c, const db::CellView& v) {
+    return wholeView(m, Kind::Int16, c, v);
 }
 
 void readInto(int32_t& m, const Column& c, const QVariant& raw, Numbers numbers) {
