@@ -122,6 +122,9 @@ bool readView(QString& m, const Column& c, const db::CellView& v) {
         case db::CellView::Kind::Null:  // sNullToStr: the empty text
             m = QString();
             return true;
+        case db::CellView::Kind::Text:  // the result's copy, unless there is a blank to cut
+            m = trimmedText(v.sharedText(), c);
+            return true;
         case db::CellView::Kind::Whole:  // no blank to cut
             text::assignNumber(m, v.whole);
             return true;

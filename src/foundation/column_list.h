@@ -410,7 +410,7 @@ void readInto(M& m, const Column& c, const QVariant& raw, Numbers numbers) {
     fromVariant(readValue(c, raw, numbers), m);
 }
 // readInto straight from a value as the result keeps it, where that takes no QVariant (Null,
-// whole numbers that fit, dates into text): true when the member is stored, as readInto
+// texts, whole numbers that fit, dates into text): true when the member is stored, as readInto
 // would store it; false, the member untouched, for the rest (read those through readInto).
 bool readView(QString& m, const Column& c, const db::CellView& v);
 bool readView(int32_t& m, const Column& c, const db::CellView& v);
