@@ -573,6 +573,9 @@ TEST_P(Tsql, ExpressionColumnsHaveTheServersTypes) {
         {"SELECT CAST(nInt AS SMALLINT), iSmall + 1, iSmall + bTiny, CASE WHEN nID = 1 THEN iSmall "
          "ELSE bTiny END, ISNULL(iSmall, 0), YEAR(GETDATE()) FROM FIXTURE_WHOLE WHERE nID = 1",
          "2:N7|3:N4|2:N5|2:N3|2:N3|3:N2024"},
+        // A tinyint negated is a smallint; other whole numbers keep their type.
+        {"SELECT -bTiny, -iSmall, -MAX(bTiny) FROM FIXTURE_WHOLE WHERE nID = 1",
+         "2:N-2|2:N-3|2:N-2"},
         // What the layer does not know is typed by the value, as before.
         {"SELECT 1.5 * 2, 'a' + 'b', NULL, LEN('abc')", "5:N3|202:Sab|202:NULL|3:N3"},
     };

@@ -179,7 +179,9 @@ Value Writer::expr(const ExprP& ep, Scope& scope) {
             if (e.s == u"+") return v;
             if (v.literal) v = coerce(v, Kind::Num);
             Value n{QStringLiteral("(-") + v.sql + u')', numeric(v.kind) ? v.kind : Kind::Num};
-            if (v.kind == Kind::Int) n.range = v.range;
+            // A tinyint has no sign: negated, it is a smallint.
+            if (v.kind == Kind::Int)
+                n.range = v.range == IntRange::TinyInt ? IntRange::SmallInt : v.range;
             return n;
         }
         case Expr::Arithmetic:
