@@ -581,6 +581,13 @@ TEST_P(Tsql, ExpressionColumnsHaveTheServersTypes) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(typed(QString::fromUtf8(c.tsql)), QString::fromUtf8(c.rows)) << c.tsql;
+    // A parameter has the program's type, not the tinyint's beside it: read by the value.
+    EXPECT_EQ(
+        run(QStringLiteral("SELECT CASE WHEN w.nID = 2 THEN ? ELSE bTiny END, CASE WHEN w.nID "
+                           "= 2 THEN ? ELSE tStamp END FROM FIXTURE_WHOLE w JOIN "
+                           "FIXTURE_DATES d ON d.nID = w.nID ORDER BY w.nID"),
+            {-1, QStringLiteral("2024/05/06")}),
+        "2|2024/03/05 10:20:30;-1|2024/05/06 00:00:00");
 }
 
 TEST_P(Tsql, EmptyTextIsTheFirstDayOf1900AsADate) {

@@ -373,8 +373,11 @@ Value Writer::unify(std::vector<Value*> values) {
     const Kind k = out.kind;
     if (k == Kind::Int) {
         out.range = IntRange::TinyInt;
+        // A value of a type the layer does not know (a parameter among them) leaves the
+        // whole-number type unknown.
         for (const Value* v : values)
-            if (v->kind == Kind::Int) out.range = widerRange(out.range, v->range);
+            if (v->kind == Kind::Int || v->kind == Kind::Unknown)
+                out.range = v->kind == Kind::Int ? widerRange(out.range, v->range) : IntRange::None;
     }
     for (Value* v : values)
         if ((numeric(k) || dateKind(k)) && !numeric(v->kind) && v->kind != k) *v = coerce(*v, k);
