@@ -15,8 +15,24 @@ constexpr size_t kAlign = 64;
 constexpr size_t kHugePage = size_t(2) << 20;
 constexpr size_t kRegion = size_t(64) << 20;
 
-// A region of at least `bytes`, aligned to a huge page, backed by huge pages where the
-// system gives them; null when the system gives no memory.
+// A pool smaller than this keeps small pages: a huge page would hold 2 MB for the few
+// records of a small table.
+constexpr size_t kSmallPool = size_t(4) << 20;
+
+// Asks for huge pages behind [from, to), from the first huge-page boundary on.
+void adviseHuge(char* from, char* to) {
+#if defined(__linux__)
+    const auto at = reinterpret_cast<uintptr_t>(from);
+    char* aligned = from + ((kHugePage - at % kHugePage) % kHugePage);
+    if (aligned < to)
+        madvise(aligned, size_t(to - aligned), MADV_HUGEPAGE);  // advice: else pages are small
+#else
+    (void)from;
+    (void)to;
+#endif
+}
+
+// A region of at least `bytes`, aligned to a huge page; null when the system gives no memory.
 char* newRegion(size_t bytes) {
 #if defined(__linux__)
     const size_t length = bytes + kHugePage;
@@ -28,7 +44,6 @@ char* newRegion(size_t bytes) {
     if (aligned > begin) munmap(begin, size_t(aligned - begin));
     char* const end = aligned + bytes;
     if (end < begin + length) munmap(end, size_t(begin + length - end));
-    madvise(aligned, bytes, MADV_HUGEPAGE);  // advice only: without it the pages are small
     return aligned;
 #else
     return static_cast<char*>(::operator new(bytes, std::align_val_t(kAlign), std::nothrow));
@@ -53,9 +68,15 @@ void* BlockPool::take() {
         if (!region) throw std::bad_alloc();
         next_ = region;
         end_ = region + bytes;
+        advised_ = false;
     }
     void* block = next_;
     next_ += size_;
+    handedOut_ += size_;
+    if (!advised_ && handedOut_ >= kSmallPool) {  // grown past small: the rest in huge pages
+        adviseHuge(next_, end_);
+        advised_ = true;
+    }
     return block;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Memory for objects made by the ten thousand, one read after another (the records of a
 // list): blocks of one size, taken from large regions that the kernel backs with huge pages
-// where it can, so that the first read of a session does not fault its memory in page by
-// page; a freed block is kept for the next object, and the regions are never given back.
+// where it can once the pool has grown past a few megabytes, so that the first large read
+// of a session does not fault its memory in page by page; a freed block is kept for the next
+// object, and the regions are never given back.
 
 #include <cstddef>
 #include <mutex>
@@ -27,6 +28,8 @@ private:
     Free* free_ = nullptr;
     char* next_ = nullptr;  // the unused rest of the newest region
     char* end_ = nullptr;
+    size_t handedOut_ = 0;  // bytes of every region handed out so far
+    bool advised_ = false;  // the newest region's rest asked for huge pages
     size_t size_;
 };
 
