@@ -504,7 +504,6 @@ TEST_P(Tsql, WholeNumberColumnsKeepTheServersRange) {
     EXPECT_EQ(con.errors().back().nativeError, 8115);
 }
 
-// An empty text converted to a date is 1900/01/01, as the server converts it.
 // A result column that is an expression reaches the program in the server's type where the
 // layer knows it (ADO's field type, and the value's type: a datetime is a QDateTime, also
 // when Null), and by its value elsewhere. Rows as "type:value" cells.
@@ -590,6 +589,7 @@ TEST_P(Tsql, ExpressionColumnsHaveTheServersTypes) {
         "2|2024/03/05 10:20:30;-1|2024/05/06 00:00:00");
 }
 
+// An empty text converted to a date is 1900/01/01, as the server converts it.
 TEST_P(Tsql, EmptyTextIsTheFirstDayOf1900AsADate) {
     CASES({"SELECT CAST('' AS DATETIME), CONVERT(DATE, ' '), TRY_CONVERT(DATETIME, ''), "
            "ISDATE('')",
