@@ -19,6 +19,13 @@ constexpr size_t kChunkUnits = 32000;
 constexpr size_t kFirstChunkUnits = 256;
 }  // namespace
 
+QDateTime storedDateTime(const QDate& date, const QTime& time) {
+    QDateTime local(date, time);
+    if (local.isValid() || !date.isValid() || !time.isValid()) return local;
+    return QDateTime(date, time, Qt::OffsetFromUTC,
+                     QDateTime(date.addDays(-1), time).offsetFromUtc());
+}
+
 void RowStore::reset(int columns) {
     columns_ = columns;
     rows_ = 0;
@@ -246,7 +253,7 @@ QDateTime RowStore::dateTime(int64_t julianDay, int32_t msecs) const {
     DateTimeMemo& m = dateTimes_[size_t(key >> 56) % kSlots];
     if (m.day != julianDay || m.msecs != msecs) {
         m.value =
-            QDateTime(QDate::fromJulianDay(julianDay), QTime::fromMSecsSinceStartOfDay(msecs));
+            storedDateTime(QDate::fromJulianDay(julianDay), QTime::fromMSecsSinceStartOfDay(msecs));
         m.day = julianDay;
         m.msecs = msecs;
     }

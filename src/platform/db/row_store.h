@@ -15,6 +15,12 @@
 
 namespace db {
 
+// A stored date and time (a database value, which has no time zone) as a local QDateTime.
+// A time that the local zone skips, such as midnight on the days Japan's summer time of
+// 1948-51 began, keeps its digits under the offset in force the day before, where a plain
+// local QDateTime would be invalid and the value would read as empty.
+QDateTime storedDateTime(const QDate& date, const QTime& time);
+
 // A value as the store keeps it, for a reader that takes values apart itself instead of
 // through a QVariant: whole numbers (INT, BIGINT), reals, texts (a view into the store,
 // valid while the store keeps the row), dates and date-times (the Julian day, and for a

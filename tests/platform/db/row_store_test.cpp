@@ -1,12 +1,14 @@
 #include "platform/db/row_store.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <QDateTime>
 #include <QStringDecoder>
 #include <QTimeZone>
 #include <iterator>
 
+#include "platform/db/sqlite/sqlite_types.h"
 #include "platform/vb/currency.h"
 
 namespace {
@@ -91,6 +93,35 @@ TEST(RowStore, ViewsAgreeWithTheValues) {
                 break;
         }
     }
+}
+
+// A stored time that the local zone skips (midnight of 1950-05-07 in Japan, when its summer
+// time began) reads with its digits, not as an invalid date that would show as empty.
+TEST(RowStore, TimesTheLocalZoneSkipsKeepTheirDigits) {
+    const QByteArray oldZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Asia/Tokyo");
+    tzset();
+    const QDate day(1950, 5, 7);
+    const bool gap = !QDateTime(day, QTime(0, 0)).isValid();
+    db::RowStore store;
+    store.reset(1);
+    store.putDateTime(day.toJulianDay(), 0);
+    const QDateTime stored = store.value(0, 0).toDateTime();
+    const QDateTime parsed = db::sqlite::parseDateTime(QStringLiteral("1950/05/07 00:00:00"));
+    const QDateTime ordinary = db::storedDateTime(QDate(2024, 1, 2), QTime(3, 4));
+    if (hadZone)
+        qputenv("TZ", oldZone);
+    else
+        qunsetenv("TZ");
+    tzset();
+    if (!gap) GTEST_SKIP() << "this system's zone data has no gap at 1950-05-07 00:00 in Tokyo";
+    for (const QDateTime& v : {stored, parsed}) {
+        EXPECT_TRUE(v.isValid());
+        EXPECT_EQ(v.date(), day);
+        EXPECT_EQ(v.time(), QTime(0, 0));
+    }
+    EXPECT_EQ(ordinary.timeSpec(), Qt::LocalTime);  // a time the zone has stays local
 }
 
 TEST(RowStore, RowsAreReplacedErasedAndAppended) {

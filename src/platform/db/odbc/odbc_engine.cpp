@@ -605,7 +605,7 @@ QVariant OdbcCursor::read(SQLUSMALLINT column, DataType type) {
         case adDBTimeStamp: {
             SQL_TIMESTAMP_STRUCT t{};
             if (!get(SQL_C_TYPE_TIMESTAMP, &t, 0)) return QVariant();
-            return QDateTime(
+            return storedDateTime(
                 QDate(t.year, t.month, t.day),
                 QTime(t.hour, t.minute, t.second, static_cast<int>(t.fraction / 1000000u)));
         }

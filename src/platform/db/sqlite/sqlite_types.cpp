@@ -183,7 +183,7 @@ QDateTime parseDateTime(const QString& text) {
     QDate date;
     int msecs = 0;
     if (!parseStoredDate(text.utf16(), text.size(), date, msecs)) return QDateTime();
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(msecs));
+    return storedDateTime(date, QTime::fromMSecsSinceStartOfDay(msecs));
 }
 
 QVariant readValue(sqlite3_stmt* st, int column, DataType type) {
