@@ -16,6 +16,10 @@
 #include "tables/map_image_store.h"
 #include "tables/table_class.h"
 
+namespace patientlist {
+struct ListStatement;
+}
+
 class cT_RIYOUSHA : public tables::TableClass<cD_RIYOUSHA> {
 public:
     std::shared_ptr<cD_RIYOUSHA> clsRIYOUSHA(int32_t nIdx) const { return row(nIdx); }
@@ -169,11 +173,13 @@ private:
     // no QVariant: Null empty, a text trimmed (sharing the result's copy when there is
     // nothing to cut), a whole number; false, the cell untouched, for any other value.
     static bool putTrimmed(QString& cell, const db::CellView& v);
-    // The rows of a patient list statement into gGridData (sized once from the keyset count:
-    // the rows and gnGridColCnt + gnGridColAdd columns) and the records: the configured cells
-    // from the result positions `positions` (-1: the cell stays empty), then the thirteen
-    // fixed cells, each by its name. `listTexts`: the configurable list's own cell texts.
-    int16_t readListCells(const cols::Statement& sql, const std::vector<int>& positions,
+    // A patient list read: the statement `build` makes (a failure or a refusal it gives,
+    // -1 with its text; else gnGridColCnt its lines), then its rows into gGridData (sized once
+    // from the keyset count: the rows and gnGridColCnt + gnGridColAdd columns) and the
+    // records: the configured cells from the statement's result positions (-1: the cell
+    // stays empty), then the thirteen fixed cells, each by its name. `listTexts`: the
+    // configurable list's own cell texts.
+    int16_t readListCells(const std::function<patientlist::ListStatement(QString& refusal)>& build,
                           bool listTexts);
     // The age-75 switch window of iKirikae from the server's clock: the first days of the
     // month and of the month after, as text.

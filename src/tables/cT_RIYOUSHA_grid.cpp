@@ -253,19 +253,8 @@ int16_t cT_RIYOUSHA::iDataReadGrid(const cD_RIYOUSHA* cData, const QString& cAnk
         m_sErrMsg = bad;
         return -1;
     }
-    patientlist::ListStatement list;
-    QString refusal;
-    if (const auto f =
-            errtrap::trap([&] { list = patientlist::listStatement(*cData, q, refusal); })) {
-        m_sErrMsg = errtrap::errorForm(*f);
-        return -1;
-    }
-    if (!refusal.isEmpty()) {
-        m_sErrMsg = refusal;
-        return -1;
-    }
-    gnGridColCnt = list.lines;
-    return readListCells(list.sql, list.positions, true);
+    return readListCells(
+        [&](QString& refusal) { return patientlist::listStatement(*cData, q, refusal); }, true);
 }
 
 bool cT_RIYOUSHA::putTrimmed(QString& cell, const db::CellView& v) {
@@ -304,18 +293,29 @@ void cT_RIYOUSHA::sizeGrid(db::Recordset& rs, int32_t lastCol, bool overwrite) {
         gGridData.redim(rows, lastCol);
 }
 
-int16_t cT_RIYOUSHA::readListCells(const cols::Statement& sql, const std::vector<int>& positions,
-                                   bool listTexts) {
+int16_t cT_RIYOUSHA::readListCells(
+    const std::function<patientlist::ListStatement(QString& refusal)>& build, bool listTexts) {
+    patientlist::ListStatement list;
+    QString refusal;
+    if (const auto f = errtrap::trap([&] { list = build(refusal); })) {
+        m_sErrMsg = errtrap::errorForm(*f);
+        return -1;
+    }
+    if (!refusal.isEmpty()) {
+        m_sErrMsg = refusal;
+        return -1;
+    }
+    gnGridColCnt = list.lines;
     // The grid is reshaped, not erased, and every cell written over (GridRow::fill); what
     // the read did not reach is emptied at the end, so the grid ends as a redim would leave it.
     std::unique_ptr<GridRow> cells;
     bool reshaped = false;
     const int16_t result = readStatement(
-        sql, db::adOpenKeyset, recordFields(),
+        list.sql, db::adOpenKeyset, recordFields(),
         [&](db::Recordset& rs) {
             sizeGrid(rs, gnGridColCnt + gnGridColAdd, true);
             reshaped = true;
-            cells = std::make_unique<GridRow>(rs, positions, listTexts);
+            cells = std::make_unique<GridRow>(rs, list.positions, listTexts);
         },
         [&](db::Recordset&, int32_t r) { cells->fill(r); });
     if (cells)

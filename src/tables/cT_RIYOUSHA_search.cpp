@@ -126,18 +126,7 @@ int16_t cT_RIYOUSHA::iDataReadGridSearch(const QString&, int16_t, int16_t, int16
         m_sErrMsg = QStringLiteral("iKirikaeの値が正しくありません: ") + QString::number(iKirikae);
         return -1;
     }
-    patientlist::ListStatement search;
-    QString refusal;
-    if (const auto f = errtrap::trap([&] { search = patientlist::searchStatement(refusal); })) {
-        m_sErrMsg = errtrap::errorForm(*f);
-        return -1;
-    }
-    if (!refusal.isEmpty()) {
-        m_sErrMsg = refusal;
-        return -1;
-    }
-    gnGridColCnt = search.lines;
-    return readListCells(search.sql, search.positions, false);
+    return readListCells(patientlist::searchStatement, false);
 }
 
 int16_t cT_RIYOUSHA::iDataRead_Address(const cD_RIYOUSHA* cData, bool) {
