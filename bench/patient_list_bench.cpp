@@ -96,20 +96,12 @@ int main(int argc, char** argv) {
     sqlite3* raw = bench::openBare(db);
 
     std::vector<double> readMs, bareMs, recordsetMs;
-    for (int r = 0; r < runs; ++r) {
+    // Besides the bare statement, the same statement opened through a recordset and every
+    // cell read.
+    const auto bareAndRecordset = [&] {
+        const double bareRun = bench::bareQueryMs(raw, translated, kPatients);
         QElapsedTimer timer;
         timer.start();
-        if (t.iDataReadGrid(&example) != 0) {
-            std::fprintf(stderr, "read failed: %s\n", qPrintable(t.sErrMsg()));
-            return 1;
-        }
-        readMs.push_back(timer.nsecsElapsed() / 1e6);
-        if (t.nデータ数() != kPatients) {
-            std::fprintf(stderr, "%d rows instead of %d\n", t.nデータ数(), kPatients);
-            return 1;
-        }
-        bareMs.push_back(bench::bareQueryMs(raw, translated, kPatients));
-        timer.restart();
         db::Recordset rs;
         rs.open(list.sql.sql, ado->connection(), db::adOpenKeyset, db::adLockReadOnly,
                 db::adCmdText, list.sql.parameters);
@@ -117,7 +109,12 @@ int main(int argc, char** argv) {
         for (; !rs.eof(); rs.moveNext())
             for (int i = 0; i < n; ++i) (void)rs.field(i).value();
         recordsetMs.push_back(timer.nsecsElapsed() / 1e6);
-    }
+        return bareRun;
+    };
+    if (!bench::timedAgainstBare(
+            t, runs, "read", [&] { return t.iDataReadGrid(&example); }, bareAndRecordset, readMs,
+            bareMs))
+        return 1;
     sqlite3_close(raw);
     const double read = median(readMs), bare = median(bareMs);
     std::printf("configurable list, %d patients, %d configured columns, every join:\n", kPatients,

@@ -118,37 +118,17 @@ int main(int argc, char** argv) {
         bench::translatedText(db.connectionString(), consent.records.sql);
     const int recordRows =
         int(db.rows(QStringLiteral("SELECT COUNT(*) FROM DOUIKIROKU"))[0][0].toInt());
-    // Each run: the read timed and its rows counted, then the bare statements timed.
-    const auto measure = [&](const char* what, const std::function<int16_t()>& read,
-                             const std::function<double()>& bareRun, std::vector<double>& readMs,
-                             std::vector<double>& bareMs) {
-        for (int r = 0; r < runs; ++r) {
-            QElapsedTimer timer;
-            timer.start();
-            if (read() != 0) {
-                std::fprintf(stderr, "%s failed: %s\n", what, qPrintable(t.sErrMsg()));
-                return false;
-            }
-            readMs.push_back(timer.nsecsElapsed() / 1e6);
-            if (t.nデータ数() != kPatients) {
-                std::fprintf(stderr, "%s: %d rows instead of %d\n", what, t.nデータ数(), kPatients);
-                return false;
-            }
-            bareMs.push_back(bareRun());
-        }
-        return true;
-    };
     std::vector<double> searchMs, bareMs, consentMs, consentBareMs;
-    if (!measure(
-            "search", [&] { return t.iDataReadGridSearch(); },
+    if (!bench::timedAgainstBare(
+            t, runs, "search", [&] { return t.iDataReadGridSearch(); },
             [&] { return bench::bareQueryMs(raw, translated, kPatients); }, searchMs, bareMs))
         return 1;
     const int searchColumns = int(gnGridColCnt);
     const QString searchSample = gGridData(0, 1) + " | " + gGridData(0, 4) + " | " +
                                  gGridData(0, 5) + " | " + gGridData(0, 14) + " | " +
                                  gGridData(0, 18);
-    if (!measure(
-            "consent list",
+    if (!bench::timedAgainstBare(
+            t, runs, "consent list",
             [&] { return t.iDataReadGrid_Douisho(&example, "2024/04/01", "2025/03/31"); },
             [&] {
                 return bench::bareQueryMs(raw, consentPatients, kPatients) +

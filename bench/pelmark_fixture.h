@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -160,6 +161,30 @@ inline double bareQueryMs(sqlite3* db, const QByteArray& sql, int expectedRows,
         std::exit(1);
     }
     return ms;
+}
+
+// `runs` times: the table class's read timed (it must succeed and hold kPatients records),
+// then `bare` run (it times the bare statements itself); the figures go to readMs and bareMs.
+// False, with a message, when a read fails or holds another number of records.
+template <class Table>
+bool timedAgainstBare(Table& t, int runs, const char* what, const std::function<int16_t()>& read,
+                      const std::function<double()>& bare, std::vector<double>& readMs,
+                      std::vector<double>& bareMs) {
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        if (read() != 0) {
+            std::fprintf(stderr, "%s failed: %s\n", what, qPrintable(t.sErrMsg()));
+            return false;
+        }
+        readMs.push_back(timer.nsecsElapsed() / 1e6);
+        if (t.nデータ数() != kPatients) {
+            std::fprintf(stderr, "%s: %d rows instead of %d\n", what, t.nデータ数(), kPatients);
+            return false;
+        }
+        bareMs.push_back(bare());
+    }
+    return true;
 }
 
 }  // namespace bench
