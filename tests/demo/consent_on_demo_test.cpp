@@ -8,12 +8,9 @@
 #include "foundation/globals.h"
 #include "tables/cT_RIYOUSHA.h"
 
-TEST(ConsentOnDemo, APatientsMonthsAndFirstRecordRead) {
-    testsupport::TempProgramFolder folder;
-    const auto ado = demotest::connectToDemo(folder);
-    ASSERT_TRUE(ado);
-    cT_RIYOUSHA t;
-    ASSERT_EQ(t.iInit(ado), 0);
+using ConsentOnDemo = demotest::PatientTableOnDemo;
+
+TEST_F(ConsentOnDemo, APatientsMonthsAndFirstRecordRead) {
     cD_RIYOUSHA patient;
     patient.nIDNo(1000);
     ASSERT_EQ(t.iDataRead(&patient), 0) << t.sErrMsg().toStdString();

@@ -1,6 +1,7 @@
 #pragma once
 // The demo folder built into a temporary program folder, and a connection to its database
-// on the demo base 1-1, for the tests that read the demo data through the table classes.
+// on the demo base 1-1 (with the patient table class over it), for the tests that read the
+// demo data through the table classes.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "foundation/cT_ADODB.h"
 #include "foundation/globals.h"
 #include "program_folder.h"
+#include "tables/cT_RIYOUSHA.h"
 
 namespace demotest {
 
@@ -32,5 +34,17 @@ inline std::shared_ptr<cT_ADODB> connectToDemo(const testsupport::TempProgramFol
     }
     return ado;
 }
+
+// The patient table class over the demo database, connected for each test.
+class PatientTableOnDemo : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto ado = connectToDemo(folder);
+        ASSERT_TRUE(ado);
+        ASSERT_EQ(t.iInit(ado), 0);
+    }
+    testsupport::TempProgramFolder folder;
+    cT_RIYOUSHA t;
+};
 
 }  // namespace demotest

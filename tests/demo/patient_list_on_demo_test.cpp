@@ -11,12 +11,9 @@
 #include "tables/cT_RIYOUSHA.h"
 #include "tables/patient_grid.h"
 
-TEST(PatientListOnDemo, TheDemoColumnsListTheDemoBase) {
-    testsupport::TempProgramFolder folder;
-    const auto ado = demotest::connectToDemo(folder);
-    ASSERT_TRUE(ado);
-    cT_RIYOUSHA t;
-    ASSERT_EQ(t.iInit(ado), 0);
+using PatientListOnDemo = demotest::PatientTableOnDemo;
+
+TEST_F(PatientListOnDemo, TheDemoColumnsListTheDemoBase) {
     cD_RIYOUSHA example = testsupport::anyPatient();
     example.iSejutuEnd(1);
     gnGridColAdd = 13;
