@@ -112,9 +112,12 @@ public:
 private:
     // The text of a value: trimmed, Null as the empty text (read as the column lists read a
     // trimmed text: the field's own text, not a copy, when there is no blank to cut).
-    static QString cellText(const QVariant& v) {
+    static const cols::Column& trimmedColumn() {
         static const cols::Column trimmed(QString(), QString(), cols::Kind::Text);
-        return cols::readLenient<QString>(trimmed, v);
+        return trimmed;
+    }
+    static QString cellText(const QVariant& v) {
+        return cols::readLenient<QString>(trimmedColumn(), v);
     }
     static QDate dateOf(const QVariant& v) {
         if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date();
@@ -122,17 +125,12 @@ private:
         const QString s = cellText(v);
         return QDate::fromString(s.section(u' ', 0, 0), QStringLiteral("yyyy/M/d"));
     }
-    // cellText of a field written into `cell`: texts, whole numbers and Null straight from
-    // the result, any other value through cellText.
+    // cellText of a field written into `cell`: texts, whole numbers and Null into the cell's
+    // buffer, dates as the column reads take them from the result, any other value through
+    // cellText.
     static void putPlain(QString& cell, const db::Field& f) {
         const db::CellView v = f.cell();
-        if (putTrimmed(cell, v)) return;
-        if (v.kind == db::CellView::Kind::Date || v.kind == db::CellView::Kind::DateTime) {
-            const QTime time = v.kind == db::CellView::Kind::Date || v.msecs == 0
-                                   ? QTime()
-                                   : QTime::fromMSecsSinceStartOfDay(v.msecs);
-            if (modSysIni::writeDateText(QDate::fromJulianDay(v.whole), time, cell)) return;
-        }
+        if (putTrimmed(cell, v) || cols::readView(cell, trimmedColumn(), v)) return;
         cell = cellText(f.value());
     }
     // nNullToLng of a field written as its number.
