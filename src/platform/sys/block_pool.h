@@ -41,8 +41,10 @@ struct PoolAllocator {
     PoolAllocator() = default;
     template <class U>
     PoolAllocator(const PoolAllocator<U>&) noexcept {}
+    // Never destroyed: a record that a static holds may be freed after the statics of this
+    // file are gone, and its block must still have a pool to go back to.
     static BlockPool& pool() {
-        static BlockPool p(sizeof(T));
+        static BlockPool& p = *new BlockPool(sizeof(T));
         return p;
     }
     T* allocate(size_t n) {
