@@ -14,8 +14,8 @@
 # layer, fails the configure step.
 
 set(PK_WARNINGS -Wall -Wextra -Wpedantic)
-# CI (scripts/test) turns every warning into an error; a developer's build reports them and
-# goes on.
+# scripts/build (so scripts/run and scripts/test alike) turns every warning into an error; a
+# configure of one's own reports them and goes on.
 option(PK_WARNINGS_AS_ERRORS "Fail the build on any compiler warning" OFF)
 if(PK_WARNINGS_AS_ERRORS)
   list(APPEND PK_WARNINGS -Werror)

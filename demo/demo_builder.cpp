@@ -4,12 +4,14 @@
 
 #include <QColor>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include "demo_data.h"
 #include "demo_map.h"
@@ -194,72 +196,164 @@ bool createDemoDatabase(const QString& dbPath, QString* error) {
     return ok;
 }
 
-BuildResult buildDemoFolder(const QString& folder, bool force) {
+namespace {
+
+// Writes every file of a demo folder into `folder`, an empty folder. On failure `step`
+// names the step, for the message.
+bool writeDemoFolder(const QString& folder, BuildResult& r, QString& step,
+                     const StepHook& beforeStep) {
+    const QDir dir(folder);
+    const auto begin = [&](const QString& name) {
+        step = name;
+        if (beforeStep && !beforeStep(name)) {
+            r.error = QStringLiteral("中断しました。");
+            return false;
+        }
+        return true;
+    };
+
+    if (!begin(QStringLiteral("フォルダ"))) return false;
+    for (const char* sub : {"ICON", "SYS", "TMP", "DATA", "REPORT/RECEPT"}) {
+        if (!dir.mkpath(QLatin1String(sub))) {
+            r.error = QStringLiteral("フォルダ %1 を作成できません。")
+                          .arg(dir.filePath(QLatin1String(sub)));
+            return false;
+        }
+    }
+
+    if (!begin(QStringLiteral("設定ファイル"))) return false;
+    if (!writeAnsi(folder, QStringLiteral("Massage.ini"), massageIniText(), r)) return false;
+    if (!writeAnsi(folder, QStringLiteral("adodb.ini"), adodbIniText(), r)) return false;
+    if (!writeAnsi(folder, QStringLiteral("loginuser.qov"), loginUserText(), r)) return false;
+    if (!writeAnsi(folder, QStringLiteral("services.ini"), servicesIniText(), r)) return false;
+    if (!writeAnsi(folder, QStringLiteral("FieldSet01.ini"), fieldSetText(), r)) return false;
+    if (!writeAnsi(folder, QStringLiteral("REPORT/RECEPT/申請書設定.csv"), formCsvText(), r))
+        return false;
+
+    if (!begin(QStringLiteral("壁紙"))) return false;
+    const QString wallpaper = QStringLiteral("ICON/wall.png");
+    if (!drawWallpaper().save(dir.filePath(wallpaper), "PNG")) {
+        r.error = QStringLiteral("%1 を書き込めません。").arg(wallpaper);
+        return false;
+    }
+    r.written.append(wallpaper);
+
+    if (!begin(QStringLiteral("データベース"))) return false;
+    const QString dbPath = dir.filePath(QLatin1String(kDatabaseFile));
+    QString error;
+    if (!createDemoDatabase(dbPath, &error)) {
+        r.error = error;
+        return false;
+    }
+    r.written.append(QLatin1String(kDatabaseFile));
+
+    if (!begin(QStringLiteral("地図のファイル"))) return false;
+    QStringList mapFiles;
+    if (!writeMapFiles(folder, dbPath, mapFiles, error)) {
+        r.error = error;
+        return false;
+    }
+    r.written.append(mapFiles);
+    return true;
+}
+
+// Moves every file built in `from` to the same place under `to`, replacing files of the same
+// name and leaving others alone. The database goes last and an older one (with its journal
+// files, which must never meet another database) is removed first: a folder that holds
+// "demo.db" holds everything else too.
+bool moveInto(const QString& from, const QString& to, BuildResult& r) {
+    const QDir source(from), target(to);
+    const QString db = QLatin1String(kDatabaseFile);
+    removeDatabaseFiles(target.filePath(db));
+    QStringList files;
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString rel = source.relativeFilePath(it.next());
+        if (rel != db) files.append(rel);
+    }
+    files.append(db);
+    for (const QString& rel : files) {
+        const QString dest = target.filePath(rel);
+        if (!QFileInfo(dest).dir().mkpath(QStringLiteral(".")) ||
+            (QFileInfo::exists(dest) && !QFile::remove(dest)) ||
+            !QFile::rename(source.filePath(rel), dest)) {
+            r.error = QStringLiteral("%1 を置けません。").arg(dest);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+QStringList missingFiles(const QString& folder) {
+    const QDir dir(folder);
+    QStringList missing;
+    for (const char* name : kRequiredFiles)
+        if (!QFileInfo(dir.filePath(QString::fromUtf8(name))).isFile())
+            missing.append(QString::fromUtf8(name));
+    return missing;
+}
+
+BuildResult buildDemoFolder(const QString& folder, bool force, const StepHook& beforeStep) {
     BuildResult r;
     if (folder.trimmed().isEmpty()) {
         r.error = QStringLiteral("作成先のフォルダを指定してください。");
         return r;
     }
-    QDir dir(folder);
-    const QString dbPath = dir.filePath(QLatin1String(kDatabaseFile));
+    // The engine reads a relative "Data Source" beside the program, not in the working
+    // folder: every step works on the absolute path.
+    const QString target = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString dbPath = QDir(target).filePath(QLatin1String(kDatabaseFile));
     if (QFileInfo::exists(dbPath) && !force) {
         r.error = QStringLiteral("%1 は既にあります。作り直すときは --force を付けてください。")
                       .arg(dbPath);
         return r;
     }
-    if (!dir.mkpath(QStringLiteral("."))) {
-        r.error = QStringLiteral("フォルダ %1 を作成できません。").arg(folder);
+    const QFileInfo targetInfo(target);
+    if (targetInfo.exists() && !targetInfo.isDir()) {
+        r.error = QStringLiteral("%1 はフォルダではありません。").arg(target);
         return r;
     }
-    for (const char* sub : {"ICON", "SYS", "TMP", "DATA"}) {
-        if (!dir.mkpath(QLatin1String(sub))) {
-            r.error = QStringLiteral("フォルダ %1 を作成できません。")
-                          .arg(dir.filePath(QLatin1String(sub)));
+    QDir parent = targetInfo.dir();
+    if (!parent.mkpath(QStringLiteral("."))) {
+        r.error = QStringLiteral("フォルダ %1 を作成できません。").arg(parent.path());
+        return r;
+    }
+
+    // The folder is built beside the target and moved into place only when complete, so a
+    // failed build leaves nothing half made (and the next run builds again), and a failed
+    // rebuild leaves the previous folder as it was.
+    QTemporaryDir staging(
+        parent.filePath(QStringLiteral(".%1.building-XXXXXX").arg(targetInfo.fileName())));
+    if (!staging.isValid()) {
+        r.error = QStringLiteral("デモフォルダを作成できません（作業フォルダ）: %1")
+                      .arg(staging.errorString());
+        return r;
+    }
+    QString step;
+    if (!writeDemoFolder(staging.path(), r, step, beforeStep)) {
+        r.error = QStringLiteral("デモフォルダを作成できません（%1）: %2").arg(step, r.error);
+        r.written.clear();
+        return r;
+    }
+    const bool fresh =
+        !targetInfo.exists() ||
+        QDir(target).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    if (fresh) {
+        parent.rmdir(targetInfo.fileName());
+        if (!QDir().rename(staging.path(), target)) {
+            r.error = QStringLiteral("デモフォルダを作成できません（配置）: %1 を置けません。")
+                          .arg(target);
+            r.written.clear();
             return r;
         }
-    }
-    if (!writeAnsi(folder, QStringLiteral("Massage.ini"), massageIniText(), r)) return r;
-    if (!writeAnsi(folder, QStringLiteral("adodb.ini"), adodbIniText(), r)) return r;
-    if (!writeAnsi(folder, QStringLiteral("loginuser.qov"), loginUserText(), r)) return r;
-    if (!writeAnsi(folder, QStringLiteral("services.ini"), servicesIniText(), r)) return r;
-    if (!writeAnsi(folder, QStringLiteral("FieldSet01.ini"), fieldSetText(), r)) return r;
-    if (!dir.mkpath(QStringLiteral("REPORT/RECEPT"))) {
-        r.error = QStringLiteral("フォルダ %1 を作成できません。")
-                      .arg(dir.filePath(QStringLiteral("REPORT/RECEPT")));
+        staging.setAutoRemove(false);
+    } else if (!moveInto(staging.path(), target, r)) {
+        r.error = QStringLiteral("デモフォルダを作成できません（配置）: %1").arg(r.error);
+        r.written.clear();
         return r;
     }
-    if (!writeAnsi(folder, QStringLiteral("REPORT/RECEPT/申請書設定.csv"), formCsvText(), r))
-        return r;
-
-    const QString wallpaper = QStringLiteral("ICON/wall.png");
-    if (!drawWallpaper().save(dir.filePath(wallpaper), "PNG")) {
-        r.error = QStringLiteral("%1 を書き込めません。").arg(wallpaper);
-        return r;
-    }
-    r.written.append(wallpaper);
-
-    // A new database is built beside the old one and moved into place only when complete,
-    // so a failed rebuild leaves the previous database as it was.
-    const QString building = dbPath + QStringLiteral(".building");
-    removeDatabaseFiles(building);
-    QString error;
-    if (!createDemoDatabase(building, &error)) {
-        r.error = QStringLiteral("データベースを作成できません: %1").arg(error);
-        return r;
-    }
-    removeDatabaseFiles(dbPath);
-    if (!QFile::rename(building, dbPath)) {
-        removeDatabaseFiles(building);
-        r.error = QStringLiteral("%1 を作成できません。").arg(dbPath);
-        return r;
-    }
-    r.written.append(QLatin1String(kDatabaseFile));
-    QStringList mapFiles;
-    if (!writeMapFiles(folder, dbPath, mapFiles, error)) {
-        r.error = error;
-        return r;
-    }
-    r.written.append(mapFiles);
     r.ok = true;
     return r;
 }

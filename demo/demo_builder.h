@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace demo {
 
@@ -18,10 +19,37 @@ struct BuildResult {
     QStringList written;  // files written, relative to the folder
 };
 
-// Builds the folder (created when missing). An existing "demo.db" is kept and nothing is
-// written unless `force` is set; with `force` the database is built anew and the
-// settings files are rewritten.
-BuildResult buildDemoFolder(const QString& folder, bool force);
+// The files the programs and the map window read from a demo folder: a folder missing one of
+// them is not a demo folder to start a program in.
+inline constexpr const char* kRequiredFiles[] = {
+    "Massage.ini",
+    "adodb.ini",
+    "loginuser.qov",
+    "services.ini",
+    "FieldSet01.ini",
+    "ICON/wall.png",
+    "REPORT/RECEPT/申請書設定.csv",
+    kDatabaseFile,
+    "ICON/0.ico",
+    "icons/xHome.ico",
+    "gazetteer.db",
+    "EMAPKEY.ini",
+    "Vostramel/tokyostation.gif",
+};
+
+// Those of kRequiredFiles that `folder` lacks (all of them when it does not exist).
+QStringList missingFiles(const QString& folder);
+
+// Called before each step of a build with the step's name; false stops the build there, as
+// a failing step would (tests stop builds with it).
+using StepHook = std::function<bool(const QString& step)>;
+
+// Builds the folder (a relative path is taken from the working folder). An existing
+// "demo.db" is kept and nothing is written unless `force` is set; with `force` the files the
+// builder writes are replaced and other files of the folder are left alone. The folder is
+// built beside the target and moved into place when complete: a build that fails leaves the
+// target as it was, with the step that failed named in the error.
+BuildResult buildDemoFolder(const QString& folder, bool force, const StepHook& beforeStep = {});
 
 // Creates the schema and the sample rows in a new database file at `dbPath`.
 // False with `error` set when it fails; a half-built file is removed.
