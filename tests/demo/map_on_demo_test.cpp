@@ -82,6 +82,13 @@ protected:
         return ids;
     }
 
+    // Keeps a picture of the window beside the test program (artefacts/<name>.png).
+    static void screenshot(QWidget* w, const QString& name) {
+        const QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
+        QDir().mkpath(dir);
+        EXPECT_TRUE(w->grab().save(dir + "/" + name + ".png"));
+    }
+
     testsupport::TempProgramFolder folder;
     db::Connection con;
     ui::MsgBoxScript boxes;
@@ -147,11 +154,7 @@ TEST_F(MapOnDemo, EveryPatientOfARouteShowsInTheRouteMapAroundTheOffice) {
                             << name << " is printed over another stop";
                     drawn << shown;
                 }
-                if (base == 1 && first == 0) {
-                    const QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
-                    QDir().mkpath(dir);
-                    EXPECT_TRUE(w.grab().save(dir + "/frmSetMap_demo_route.png"));
-                }
+                if (base == 1 && first == 0) screenshot(&w, "frmSetMap_demo_route");
             });
         }
     }
@@ -180,14 +183,10 @@ TEST_F(MapOnDemo, EachParkingPlaceShowsClearOfTheOffices) {
             QStringList offices = icons(w, QStringLiteral("xHome.ico"));
             offices << icons(w, QStringLiteral("303.ico"));  // the own position: the office
             ASSERT_GE(offices.size(), 3);
-            for (const QString& id : offices)
-                EXPECT_FALSE(shown.intersects(map->iconBounds(id)))
-                    << map->figure(id)->get("Text").toString().toStdString();
-            if (base == 1 && id == 1) {
-                const QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
-                QDir().mkpath(dir);
-                EXPECT_TRUE(w.grab().save(dir + "/frmSetMap_demo_parking.png"));
-            }
+            for (const QString& office : offices)
+                EXPECT_FALSE(shown.intersects(map->iconBounds(office)))
+                    << map->figure(office)->get("Text").toString().toStdString();
+            if (base == 1 && id == 1) screenshot(&w, "frmSetMap_demo_parking");
         });
     }
     EXPECT_TRUE(boxes.shown().empty()) << boxes.shown()[0].prompt.toStdString();
