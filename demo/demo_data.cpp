@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QStringList>
 #include <QVariant>
+#include <cmath>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 #include "demo_fees.h"
 #include "demo_offices.h"
 #include "demo_partners.h"
+#include "platform/map/geo.h"
 
 namespace demo {
 
@@ -116,45 +118,6 @@ const std::vector<Kana> kFemale = {
     {"ハル", "ﾊﾙ"},  {"トミ", "ﾄﾐ"},  {"静江", "ｼｽﾞｴ"}, {"美智子", "ﾐﾁｺ"}, {"敏子", "ﾄｼｺ"},
 };
 
-// Invented towns of invented cities; the postal codes are only for the demo.
-struct Town {
-    QString code;  // seven digits, as the dictionary keeps them
-    QString name;
-    QString kana;
-    int base;  // 1: the main base's area, 2: the second base's
-};
-
-std::vector<Town> makeTowns() {
-    struct City {
-        const char* name;
-        const char* kana;
-        int first;
-        int base;
-    };
-    const City cities[] = {
-        {"東京都青葉区", "ﾄｳｷｮｳﾄｱｵﾊﾞｸ", 1960, 1},
-        {"東京都若葉区", "ﾄｳｷｮｳﾄﾜｶﾊﾞｸ", 1970, 1},
-        {"東京都緑ケ丘市", "ﾄｳｷｮｳﾄﾐﾄﾞﾘｶﾞｵｶｼ", 1980, 1},
-        {"神奈川県湊浜市", "ｶﾅｶﾞﾜｹﾝﾐﾅﾄﾊﾏｼ", 2480, 2},
-    };
-    const Kana towns[] = {
-        {"桜台", "ｻｸﾗﾀﾞｲ"}, {"本町", "ﾎﾝﾁｮｳ"},    {"旭町", "ｱｻﾋﾁｮｳ"}, {"栄町", "ｻｶｴﾁｮｳ"},
-        {"春日", "ｶｽｶﾞ"},   {"松が丘", "ﾏﾂｶﾞｵｶ"}, {"若宮", "ﾜｶﾐﾔ"},   {"柳町", "ﾔﾅｷﾞﾁｮｳ"},
-        {"東雲", "ｼﾉﾉﾒ"},   {"藤見", "ﾌｼﾞﾐ"},     {"梅林", "ﾊﾞｲﾘﾝ"},  {"港南", "ｺｳﾅﾝ"},
-    };
-    std::vector<Town> out;
-    for (const City& c : cities) {
-        int n = 0;
-        for (const Kana& t : towns) {
-            ++n;
-            out.push_back({QStringLiteral("%1%2").arg(c.first).arg(n, 3, 10, QLatin1Char('0')),
-                           QString::fromUtf8(c.name) + t.kanji, QString::fromUtf8(c.kana) + t.kana,
-                           c.base});
-        }
-    }
-    return out;
-}
-
 struct Form {
     int id;
     QString file;
@@ -250,6 +213,95 @@ void execOrThrow(sqlite3* db, const char* sql) {
     }
 }
 
+Position offsetBy(Position from, double north, double east) {
+    const double latDegrees = mapgeo::toDegrees(from.lat);
+    return {from.lat + static_cast<int>(std::lround(north / mapgeo::metresPerDegreeLat(latDegrees) *
+                                                    mapgeo::kMasPerDegree)),
+            from.lon + static_cast<int>(std::lround(east / mapgeo::metresPerDegreeLon(latDegrees) *
+                                                    mapgeo::kMasPerDegree))};
+}
+
+namespace {
+
+struct City {
+    const char* name;
+    const char* kana;
+    int first;  // first three digits of its postal codes
+    int base;
+};
+const City kCities[] = {
+    {"東京都青葉区", "ﾄｳｷｮｳﾄｱｵﾊﾞｸ", 1960, 1},
+    {"東京都若葉区", "ﾄｳｷｮｳﾄﾜｶﾊﾞｸ", 1970, 1},
+    {"東京都緑ケ丘市", "ﾄｳｷｮｳﾄﾐﾄﾞﾘｶﾞｵｶｼ", 1980, 1},
+    {"神奈川県湊浜市", "ｶﾅｶﾞﾜｹﾝﾐﾅﾄﾊﾏｼ", 2480, 2},
+};
+
+Position officeOf(int base) { return base == 1 ? kMainOffice : kSecondOffice; }
+
+// The towns of a base lie on a grid around its office, one town to a cell, taken row by row
+// from the north-west: seven columns 2.54 km apart and six rows 1.7 km apart, the two cells
+// beside the office left free. At the scale of the route map (1:100,000, about 26 m to a
+// pixel) a cell is 96 by 64 pixels, room for a stop's icon and a name of seven characters,
+// and the whole grid lies well inside the map.
+constexpr int kColumns = 7, kRows = 6;
+constexpr double kColumnMetres = 2540, kRowMetres = 1700;
+Position cell(int base, int index) {
+    for (int row = 0, n = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column) {
+            if (column == kColumns / 2 && (row == kRows / 2 - 1 || row == kRows / 2)) continue;
+            if (n++ == index)
+                return offsetBy(officeOf(base), ((kRows - 1) / 2.0 - row) * kRowMetres,
+                                (column - kColumns / 2) * kColumnMetres);
+        }
+    throw std::logic_error("more demo towns than cells");
+}
+
+std::vector<Town> makeTowns() {
+    const Kana towns[] = {
+        {"桜台", "ｻｸﾗﾀﾞｲ"}, {"本町", "ﾎﾝﾁｮｳ"},    {"旭町", "ｱｻﾋﾁｮｳ"}, {"栄町", "ｻｶｴﾁｮｳ"},
+        {"春日", "ｶｽｶﾞ"},   {"松が丘", "ﾏﾂｶﾞｵｶ"}, {"若宮", "ﾜｶﾐﾔ"},   {"柳町", "ﾔﾅｷﾞﾁｮｳ"},
+        {"東雲", "ｼﾉﾉﾒ"},   {"藤見", "ﾌｼﾞﾐ"},     {"梅林", "ﾊﾞｲﾘﾝ"},  {"港南", "ｺｳﾅﾝ"},
+    };
+    std::vector<Town> out;
+    int cells[3] = {0, 0, 0};  // cells taken in each base
+    for (const City& c : kCities) {
+        int n = 0;
+        for (const Kana& t : towns) {
+            ++n;
+            out.push_back({QStringLiteral("%1%2").arg(c.first).arg(n, 3, 10, QLatin1Char('0')),
+                           QString::fromUtf8(c.name) + t.kanji, QString::fromUtf8(c.kana) + t.kana,
+                           QString::fromUtf8(c.name), c.base, cell(c.base, cells[c.base]++)});
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+const std::vector<Town>& demoTowns() {
+    static const std::vector<Town> towns = makeTowns();
+    return towns;
+}
+
+const Town* townNamed(const QString& name) {
+    for (const Town& t : demoTowns())
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+Position cityCentre(const QString& city) {
+    double lat = 0, lon = 0;
+    int n = 0;
+    for (const Town& t : demoTowns())
+        if (t.city == city) {
+            lat += t.centre.lat;
+            lon += t.centre.lon;
+            ++n;
+        }
+    if (n == 0) return {0, 0};
+    return {static_cast<int>(std::lround(lat / n)), static_cast<int>(std::lround(lon / n))};
+}
+
 bool fillSampleData(sqlite3* db, QString* error) {
     Writer w(db);
     Dice dice;
@@ -297,7 +349,7 @@ bool fillSampleData(sqlite3* db, QString* error) {
         const int hokenOfKbn[] = {0, 4, 1, 2, 3, 6, 5};
 
         // Postal-code dictionary.
-        const std::vector<Town> towns = makeTowns();
+        const std::vector<Town>& towns = demoTowns();
         int townId = 0;
         for (const Town& t : towns)
             w.insert("郵便番号",
@@ -449,7 +501,11 @@ bool fillSampleData(sqlite3* db, QString* error) {
                 const Kana fam = dice.pick(kFamily);
                 const Kana given = male ? dice.pick(kMale) : dice.pick(kFemale);
                 const int kind = dice.percent(60) ? 0 : 1;
-                const Town* town = dice.pick(area);
+                // The patients of a base live in its towns in turn, so that a visit route of
+                // consecutive patients meets each town once; the draw still taken keeps the
+                // rest of the sample as it was.
+                dice.below(int(area.size()));
+                const Town* town = area[size_t(i - 1) % area.size()];
                 const int kbn = 1 + dice.below(6);
                 const bool josei = dice.percent(30);
                 const bool ended = dice.percent(15);
@@ -497,8 +553,11 @@ bool fillSampleData(sqlite3* db, QString* error) {
                     {"cAddressKana", town->kana},
                     {"cTelNo",
                      QStringLiteral("03-5550-%1").arg(2000 + serial, 4, 10, QLatin1Char('0'))},
-                    {"nHokui", 128000000 + dice.below(200000)},
-                    {"nToukei", 503000000 + dice.below(200000)},
+                    // Within 50 m of the town's centre, each way.
+                    {"nHokui",
+                     offsetBy(town->centre, (dice.below(200000) - 100000) * 0.0005, 0).lat},
+                    {"nToukei",
+                     offsetBy(town->centre, 0, (dice.below(200000) - 100000) * 0.0005).lon},
                     {"iHoseUmu", 1},
                     {"nLenFix", 500 + dice.below(8000)},
                     {"iHoken", hokenOfKbn[kbn]},

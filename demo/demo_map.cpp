@@ -6,6 +6,7 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include "demo_data.h"
 #include "platform/db/ado.h"
 #include "platform/map/gazetteer.h"
 #include "platform/map/gif_writer.h"
@@ -100,6 +101,16 @@ bool writeMapFiles(const QString& folder, const QString& dbPath, QStringList& wr
         for (int i = 0; i < kInventedAddressCount; ++i) {
             const GazetteerEntry& e = kInventedAddresses[i];
             g.add(QString::fromUtf8(e.address), e.lat, e.lon, e.level);
+        }
+        // The patients' cities and towns, where the patients of each town live.
+        QStringList cities;
+        for (const Town& t : demoTowns()) {
+            if (!cities.contains(t.city)) {
+                cities << t.city;
+                const Position c = cityCentre(t.city);
+                g.add(t.city, c.lat, c.lon, 3);
+            }
+            g.add(t.name, t.centre.lat, t.centre.lon, 5);
         }
         if (filled.added == 0) {
             error = QStringLiteral("gazetteer.db に住所を入れられません: %1")

@@ -1,8 +1,8 @@
 #pragma once
 // What the map window needs in the demo folder: the route and position icons (ICON/), the
 // base and parking icons (icons/), the address gazetteer seeded from the sample's rows with
-// positions (offices, parking places) and a few invented addresses, the map-image key file and the
-// library's fallback picture.
+// positions (offices, parking places), a few invented addresses and the patients' cities and
+// towns, the map-image key file and the library's fallback picture.
 
 #include <QString>
 #include <QStringList>

@@ -192,6 +192,9 @@ void frmSetMap::formLoad() {
     // 2. to 5.: the first load, and every load in image mode.
     if (image || iClosedFlg != 1) {
         if (!image) {
+            // The picture panel lies wholly under the map control: its zoom buttons and
+            // slider belong to image mode and must not be reached by the keyboard here.
+            ui->Picture1->setVisible(false);
             m_clsZENRIN = std::make_unique<cls_ZENRIN>();
             if (m_clsZENRIN->iBindControls(ui->zdcMap, m_zdcCalc, m_zdcMatch) != 0) {
                 ui::MsgBox(m_clsZENRIN->sErrMsg(), ui::vbCritical,
@@ -200,6 +203,7 @@ void frmSetMap::formLoad() {
             }
         } else {
             ui->zdcMap->setVisible(false);
+            ui->Picture1->setVisible(true);
             ui->btnMapPrint->setVisible(true);
         }
         gMapResult.iRegistFlg = 0;
@@ -237,15 +241,15 @@ void frmSetMap::formLoad() {
     }
 
     // 8.
-    const auto printButtonAt = [this](QWidget* place) {
-        if (imageMode()) ui->btnMapPrint->move(place->pos());
+    const auto printButtonAt = [this](QPoint place) {
+        if (imageMode()) ui->btnMapPrint->move(place);
     };
     switch (giMapKind) {
         case 2:
             sFormCaption = QStringLiteral(" 住所位置 緯度経度入力      【 ") + gsMapAddress +
                            QStringLiteral(" 】");
             ui->btnRegist->setVisible(true);
-            printButtonAt(ui->btnPoint);
+            printButtonAt(ui->btnPoint->pos());
             break;
         case 3:
             sFormCaption = QStringLiteral(" 地図表示     ［ ") + QString::number(lClickLatPos) +
@@ -255,7 +259,7 @@ void frmSetMap::formLoad() {
             ui->btnPoint->setVisible(false);
             mnRegist->setVisible(false);
             panel10->setVisible(false);
-            printButtonAt(ui->btnRegist);
+            printButtonAt(ui->btnRegist->pos());
             break;
         case 4:
         case 5:
@@ -270,7 +274,10 @@ void frmSetMap::formLoad() {
             if (giMapKind == 5) vDispRouteNo(gnRouteNo);
             vSelectRoute();
             if (giMapKind == 5) ui->lblGoukei_2->setText(yen(gnOuryohiTotal));
-            printButtonAt(ui->btnRegist);
+            // The legend button stands where 登 録 would and covers that place: the print
+            // button goes just below the map, at its right edge beside 戻る.
+            printButtonAt(ui->zdcMap->geometry().bottomRight() +
+                          QPoint(1 - ui->btnMapPrint->width(), 1));
             break;
         default:
             break;

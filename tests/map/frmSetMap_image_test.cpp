@@ -241,7 +241,10 @@ TEST_F(MapImageWindow, Kinds4And5PriceTheRouteWithoutTheMapControl) {
         EXPECT_EQ(labelText(&w, "lblGoukei_2"), QStringLiteral("\\450"));
         EXPECT_EQ(w.mapControl()->figureCount(), 0);
         EXPECT_TRUE(pictureShown(w));
-        EXPECT_EQ(child<QWidget>(&w, "btnMapPrint")->pos(), child<QWidget>(&w, "btnRegist")->pos());
+        // The legend button covers the place of 登 録: the print button lies just below the
+        // map at its right edge.
+        EXPECT_EQ(child<QWidget>(&w, "btnMapPrint")->geometry().topRight(),
+                  child<QWidget>(&w, "Picture1")->geometry().bottomRight() + QPoint(0, 1));
         testsupport::settle();
         screenshot(&w, "frmSetMap_image_kind4");
     });

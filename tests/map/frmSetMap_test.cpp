@@ -4,6 +4,7 @@
 
 #include "map/frmSetMap.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -60,6 +61,39 @@ TEST_F(MapWindow, TheDesignPlacesMenusAndStatusPanels) {
                   QStringLiteral("拠点から16kmの範囲をグラフで表示します"));
         EXPECT_FALSE(w.findChild<QAction*>("mnSettei")->isVisible());
     });
+}
+
+// Each kind in both display modes: every button it shows can be clicked, since no other
+// shown control covers the button's centre; image mode shows the print button in each.
+TEST_F(MapWindow, EveryShownButtonOfEachKindIsUncovered) {
+    db.programFolder()->write("EMAPKEY.ini", "[キー情報]\r\nKeyNo=K-1\r\n");
+    for (const char* mode : {"0", "1"}) {
+        for (const int16_t kind : {2, 3, 4, 5, 9}) {
+            SCOPED_TRACE(std::string("mode ") + mode + ", kind " + std::to_string(kind));
+            gsMapImageMode = QString::fromLatin1(mode);
+            if (kind >= 4) route(kind);
+            giMapKind = kind;
+            gsMapAddress = kAddress;
+            frmSetMap w;
+            w.lClickLatPos = A.lat;
+            w.lClickLongPos = A.lon;
+            w.dtDispDate = QDate(2024, 6, 10);
+            show(w, [&] {
+                QStringList shown;
+                for (QAbstractButton* b : w.findChildren<QAbstractButton*>()) {
+                    if (!b->isVisible()) continue;
+                    shown << b->objectName();
+                    QWidget* top = w.childAt(b->mapTo(&w, b->rect().center()));
+                    EXPECT_TRUE(top == b || b->isAncestorOf(top))
+                        << b->objectName().toStdString() << " lies under "
+                        << (top ? top->objectName().toStdString() : "nothing");
+                }
+                EXPECT_EQ(shown.contains("btnMapPrint"), gsMapImageMode == "1");
+                EXPECT_TRUE(shown.contains("btnCancel"));
+                EXPECT_EQ(shown.contains("btnHanrei"), kind == 4 || kind == 5);
+            });
+        }
+    }
 }
 
 TEST_F(MapWindow, Kind2FindsTheAddressAndRegistersTheClickedPosition) {

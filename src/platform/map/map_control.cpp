@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPageLayout>
@@ -231,25 +232,44 @@ void MapControl::render(QPainter& p, const maprender::View& v) {
                 break;
             }
             case MapFigure::Kind::Icon: {
-                const QImage img = iconImage(f->get("Path").toString());
-                const QPointF at = v.toPixel(f->get("Y").toInt(), f->get("X").toInt());
-                const QPointF hot(f->get("HotSpotX").toDouble(), f->get("HotSpotY").toDouble());
-                p.drawImage(at - hot, img);
-                QString caption = f->get("Text").toString();
-                if (f->get("VisibleComment").toInt() != 0) caption = f->get("Comment").toString();
-                if (!caption.isEmpty()) {
-                    QFont font = p.font();
-                    font.setPixelSize(12);
-                    font.setBold(f->get("TextBold").toBool());
-                    p.setFont(font);
+                const IconPlacement icon = placeIcon(*f, v, p.font());
+                p.drawImage(icon.imageAt, icon.image);
+                if (!icon.caption.isEmpty()) {
+                    p.setFont(icon.font);
                     p.setPen(maprender::fromWindowsColor(f->get("TextColor").toInt()));
-                    p.drawText(at + QPointF(-hot.x(), img.height() - hot.y() + 14), caption);
+                    p.drawText(icon.captionAt, icon.caption);
                 }
                 break;
             }
         }
     }
     p.restore();
+}
+
+MapControl::IconPlacement MapControl::placeIcon(const MapFigure& f, const maprender::View& v,
+                                                const QFont& base) {
+    IconPlacement icon;
+    icon.image = iconImage(f.get("Path").toString());
+    const QPointF at = v.toPixel(f.get("Y").toInt(), f.get("X").toInt());
+    const QPointF hot(f.get("HotSpotX").toDouble(), f.get("HotSpotY").toDouble());
+    icon.imageAt = at - hot;
+    icon.caption = f.get("Text").toString();
+    if (f.get("VisibleComment").toInt() != 0) icon.caption = f.get("Comment").toString();
+    icon.font = base;
+    icon.font.setPixelSize(12);
+    icon.font.setBold(f.get("TextBold").toBool());
+    icon.captionAt = at + QPointF(-hot.x(), icon.image.height() - hot.y() + 14);
+    return icon;
+}
+
+QRectF MapControl::iconBounds(const QString& id) {
+    const FigureRef f = figures_.value(id);
+    if (!f || f->kind() != MapFigure::Kind::Icon) return QRectF();
+    const IconPlacement icon = placeIcon(*f, view(), font());
+    QRectF bounds(icon.imageAt, QSizeF(icon.image.size()));
+    if (!icon.caption.isEmpty())
+        bounds |= QFontMetricsF(icon.font).boundingRect(icon.caption).translated(icon.captionAt);
+    return bounds;
 }
 
 void MapControl::paintEvent(QPaintEvent*) {

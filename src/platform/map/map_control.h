@@ -8,6 +8,7 @@
 // The operations carry the dispatch numbers of the control's contract in their comments;
 // status results are 0 for success.
 
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QPointer>
@@ -114,6 +115,9 @@ public:
 
     // Renders the map and its figures.
     void render(QPainter& p, const maprender::View& v);
+    // The pixels of the control that the icon with that id covers in the current view: its
+    // picture at the hot spot and the text printed under it. Empty for another figure.
+    QRectF iconBounds(const QString& id);
 
 signals:
     // A left click on the map: button 1, the shift state, then the clicked position.
@@ -129,6 +133,16 @@ protected:
     void wheelEvent(QWheelEvent*) override;
 
 private:
+    // Where an icon figure is drawn: its picture's top left, and its text (when it has one)
+    // with the font and the baseline's start.
+    struct IconPlacement {
+        QImage image;
+        QPointF imageAt;
+        QString caption;
+        QFont font;
+        QPointF captionAt;
+    };
+    IconPlacement placeIcon(const MapFigure& f, const maprender::View& v, const QFont& base);
     QImage iconImage(const QString& path);
     bool failing(int dispatch);
 

@@ -72,6 +72,32 @@ TEST_F(MapControlTest, IconsAreReadThroughQtsImageReaders) {
     EXPECT_EQ(shot.pixelColor(200 + 20, 150), QColor(0xF2, 0xF0, 0xEA));
 }
 
+// The bounds of an icon hold every pixel drawn for it, its text under the picture
+// included: what a caller needs to keep two labels apart.
+TEST_F(MapControlTest, AnIconsBoundsHoldItsPictureAndItsText) {
+    const QString id = addIcon(folder.file("1.ico"), 503161600, 128452700).toString();
+    FigureRef icon = map.figure(id);
+    icon->set("TextColor", 255);
+    icon->set("TextBold", true);
+    const QRectF picture = map.iconBounds(id);
+    EXPECT_EQ(picture, QRectF(200 - 16, 150 - 16, 32, 32));
+    icon->set("Text", QStringLiteral("千代田コインパーク"));
+    const QRect bounds = map.iconBounds(id).toAlignedRect();
+    EXPECT_GT(bounds.width(), 100);  // nine characters of 12 pixels
+    EXPECT_GT(bounds.bottom(), 150 + 16 + 10);
+    const QImage shot = map.grab().toImage();
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() < 200 || c.green() > 80 || c.blue() > 80) continue;
+            ++red;
+            EXPECT_TRUE(bounds.contains(x, y)) << x << "," << y;
+        }
+    EXPECT_GT(red, 32 * 32);  // the picture and some of the text
+    EXPECT_TRUE(map.iconBounds(QStringLiteral("no such figure")).isEmpty());
+}
+
 TEST_F(MapControlTest, LinesAndCirclesAreDrawnAtTheirPositions) {
     FigureRef line;
     map.createLine(line);
