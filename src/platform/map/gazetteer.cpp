@@ -276,13 +276,21 @@ FillResult Gazetteer::fillFromDatabase(db::Connection& connection) {
         r.problems << error_;
         return r;
     }
-    static const char* const tables[] = {"CORP", "SISETSU", "PARKING", "RIYOUSHA"};
+    // The patient table names its address and position columns its own way.
+    static const struct {
+        const char* table;
+        const char* columns;
+    } sources[] = {{"CORP", "cAddress1, nLat, nLon"},
+                   {"SISETSU", "cAddress1, nLat, nLon"},
+                   {"PARKING", "cAddress1, nLat, nLon"},
+                   {"RIYOUSHA", "cAdress1, nHokui, nToukei"}};
     exec("BEGIN");
-    for (const char* table : tables) {
-        const QString t = QString::fromLatin1(table);
+    for (const auto& source : sources) {
+        const QString t = QString::fromLatin1(source.table);
         try {
             db::Recordset rs;
-            rs.open(QStringLiteral("SELECT cAddress1, nLat, nLon FROM ") + t, connection);
+            rs.open(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(source.columns), t),
+                    connection);
             while (!rs.eof()) {
                 const QVariant a = rs.value(0);
                 const QVariant la = rs.value(1);

@@ -69,7 +69,8 @@ public:
 
     // The addresses with positions of the offices (CORP), facilities (SISETSU), parking
     // places (PARKING) and patients (RIYOUSHA) of the database on `connection`: column
-    // cAddress1 with nLat and nLon, rows with both positions 0 or Null left out, level 9.
+    // cAddress1 with nLat and nLon (the patients' cAdress1 with nHokui and nToukei), rows
+    // with both positions 0 or Null left out, level 9.
     // A table or column the database lacks is reported and skipped.
     FillResult fillFromDatabase(db::Connection& connection);
 

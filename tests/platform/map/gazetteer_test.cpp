@@ -137,14 +137,18 @@ TEST(GazetteerImport, FilledFromTheRowsThatCarryAnAddressAndAPosition) {
               {{"cAddress1", "東京都港区芝公園4-2-8"}, {"nLat", 128370890}, {"nLon", 503083559}});
     db.insert("PARKING", {{"cAddress1", "東京都台東区"}, {"nLat", 0}, {"nLon", 0}});  // no position
     db.insert("SISETSU", {{"cAddress1", QVariant()}, {"nLat", 1}, {"nLon", 1}});      // no address
+    // A patient's address and position are cAdress1, nHokui and nToukei.
+    db.insert(
+        "RIYOUSHA",
+        {{"cAdress1", "東京都江東区豊洲2-4-9"}, {"nHokui", 128340000}, {"nToukei", 503304000}});
     db::Connection con;
     con.open(db.connectionString());
     Gazetteer g(db.programFolder()->file("gazetteer.db"), true);
     const auto r = g.fillFromDatabase(con);
-    EXPECT_EQ(r.added, 2);
-    const bool patientsHavePositions = !db.columns("RIYOUSHA").filter("nLat").isEmpty();
-    EXPECT_EQ(r.problems.size(), patientsHavePositions ? 0 : 1);  // a table without positions
+    EXPECT_EQ(r.added, 3);
+    EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join(QStringLiteral("; ")).toStdString();
     EXPECT_EQ(g.match(QStringLiteral("東京都港区芝公園４−２−８"))->lat, 128370890);
+    EXPECT_EQ(g.match(QStringLiteral("東京都江東区豊洲2-4-9"))->lon, 503304000);
     EXPECT_FALSE(g.match(QStringLiteral("東京都台東区上野")).has_value());
 }
 
