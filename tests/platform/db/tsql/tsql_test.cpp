@@ -251,6 +251,10 @@ TEST_P(Tsql, PlusJoinsTextAndAddsNumbers){
           // Divisors that are no literal go through the layer's own division.
           {"SELECT 7 / (1 + 1), -7 / (1 + 1), 7 % (1 + 1), 7.0 / (1 + 1), 7 / (2 * 1.0)",
            "3|-3|1|3.5|3.5"},
+          // The quotient is whole before anything else meets it, not only where it is read.
+          {"SELECT 7 / (1 + 1) * 2, CAST(7 / (1 + 1) AS FLOAT), -7 / (1 + 1) * 2, 7 / (1 + 1) + "
+           "0.5",
+           "6|3|-6|3.5"},
           {"SELECT nIDNo / (iKyotenCd + 1), nIDNo % (iKyotenCd + 1) FROM RIYOUSHA WHERE nIDNo = "
            "103",
            "51|1"},
