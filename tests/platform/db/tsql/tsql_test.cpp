@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <string_view>
 #include <vector>
 
 #include "platform/db/ado.h"
@@ -250,6 +251,10 @@ TEST_P(Tsql, PlusJoinsTextAndAddsNumbers){
           // Divisors that are no literal go through the layer's own division.
           {"SELECT 7 / (1 + 1), -7 / (1 + 1), 7 % (1 + 1), 7.0 / (1 + 1), 7 / (2 * 1.0)",
            "3|-3|1|3.5|3.5"},
+          // The quotient is whole before anything else meets it, not only where it is read.
+          {"SELECT 7 / (1 + 1) * 2, CAST(7 / (1 + 1) AS FLOAT), -7 / (1 + 1) * 2, 7 / (1 + 1) + "
+           "0.5",
+           "6|3|-6|3.5"},
           {"SELECT nIDNo / (iKyotenCd + 1), nIDNo % (iKyotenCd + 1) FROM RIYOUSHA WHERE nIDNo = "
            "103",
            "51|1"},
@@ -737,6 +742,34 @@ TEST_P(Tsql, InsertSelectFillsDateColumns) {
     EXPECT_EQ(raw("SELECT nID, dDay, tStamp FROM FIXTURE_DATES ORDER BY nID"),
               "1|2024/04/15|NULL;2|2024/04/15|2024/04/15 13:45:30;102|2024/04/01|2024/04/01 "
               "00:00:00");
+}
+
+// A NUL inside a text literal is part of the value, as on the server, where SQLite would end
+// the statement's text. The statements are of kinds the server does not parameterise
+// (DISTINCT, a join, TOP, INSERT … SELECT) or literals of the select list, so that the value
+// is written into the text both ways; the stored name was bound.
+TEST_P(Tsql, ANulInsideATextLiteralIsPartOfTheValue) {
+    using namespace std::string_view_literals;
+    const auto text = [](std::string_view s) {
+        return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    };
+    ASSERT_EQ(run("UPDATE RIYOUSHA SET cName = ? WHERE nIDNo = 1201", {text("名\0末"sv)}), "");
+    const struct {
+        std::string_view tsql, rows;
+    } cases[] = {
+        {"SELECT N'名\0末', LEN(N'名\0末'), 'a\0''b', '\0'"sv, "名\0末|3|a\0'b|\0"sv},
+        {"SELECT DISTINCT nIDNo FROM RIYOUSHA WHERE cName = N'名\0末'"sv, "1201"sv},
+        {"SELECT r.nIDNo FROM RIYOUSHA r LEFT JOIN RIYOUSHA_SUB s ON s.nIDNo = r.nIDNo AND "
+         "s.iKyotenCd = r.iKyotenCd WHERE r.cName = N'名\0末'"sv,
+         "1201"sv},
+        {"SELECT TOP 1 nIDNo FROM RIYOUSHA WHERE cName LIKE N'%\0末' ORDER BY nIDNo"sv, "1201"sv},
+        {"SELECT DISTINCT nIDNo FROM RIYOUSHA WHERE cName = N'名\0未'"sv, ""sv},
+        {"INSERT INTO FIXTURE_WORDS (cWord) SELECT N'x\0y'"sv, ""sv},
+    };
+    for (const auto& c : cases) EXPECT_EQ(run(text(c.tsql)), text(c.rows)) << c.tsql;
+    EXPECT_EQ(raw("SELECT hex(cWord) FROM FIXTURE_WORDS WHERE rowid = (SELECT MAX(rowid) FROM "
+                  "FIXTURE_WORDS)"),
+              "780079");
 }
 
 TEST_P(Tsql, UnsupportedSyntaxIsNamed){CASES(

@@ -68,7 +68,11 @@ QString quoteId(const QString& s) {
 QString quoteText(const QString& s) {
     QString q = s;
     q.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + q + u'\'';
+    if (!q.contains(QChar(0))) return u'\'' + q + u'\'';
+    // SQLite reads a statement's text only up to a NUL, where the server takes the value
+    // whole: each NUL is joined in as char(0).
+    q.replace(QChar(0), QStringLiteral("'||char(0)||'"));
+    return QStringLiteral("('") + q + QStringLiteral("')");
 }
 
 namespace {

@@ -51,7 +51,7 @@ IntRange widerRange(IntRange a, IntRange b);
 QString resultType(const Value& v);
 
 QString quoteId(const QString& s);    // "name"
-QString quoteText(const QString& s);  // 'text'
+QString quoteText(const QString& s);  // 'text', each NUL joined in as char(0)
 
 // Integer text as the server converts it to int: blanks around, an optional sign, digits
 // (an empty text is 0). nullopt when the server refuses it ('7.0', '2024x').
