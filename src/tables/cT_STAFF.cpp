@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "foundation/globals.h"
+#include "tables/partner_table.h"
 
 namespace {
 
@@ -95,27 +96,24 @@ int16_t cT_STAFF::iGetMaxIDNo(int32_t& nMaxNo) {
     // zeros, then the branch number in two digits (base 1, branch 0: 100, numbers 1000001 to
     // 1009999). A plain serial of the base may begin with the prefix too (100, 1005): only
     // numbers inside the range count, so the number after the result is always free.
-    const QString prefix =
-        QString::number(gKyotenCd) + QStringLiteral("%1").arg(gKyotenEb, 2, 10, QLatin1Char('0'));
-    const qint64 first = (prefix + QStringLiteral("0000")).toLongLong();
-    const qint64 last = first + 9999;
-    if (last > std::numeric_limits<int32_t>::max()) {
-        m_sErrMsg = QStringLiteral("拠点コード %1 の職員番号は採番できません。").arg(prefix);
+    const tables::partners::IdRange range = tables::partners::currentIdRange();
+    if (!range.fits()) {
+        m_sErrMsg = QStringLiteral("拠点コード %1 の職員番号は採番できません。").arg(range.prefix);
         return -1;
     }
     int32_t max = 0;
     if (maxId(max, [&](tables::Conditions& w) {
             w.base();
-            w.add(QStringLiteral("LEFT(nIDNo,%1) = '%2'").arg(prefix.size()).arg(prefix));
-            w.equals(QStringLiteral("nIDNo"), first, QStringLiteral(">"));
-            w.equals(QStringLiteral("nIDNo"), last, QStringLiteral("<="));
+            w.add(range.prefixCondition());
+            w.equals(QStringLiteral("nIDNo"), range.start, QStringLiteral(">"));
+            w.equals(QStringLiteral("nIDNo"), range.last, QStringLiteral("<="));
         }) != 0)
         return -1;
-    if (max == 0) max = int32_t(first);
-    if (max >= last) {
+    if (max == 0) max = range.start;
+    if (max >= range.last) {
         m_sErrMsg = QStringLiteral("職員番号に空きがありません（%1～%2 は使用済みです）。")
-                        .arg(first + 1)
-                        .arg(last);
+                        .arg(range.first)
+                        .arg(range.last);
         return -1;
     }
     nMaxNo = max;
