@@ -42,12 +42,7 @@ int16_t cT_CAREMANE::iDataReadGrid(const cD_CAREMANE* cData) {
     const tables::Query<cD_CAREMANE> q{
         {{&columns(), selection}}, kCareManagerJoins, false, QStringLiteral("CAREMANE.nIDNo")};
     return readQuery(cData, tables::Example::Tested, q, [&](tables::Conditions& w) {
-        if (cData->iChusiFlg() == 0)
-            w.add(QStringLiteral("(CAREMANE.iChusiFlg = 0 OR iChusiFlg IS NULL)"));
-        if (cData->nIDNo() > 0) w.equals(QStringLiteral("CAREMANE.nIDNo"), cData->nIDNo());
-        if (!cData->cName().isEmpty()) w.contains(QStringLiteral("CAREMANE.cName"), cData->cName());
-        if (!cData->cNameKana().isEmpty())
-            w.contains(QStringLiteral("CAREMANE.cNameKana"), cData->cNameKana());
+        tables::partners::listConditions(w, *cData, QStringLiteral("CAREMANE."));
         if (cData->nSisetsuCode() > 0)
             w.equals(QStringLiteral("CAREMANE.iSisetsuCode"), cData->nSisetsuCode());
         if (cData->iJigyosyoCode() > 0)

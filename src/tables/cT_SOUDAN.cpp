@@ -38,11 +38,7 @@ int16_t cT_SOUDAN::iDataReadGrid(const cD_SOUDAN* cData) {
         false,
         QStringLiteral("SOUDAN.nIDNo")};
     return readQuery(cData, tables::Example::Tested, q, [&](tables::Conditions& w) {
-        if (cData->iChusiFlg() == 0) w.add(QStringLiteral("(iChusiFlg = 0 OR iChusiFlg IS NULL)"));
-        if (cData->nIDNo() > 0) w.equals(QStringLiteral("SOUDAN.nIDNo"), cData->nIDNo());
-        if (!cData->cName().isEmpty()) w.contains(QStringLiteral("SOUDAN.cName"), cData->cName());
-        if (!cData->cNameKana().isEmpty())
-            w.contains(QStringLiteral("SOUDAN.cNameKana"), cData->cNameKana());
+        tables::partners::listConditions(w, *cData, QStringLiteral("SOUDAN."));
     });
 }
 

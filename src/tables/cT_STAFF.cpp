@@ -51,16 +51,6 @@ const QStringList kListColumns = {QStringLiteral("cAdress1"),
                                   QStringLiteral("iIninTourokuChk"),
                                   QStringLiteral("iKanriSekininFlg")};
 
-// The conditions that the condition list and the list over all bases share, each column
-// qualified by `q` ("" or "STAFF.").
-void listConditions(tables::Conditions& w, const cD_STAFF& c, const QString& q) {
-    if (c.iChusiFlg() == 0)
-        w.add(QStringLiteral("(%1iChusiFlg = 0 OR %1iChusiFlg IS NULL)").arg(q));
-    if (c.nIDNo() > 0) w.equals(q + QStringLiteral("nIDNo"), c.nIDNo());
-    if (!c.cName().isEmpty()) w.contains(q + QStringLiteral("cName"), c.cName());
-    if (!c.cNameKana().isEmpty()) w.contains(q + QStringLiteral("cNameKana"), c.cNameKana());
-}
-
 }  // namespace
 
 cols::Selection cT_STAFF::fullColumns() const {
@@ -138,7 +128,7 @@ int16_t cT_STAFF::iChkStaffName(int32_t nIDNo, const QString& cName) {
 int16_t cT_STAFF::iDataReadGrid(const cD_STAFF* cData) {
     const int16_t status =
         readRows(cData, tables::Example::Tested, listColumns(), [&](tables::Conditions& w) {
-            listConditions(w, *cData, QString());
+            tables::partners::listConditions(w, *cData, QString());
             w.base();
         });
     narrowChusiFlg();
@@ -173,9 +163,10 @@ int16_t cT_STAFF::iDataReadGrid_AllKyoten(const cD_STAFF* cData) {
                        "KYOTEN.iKyotenEb = STAFF.iKyotenEb"),
         false,
         QStringLiteral("STAFF.iKyotenCd, STAFF.iKyotenEb, STAFF.nIDNo")};
-    const int16_t status = readQuery(
-        cData, tables::Example::Tested, query,
-        [&](tables::Conditions& w) { listConditions(w, *cData, QStringLiteral("STAFF.")); });
+    const int16_t status =
+        readQuery(cData, tables::Example::Tested, query, [&](tables::Conditions& w) {
+            tables::partners::listConditions(w, *cData, QStringLiteral("STAFF."));
+        });
     narrowChusiFlg();
     return status;
 }

@@ -57,6 +57,19 @@ double dNullToDbl(const QVariant& v);
 // changed partner reach through a condition on their patient-sub row, of every base.
 QString patientJoin();
 
+// The conditions that the care managers', the consultants' and the staff's list reads by
+// example share: in service only while the example's iChusiFlg is 0 (Null counts as in
+// service), its nIDNo when above 0, parts of its cName and cNameKana; each column qualified by
+// `q` ("" or "<TABLE>.").
+template <class Rec>
+void listConditions(Conditions& w, const Rec& c, const QString& q) {
+    if (c.iChusiFlg() == 0)
+        w.add(QStringLiteral("(%1iChusiFlg = 0 OR %1iChusiFlg IS NULL)").arg(q));
+    if (c.nIDNo() > 0) w.equals(q + QStringLiteral("nIDNo"), c.nIDNo());
+    if (!c.cName().isEmpty()) w.contains(q + QStringLiteral("cName"), c.cName());
+    if (!c.cNameKana().isEmpty()) w.contains(q + QStringLiteral("cNameKana"), c.cNameKana());
+}
+
 // What a partner class declares of itself to the frame.
 struct Shape {
     // The key column: a number, or a text (the doctors' cIDno) that enters as a parameter.
