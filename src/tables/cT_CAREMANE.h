@@ -21,14 +21,6 @@ public:
     // name and kana parts, facility and office, with the facility's and office's names,
     // kinds and the office's address.
     int16_t iDataReadGrid(const cD_CAREMANE* cData);
-    // The care manager of cData.nIDNo, whatever its value, with its facility's and office's
-    // names.
-    using PartnerTable::iDataRead;
-
-    // The writes: the row by its id alone, no transaction of their own unless asked for.
-    using PartnerTable::iDataInsert;
-    using PartnerTable::iDataUpdate;
-    using PartnerTable::iData削除;
     // The name, phone and office (the facility when the office is 0) into the patient-sub
     // rows that name the care manager, then a new tUpDateTime on their patients.
     int16_t iDataUpdate_ToRiyousha(const cD_CAREMANE* cData, int32_t eOptions,

@@ -23,20 +23,11 @@ public:
     // whole number fails before any statement runs), or else by parts of the name, kana and
     // institution and by facility; ordered by the keys' numeric values.
     int16_t iDataReadGrid(const cD_DOCTOR* cData);
-    // The doctor whose key is the text cData.cIDno, every column and its institution's name
-    // and kana.
-    using PartnerTable::iDataRead;
-
-    // The writes: the row by the text key alone, no transaction of their own unless asked
-    // for.
-    using PartnerTable::iDataInsert;
-    using PartnerTable::iDataUpdate;
     // The name, institution and first address line into the consent-doctor fields of the
     // patients whose first (then second) consenting doctor is this one, with a new
     // tUpDateTime; each pair of statements in a transaction of its own when bTransactionFlg.
     int16_t iDataUpdate_ToRiyousha(const cD_DOCTOR* cData, int32_t eOptions,
                                    bool bTransactionFlg = false);
-    using PartnerTable::iData削除;
     // The highest numeric key of the table (the current base's start value when there is
     // none); when the base's last number is taken, the key before the lowest free number of
     // the base's range, or -1 with "データ登録の上限に達しました".

@@ -29,10 +29,6 @@ public:
     // Every column of the facility of cData.nIDNo (all facilities when it is negative), of the
     // numeric type cData.cSisetsuType when that is a whole number.
     int16_t iDataRead(const cD_SISETSU* cData);
-    // The insert and the update: the row by its id alone, no transaction of their own unless
-    // asked for.
-    using PartnerTable::iDataInsert;
-    using PartnerTable::iDataUpdate;
     // Deletes the facility and, when a row was deleted, logs it in SISETSU_DELETE_LOG.
     int16_t iData削除(const cD_SISETSU* cData, int32_t eOptions, bool bTransactionFlg = false);
 

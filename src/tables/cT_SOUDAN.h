@@ -20,14 +20,6 @@ public:
     // The list: current consultants only when iChusiFlg is 0, by id (above 0), name and kana
     // parts.
     int16_t iDataReadGrid(const cD_SOUDAN* cData);
-    // The consultant of cData.nIDNo, whatever its value; every column and its facility's kana
-    // and name.
-    using PartnerTable::iDataRead;
-
-    // The writes: the row by its id alone, no transaction of their own unless asked for.
-    using PartnerTable::iDataInsert;
-    using PartnerTable::iDataUpdate;
-    using PartnerTable::iData削除;
     // Checks the record and the computer name and writes nothing: patients name a consultant
     // by its id alone.
     int16_t iDataUpdate_ToRyousha(const cD_SOUDAN* cData, int32_t eOptions,

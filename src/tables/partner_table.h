@@ -118,11 +118,9 @@ inline std::vector<WriteStep> consentDoctorSlots(const QString& set, const db::P
 
 template <class Rec>
 class PartnerTable : public TableClass<Rec> {
-protected:
-    explicit PartnerTable(Shape shape = {}) : m_shape(std::move(shape)) {}
-
-    // The usual writes, for a class to take with `using` in its public part; the row by its
-    // key alone, and no transaction of their own unless asked for (eOptions is ignored).
+public:
+    // The writes of every partner class: the row by its key alone, and no transaction of their
+    // own unless asked for (eOptions is ignored). A class with a departure declares its own.
     int16_t iDataInsert(const Rec* cData, int32_t eOptions, bool bTransactionFlg = false) {
         (void)eOptions;
         return this->insertRecord(cData, bTransactionFlg);
@@ -136,7 +134,7 @@ protected:
         return this->deleteRecord(cData, bTransactionFlg, byKey(cData));
     }
     // The key read: every column and the shape's joined values of the record whose key is
-    // cData's, whatever its value.
+    // cData's, whatever its value (a class whose key read departs declares its own).
     int16_t iDataRead(const Rec* cData) {
         cols::Selection selection = this->columns().all();
         for (const QString& joined : m_shape.keyReadJoined)
@@ -146,6 +144,9 @@ protected:
         return this->readQuery(cData, Example::Tested, q,
                                [&](Conditions& w) { keyEquals(w, key, *cData); });
     }
+
+protected:
+    explicit PartnerTable(Shape shape = {}) : m_shape(std::move(shape)) {}
 
     // The row of `r` by its key alone: the partner tables are shared by every base.
     std::function<void(Conditions&)> byKey(const Rec* r) const {
