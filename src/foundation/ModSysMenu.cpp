@@ -1,8 +1,8 @@
 #include "foundation/ModSysMenu.h"
 
 #include <QStringList>
-#include <exception>
 
+#include "foundation/error_trap.h"
 #include "foundation/modSysIni.h"
 #include "platform/sys/program.h"
 #include "platform/ui/msgbox.h"
@@ -17,9 +17,14 @@ QString loginUserPath() {
     return modSysIni::joinPath(sys::programFolder(), QString::fromUtf16(kLoginUserFileName));
 }
 
-void showReadError() {
-    ui::MsgBox(QStringLiteral("ログイン情報取得時にエラーが発生しました。"), ui::vbCritical,
-               QStringLiteral("予想外のエラー"));
+// A read's failure: the box, then `result`.
+template <typename R>
+auto readFailed(R result) {
+    return [result](const errtrap::Failure&) {
+        ui::MsgBox(QStringLiteral("ログイン情報取得時にエラーが発生しました。"), ui::vbCritical,
+                   QStringLiteral("予想外のエラー"));
+        return result;
+    };
 }
 
 // The leading number of the value, halves to even, 16 bits; beyond that range the read fails
@@ -74,47 +79,44 @@ void vClearLoginUser() {
 }
 
 int16_t iLoadLoginUser() {
-    try {
-        const QString path = loginUserPath();
-        vClearLoginUser();
-        if (!modSysIni::bFileExist(path)) return 2;
-        return iReadLoginUserFile() == -1 ? -1 : 1;
-    } catch (const std::exception&) {
-        showReadError();
-        return -1;
-    }
+    return errtrap::orElse(
+        []() -> int16_t {
+            const QString path = loginUserPath();
+            vClearLoginUser();
+            if (!modSysIni::bFileExist(path)) return 2;
+            return iReadLoginUserFile() == -1 ? -1 : 1;
+        },
+        readFailed(int16_t{-1}));
 }
 
 int16_t iReadLoginUserFile() {
-    try {
-        vb::InputReader reader(loginUserPath());
-        while (!reader.eof()) storeItem(reader.read());
-        reader.close();
-        return 0;
-    } catch (const std::exception&) {
-        showReadError();
-        return -1;
-    }
+    return errtrap::orElse(
+        [] {
+            vb::InputReader reader(loginUserPath());
+            while (!reader.eof()) storeItem(reader.read());
+            reader.close();
+            return int16_t{0};
+        },
+        readFailed(int16_t{-1}));
 }
 
 QString csGetLoginId() {
-    const QString prefix = QStringLiteral("[LoginId]=");
-    try {
-        vb::InputReader reader(loginUserPath());
-        QString id;
-        while (!reader.eof()) {
-            const QString item = reader.read();
-            if (item.startsWith(prefix, Qt::CaseSensitive)) {
-                id = item.mid(prefix.size());
-                break;
+    return errtrap::orElse(
+        [] {
+            const QString prefix = QStringLiteral("[LoginId]=");
+            vb::InputReader reader(loginUserPath());
+            QString id;
+            while (!reader.eof()) {
+                const QString item = reader.read();
+                if (item.startsWith(prefix, Qt::CaseSensitive)) {
+                    id = item.mid(prefix.size());
+                    break;
+                }
             }
-        }
-        reader.close();
-        return id;
-    } catch (const std::exception&) {
-        showReadError();
-        return QStringLiteral("-1");
-    }
+            reader.close();
+            return id;
+        },
+        readFailed(QStringLiteral("-1")));
 }
 
 }  // namespace ModSysMenu

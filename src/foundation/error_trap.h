@@ -22,6 +22,10 @@
 //
 //   errtrap::guard([&] { ... }, [&](const errtrap::Failure& f) { ui::MsgBox(...); });
 //
+// or, where the routine's result on failure is its own (a box, a text of its own, silence):
+//
+//   return errtrap::orElse([&] { ... return n; }, [&](const errtrap::Failure&) { return -1; });
+//
 // A vb::RuntimeError keeps its number and description; any other exception that reaches the
 // boundary becomes error 5 with the exception's text (the runtime's text for 5 when it has
 // none).
@@ -111,6 +115,19 @@ R trapped(QString& errText, QString (*form)(const Failure&), R failed, F&& body)
         return failed;
     }
     return result;
+}
+
+// Runs `body` and gives what it returns; when it raises, what `failed` gives for the failure:
+// a routine whose failure is worded in its own way or kept to itself.
+//
+//   return errtrap::orElse([&] { return profile::getInt(...); },
+//                          [&](const errtrap::Failure&) { csErrMsg = ...; return -1; });
+template <typename F, typename G>
+std::invoke_result_t<F&> orElse(F&& body, G&& failed) {
+    using R = std::invoke_result_t<F&>;
+    std::optional<R> result;
+    if (const auto f = trap([&] { result.emplace(body()); })) return static_cast<R>(failed(*f));
+    return std::move(*result);
 }
 
 // Runs `body` and gives its status: 0 (or what `body` returns when it returns a status) when

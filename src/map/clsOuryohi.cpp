@@ -1,5 +1,6 @@
 #include "map/clsOuryohi.h"
 
+#include "foundation/error_trap.h"
 #include "foundation/modSysIni.h"
 #include "map/fee_common.h"
 #include "platform/ui/msgbox.h"
@@ -23,19 +24,21 @@ void showBox(const QString& first) {
 
 int16_t cls往療費::iGetOuryohi(int32_t& nLen, int16_t& iMode) {
     if (nLen == 0) return 0;
-    try {
-        const int last = m_count - 1;
-        const int32_t lastLimit = entry(m_limits, last);
-        if (nLen > lastLimit) nLen = lastLimit;
-        int found = 0;
-        while (entry(m_limits, found) < nLen) ++found;
-        const int32_t amount =
-            (found == last && iMode == 1) ? entry(m_amounts, last - 1) : entry(m_amounts, found);
-        return vb::CInt(static_cast<double>(amount));
-    } catch (...) {
-        showBox(QStringLiteral("往療金額の取得に失敗しました。"));
-        return -1;
-    }
+    return errtrap::orElse(
+        [&] {
+            const int last = m_count - 1;
+            const int32_t lastLimit = entry(m_limits, last);
+            if (nLen > lastLimit) nLen = lastLimit;
+            int found = 0;
+            while (entry(m_limits, found) < nLen) ++found;
+            const int32_t amount = (found == last && iMode == 1) ? entry(m_amounts, last - 1)
+                                                                 : entry(m_amounts, found);
+            return vb::CInt(static_cast<double>(amount));
+        },
+        [](const errtrap::Failure&) {
+            showBox(QStringLiteral("往療金額の取得に失敗しました。"));
+            return -1;
+        });
 }
 
 int16_t cls往療費::iGetOuryohiAll(const QString& csYM) {
@@ -52,7 +55,7 @@ int16_t cls往療費::iGetOuryohiAll(const QString& csYM) {
     std::vector<int32_t> amounts{0};
     std::vector<int32_t> limits{0};
     int32_t rows = 0;
-    try {
+    const auto failure = errtrap::trap([&] {
         while (!rs.eof()) {
             const size_t i = static_cast<size_t>(rows);
             amounts.resize(i + 1);
@@ -63,7 +66,8 @@ int16_t cls往療費::iGetOuryohiAll(const QString& csYM) {
             if (rows > INT16_MAX) vb::raise(vb::err::Overflow);
             rs.moveNext();
         }
-    } catch (...) {
+    });
+    if (failure) {
         feetables::closeQuietly(rs);
         ado->iDisConnect();
         showBox(QStringLiteral("往療単価の取得に失敗しました。"));

@@ -1,5 +1,6 @@
 #include "map/clsTanka.h"
 
+#include "foundation/error_trap.h"
 #include "foundation/modSysIni.h"
 #include "map/fee_common.h"
 #include "platform/ui/msgbox.h"
@@ -56,28 +57,32 @@ int16_t cls単価::iGetTanka(const QString& csYM) {
 
     int16_t kbn = 0;
     int32_t code = 0;
-    try {
-        if (rs.eof()) {
+    const int16_t status = errtrap::orElse(
+        [&]() -> int16_t {
+            if (rs.eof()) {
+                feetables::closeQuietly(rs);
+                ado->iDisConnect();
+                ui::MsgBox(QStringLiteral("単価データがありません。"), ui::vbInformation);
+                showReadFailure(0, 0);
+                return -1;
+            }
+            while (!rs.eof()) {
+                kbn = vb::CInt(leadingNumber(rs.value(QStringLiteral("iTankaKbn"))));
+                code = vb::CLng(leadingNumber(rs.value(QStringLiteral("nTankaCode"))));
+                const int32_t price = vb::CLng(leadingNumber(rs.value(QStringLiteral("nTanka"))));
+                const int slot = slotOf(kbn, code);
+                if (slot >= 0) m_price[static_cast<size_t>(slot)] = price;
+                rs.moveNext();
+            }
+            return 0;
+        },
+        [&](const errtrap::Failure&) {
             feetables::closeQuietly(rs);
             ado->iDisConnect();
-            ui::MsgBox(QStringLiteral("単価データがありません。"), ui::vbInformation);
-            showReadFailure(0, 0);
+            showReadFailure(kbn, code);
             return -1;
-        }
-        while (!rs.eof()) {
-            kbn = vb::CInt(leadingNumber(rs.value(QStringLiteral("iTankaKbn"))));
-            code = vb::CLng(leadingNumber(rs.value(QStringLiteral("nTankaCode"))));
-            const int32_t price = vb::CLng(leadingNumber(rs.value(QStringLiteral("nTanka"))));
-            const int slot = slotOf(kbn, code);
-            if (slot >= 0) m_price[static_cast<size_t>(slot)] = price;
-            rs.moveNext();
-        }
-    } catch (...) {
-        feetables::closeQuietly(rs);
-        ado->iDisConnect();
-        showReadFailure(kbn, code);
-        return -1;
-    }
+        });
+    if (status != 0) return status;
     feetables::closeQuietly(rs);
     ado->iDisConnect();
     return 0;

@@ -67,19 +67,19 @@ public:
     std::vector<std::vector<QVariant>> fetchRows(int first, int count) override {
         std::vector<std::vector<QVariant>> out;
         if (first >= count_ || count <= 0) return out;
-        try {
+        // A block that cannot be read shows what was read of it; the next search starts
+        // afresh.
+        (void)errtrap::trap([&] {
             std::unique_ptr<cT_ADODB> con;
             QString detail;
-            if (iOpenBaseDatabase(con, detail) != 0) return out;
+            if (iOpenBaseDatabase(con, detail) != 0) return;
             std::unique_ptr<db::Cursor> cursor = con->connection().query(sql_, params_);
             std::vector<QVariant> row;
             for (int i = 0; i < first; ++i)
-                if (!cursor->next(row)) return out;
+                if (!cursor->next(row)) return;
             while (static_cast<int>(out.size()) < count && cursor->next(row)) out.push_back(row);
             cursor.reset();
-        } catch (...) {
-            // A block that cannot be read shows empty; the next search starts afresh.
-        }
+        });
         fetched_ += static_cast<int64_t>(out.size());
         return out;
     }
@@ -210,37 +210,39 @@ void frmSearchAdd::formLoad() {
 
 void frmSearchAdd::formActivate() {
     if (closing_ || !isVisible()) return;
-    try {
-        if (iYmode == 11) {
-            closing_ = true;  // the lookup runs once, however often the window is activated
-            if (iSerchAddDB() == -1) {
-                cYubin.clear();
-                cAddKana.clear();
+    // The activation fails silently.
+    errtrap::guard(
+        [&] {
+            if (iYmode == 11) {
+                closing_ = true;  // the lookup runs once, however often the window is activated
+                if (iSerchAddDB() == -1) {
+                    cYubin.clear();
+                    cAddKana.clear();
+                }
+                unload();
+                return;
             }
-            unload();
-            return;
-        }
-        if (bFirstActivate) {
-            // Cleared first: a box the search shows runs the message loop, and an
-            // activation queued meanwhile must not search a second time.
-            bFirstActivate = false;
-            cmdSearchClick();
-        }
-        if (cYubin == QStringLiteral("ERR")) unload();
-    } catch (...) {
-        // The activation fails silently.
-    }
+            if (bFirstActivate) {
+                // Cleared first: a box the search shows runs the message loop, and an
+                // activation queued meanwhile must not search a second time.
+                bFirstActivate = false;
+                cmdSearchClick();
+            }
+            if (cYubin == QStringLiteral("ERR")) unload();
+        },
+        [](const errtrap::Failure&) {});
 }
 
 int16_t frmSearchAdd::iChkKanaMode() {
     int16_t result = 0;
-    try {
+    // A failure ends silently with the result reached so far.
+    (void)errtrap::trap([&] {
         std::unique_ptr<cT_ADODB> con;
         QString detail;
         if (iOpenBaseDatabase(con, detail) != 0) {
             ui::MsgBox(QStringLiteral("iChkKanaMode() でエラー") + vb::vbCrLf + detail,
                        ui::vbCritical);
-            return 0;
+            return;
         }
         db::Recordset rs;
         if (con->iOpenRecSet(rs, QStringLiteral("select top 1 かな from 郵便番号"),
@@ -248,14 +250,12 @@ int16_t frmSearchAdd::iChkKanaMode() {
             ui::MsgBox(QStringLiteral("iChkKanaMode() でエラー") + vb::vbCrLf + con->sErrMsg(),
                        ui::vbCritical);
             con->iDisConnect();
-            return 0;
+            return;
         }
         result = 1;
         con->iCloseRecSet(rs);
         con->iDisConnect();
-    } catch (...) {
-        // Ends silently with the result reached so far.
-    }
+    });
     return result;
 }
 

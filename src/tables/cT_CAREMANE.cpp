@@ -11,14 +11,17 @@ const QString kCareManagerJoins = QStringLiteral(
 
 }  // namespace
 
+cT_CAREMANE::cT_CAREMANE()
+    : PartnerTable({QStringLiteral("nIDNo"),
+                    kCareManagerJoins,
+                    {QStringLiteral("SISETSUSHAMEI"), QStringLiteral("JIGYOSYOSHAMEI")}}) {}
+
 int16_t cT_CAREMANE::iGetMaxIDNo(int32_t& nMaxNo) {
     namespace p = tables::partners;
     const auto range = p::currentIdRange();
     double max = 0;
     if (highestId(QStringLiteral("CAREMANE.nIDNo"),
-                  p::currentBaseCondition() + QStringLiteral(" AND LEFT(nIDNo,%1) = '%2'")
-                                                  .arg(range.prefix.size())
-                                                  .arg(range.prefix),
+                  p::currentBaseCondition() + QStringLiteral(" AND ") + range.prefixCondition(),
                   max) != 0)
         return -1;
     // The last number taken: its +1 would be the next base's start value, given out again
@@ -39,12 +42,7 @@ int16_t cT_CAREMANE::iDataReadGrid(const cD_CAREMANE* cData) {
     const tables::Query<cD_CAREMANE> q{
         {{&columns(), selection}}, kCareManagerJoins, false, QStringLiteral("CAREMANE.nIDNo")};
     return readQuery(cData, tables::Example::Tested, q, [&](tables::Conditions& w) {
-        if (cData->iChusiFlg() == 0)
-            w.add(QStringLiteral("(CAREMANE.iChusiFlg = 0 OR iChusiFlg IS NULL)"));
-        if (cData->nIDNo() > 0) w.equals(QStringLiteral("CAREMANE.nIDNo"), cData->nIDNo());
-        if (!cData->cName().isEmpty()) w.contains(QStringLiteral("CAREMANE.cName"), cData->cName());
-        if (!cData->cNameKana().isEmpty())
-            w.contains(QStringLiteral("CAREMANE.cNameKana"), cData->cNameKana());
+        tables::partners::listConditions(w, *cData, QStringLiteral("CAREMANE."));
         if (cData->nSisetsuCode() > 0)
             w.equals(QStringLiteral("CAREMANE.iSisetsuCode"), cData->nSisetsuCode());
         if (cData->iJigyosyoCode() > 0)
@@ -52,48 +50,17 @@ int16_t cT_CAREMANE::iDataReadGrid(const cD_CAREMANE* cData) {
     });
 }
 
-int16_t cT_CAREMANE::iDataRead(const cD_CAREMANE* cData) {
-    cols::Selection selection = columns().all();
-    for (const char16_t* joined : {u"SISETSUSHAMEI", u"JIGYOSYOSHAMEI"})
-        selection.push_back(columns().indexOf(QString::fromUtf16(joined)));
-    tables::Query<cD_CAREMANE> q{
-        {{&columns(), selection}}, kCareManagerJoins, false, QStringLiteral("CAREMANE.nIDNo")};
-    return readQuery(cData, tables::Example::Tested, q, [&](tables::Conditions& w) {
-        w.equals(QStringLiteral("CAREMANE.nIDNo"), cData->nIDNo());
-    });
-}
-
-int16_t cT_CAREMANE::iDataInsert(const cD_CAREMANE* cData, int32_t, bool bTransactionFlg) {
-    return insertRecord(cData, bTransactionFlg);
-}
-
-int16_t cT_CAREMANE::iDataUpdate(const cD_CAREMANE* cData, int32_t, bool bTransactionFlg) {
-    return updateRecord(cData, bTransactionFlg, byId(cData));
-}
-
-int16_t cT_CAREMANE::iData削除(const cD_CAREMANE* cData, int32_t, bool bTransactionFlg) {
-    return deleteRecord(cData, bTransactionFlg, byId(cData));
-}
-
 int16_t cT_CAREMANE::iDataUpdate_ToRiyousha(const cD_CAREMANE* cData, int32_t,
                                             bool bTransactionFlg) {
-    const auto byCareManager = [cData] {
-        return QStringLiteral(" WHERE iCareCd = ") + QString::number(cData->nIDNo());
-    };
-    return writeSteps(
-        cData != nullptr, true, bTransactionFlg,
-        {{[&](const QString&, int32_t) {
-             const int32_t office =
-                 cData->iJigyosyoCode() != 0 ? cData->iJigyosyoCode() : cData->nSisetsuCode();
-             return cols::Statement{QStringLiteral("UPDATE RIYOUSHA_SUB SET cCareName = ?, "
-                                                   "cCareTelNo = ?, iCareSisetsuCd = ") +
-                                        QString::number(office) + byCareManager(),
-                                    {cData->cName(), cData->cTelNo()}};
-         }},
-         {[&](const QString&, int32_t) {
-             return cols::Statement{
-                 QStringLiteral("UPDATE RIYOUSHA SET RIYOUSHA.tUpDateTime = getdate()") +
-                     tables::partners::patientJoin() + byCareManager(),
-                 {}};
-         }}});
+    return copies(cData, bTransactionFlg, [](const cD_CAREMANE& c) {
+        const QString byCareManager =
+            QStringLiteral(" WHERE iCareCd = ") + QString::number(c.nIDNo());
+        const int32_t office = c.iJigyosyoCode() != 0 ? c.iJigyosyoCode() : c.nSisetsuCode();
+        return std::vector<tables::WriteStep>{
+            tables::partners::step(QStringLiteral("UPDATE RIYOUSHA_SUB SET cCareName = ?, "
+                                                  "cCareTelNo = ?, iCareSisetsuCd = ") +
+                                       QString::number(office) + byCareManager,
+                                   {c.cName(), c.cTelNo()}),
+            tables::partners::patientStamp(byCareManager)};
+    });
 }

@@ -11,6 +11,8 @@
 
 class cT_CAREMANE : public tables::partners::PartnerTable<cD_CAREMANE> {
 public:
+    cT_CAREMANE();
+
     std::shared_ptr<cD_CAREMANE> clsCAREMANE(int32_t nIdx) const { return row(nIdx); }
     // The highest care-manager id of the current base (its start value when it has none);
     // -1 with "データ登録の上限に達しました" when the base's last number is taken.
@@ -19,11 +21,6 @@ public:
     // name and kana parts, facility and office, with the facility's and office's names,
     // kinds and the office's address.
     int16_t iDataReadGrid(const cD_CAREMANE* cData);
-    // The care manager of cData.nIDNo, whatever its value.
-    int16_t iDataRead(const cD_CAREMANE* cData);
-    int16_t iDataInsert(const cD_CAREMANE* cData, int32_t eOptions, bool bTransactionFlg = false);
-    int16_t iDataUpdate(const cD_CAREMANE* cData, int32_t eOptions, bool bTransactionFlg = false);
-    int16_t iData削除(const cD_CAREMANE* cData, int32_t eOptions, bool bTransactionFlg = false);
     // The name, phone and office (the facility when the office is 0) into the patient-sub
     // rows that name the care manager, then a new tUpDateTime on their patients.
     int16_t iDataUpdate_ToRiyousha(const cD_CAREMANE* cData, int32_t eOptions,

@@ -23,16 +23,11 @@ public:
     // whole number fails before any statement runs), or else by parts of the name, kana and
     // institution and by facility; ordered by the keys' numeric values.
     int16_t iDataReadGrid(const cD_DOCTOR* cData);
-    // The doctor whose key is the text cData.cIDno, every column.
-    int16_t iDataRead(const cD_DOCTOR* cData);
-    int16_t iDataInsert(const cD_DOCTOR* cData, int32_t eOptions, bool bTransactionFlg = false);
-    int16_t iDataUpdate(const cD_DOCTOR* cData, int32_t eOptions, bool bTransactionFlg = false);
     // The name, institution and first address line into the consent-doctor fields of the
     // patients whose first (then second) consenting doctor is this one, with a new
     // tUpDateTime; each pair of statements in a transaction of its own when bTransactionFlg.
     int16_t iDataUpdate_ToRiyousha(const cD_DOCTOR* cData, int32_t eOptions,
                                    bool bTransactionFlg = false);
-    int16_t iData削除(const cD_DOCTOR* cData, int32_t eOptions, bool bTransactionFlg = false);
     // The highest numeric key of the table (the current base's start value when there is
     // none); when the base's last number is taken, the key before the lowest free number of
     // the base's range, or -1 with "データ登録の上限に達しました".

@@ -2,10 +2,10 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <exception>
 
 #include "foundation/cT_ADODB.h"
 #include "foundation/clsZeqIniFile.h"
+#include "foundation/error_trap.h"
 #include "foundation/globals.h"
 #include "foundation/modSysIni.h"
 #include "platform/db/ado.h"
@@ -103,23 +103,33 @@ private:
     bool armed_ = false;
 };
 
+// A loader's work: its status, or, when it raises, the grid's redrawing on again, the read
+// failure's box and -1.
+int16_t loaded(RedrawGuard& redraw, const std::function<int16_t()>& work) {
+    return errtrap::orElse(work, [&](const errtrap::Failure&) {
+        redraw.on();
+        showReadFailure();
+        return -1;
+    });
+}
+
 // The "[DBServer]=" item of "ServerName.qov" as written (the last one counts), NULs
 // included; "" without the file or the item.
 QString serverNameValue() {
     const QString path = inProgramFolder(QStringLiteral("ServerName.qov"));
     if (!QFileInfo(path).isFile()) return QString();
-    try {
-        QString result;
-        vb::InputReader in(path);
-        static const QString key = QStringLiteral("[DBServer]=");
-        while (!in.eof()) {
-            const QString item = in.read();
-            if (item.left(key.size()) == key) result = item.mid(key.size()).trimmed();
-        }
-        return result;
-    } catch (const std::exception&) {
-        return QString();
-    }
+    return errtrap::orElse(
+        [&] {
+            QString result;
+            vb::InputReader in(path);
+            static const QString key = QStringLiteral("[DBServer]=");
+            while (!in.eof()) {
+                const QString item = in.read();
+                if (item.left(key.size()) == key) result = item.mid(key.size()).trimmed();
+            }
+            return result;
+        },
+        [](const errtrap::Failure&) { return QString(); });
 }
 
 }  // namespace
@@ -155,7 +165,7 @@ void cT_KyotenDbAcs::appendRows(ui::Spread& grid, db::Recordset& rs, int16_t& r,
 
 int16_t cT_KyotenDbAcs::iLoadKyoten(ui::Spread& SetObj, int16_t iAllFlag) {
     RedrawGuard redraw(SetObj);
-    try {
+    return loaded(redraw, [&]() -> int16_t {
         cT_ADODB& con = ado();
         db::Recordset rs;
         if (con.iOpenRecSet(rs, listStatement(iAllFlag), 0, 1, 1) == -1) return -1;
@@ -166,11 +176,7 @@ int16_t cT_KyotenDbAcs::iLoadKyoten(ui::Spread& SetObj, int16_t iAllFlag) {
         redraw.on();
         (void)con.iCloseRecSet(rs);
         return 0;
-    } catch (const std::exception&) {
-        redraw.on();
-        showReadFailure();
-        return -1;
-    }
+    });
 }
 
 int16_t cT_KyotenDbAcs::iDataLoadKyoten(ui::Spread& SetObj, const QString& csDate) {
@@ -179,7 +185,7 @@ int16_t cT_KyotenDbAcs::iDataLoadKyoten(ui::Spread& SetObj, const QString& csDat
     if (!wholeMonth(csDate, month)) return -1;
 
     RedrawGuard redraw(SetObj);
-    try {
+    return loaded(redraw, [&]() -> int16_t {
         std::unique_ptr<cT_ADODB> con;
         QString detail;
         if (iConnectDb(con, detail) == -1) {
@@ -209,17 +215,13 @@ int16_t cT_KyotenDbAcs::iDataLoadKyoten(ui::Spread& SetObj, const QString& csDat
         (void)con->iCloseRecSet(rs);
         (void)con->iDisConnect();
         return 0;
-    } catch (const std::exception&) {
-        redraw.on();
-        showReadFailure();
-        return -1;
-    }
+    });
 }
 
 int16_t cT_KyotenDbAcs::iLoadKyoten_ALLDB(ui::Spread& SetObj, int16_t iAllFlag) {
     const QString routine = QStringLiteral("iLoadKyoten_ALLDB");
     RedrawGuard redraw(SetObj);
-    try {
+    return loaded(redraw, [&]() -> int16_t {
         if (iDatabaseRead() <= 0) {
             // A refused value says which file holds it.
             ui::MsgBox(
@@ -290,11 +292,7 @@ int16_t cT_KyotenDbAcs::iLoadKyoten_ALLDB(ui::Spread& SetObj, int16_t iAllFlag) 
         }
         redraw.on();
         return 0;
-    } catch (const std::exception&) {
-        redraw.on();
-        showReadFailure();
-        return -1;
-    }
+    });
 }
 
 int16_t cT_KyotenDbAcs::iDatabaseRead() {
@@ -307,63 +305,66 @@ int16_t cT_KyotenDbAcs::iDatabaseRead() {
         m_databaseListError = modSysIni::csNullInValueMessage(file, item);
         vb::raise(vb::err::InvalidCall);
     };
-    try {
-        const QString s = serverNameValue();
-        refuseNul(s.contains(QChar(0)), QStringLiteral("ServerName.qov"),
-                  QStringLiteral("[DBServer]"));
-        const QString dbIni = inProgramFolder(QStringLiteral("DB.ini"));
-        if (QFileInfo(dbIni).isFile()) {
-            vb::InputReader in(dbIni);
-            while (!in.eof()) {
+    return errtrap::orElse(
+        [&]() -> int16_t {
+            const QString s = serverNameValue();
+            refuseNul(s.contains(QChar(0)), QStringLiteral("ServerName.qov"),
+                      QStringLiteral("[DBServer]"));
+            const QString dbIni = inProgramFolder(QStringLiteral("DB.ini"));
+            if (QFileInfo(dbIni).isFile()) {
+                vb::InputReader in(dbIni);
+                while (!in.eof()) {
+                    DatabaseEntry e;
+                    e.label = in.read();
+                    e.server = in.read();
+                    e.database = in.read();
+                    refuseNul(e.server.contains(QChar(0)), QStringLiteral("DB.ini"),
+                              QStringLiteral("サーバー名"));
+                    refuseNul(e.database.contains(QChar(0)), QStringLiteral("DB.ini"),
+                              QStringLiteral("データベース名"));
+                    if (!sitedb::serverUnderHost(s, e.server, e.server))
+                        vb::raise(vb::err::InvalidCall);
+                    m_databases.push_back(e);
+                }
+                if (m_databases.size() > static_cast<size_t>(INT16_MAX))
+                    vb::raise(vb::err::Overflow);
+                return static_cast<int16_t>(m_databases.size());
+            }
+            const QString adodbIni = inProgramFolder(QStringLiteral("adodb.ini"));
+            if (QFileInfo(adodbIni).isFile()) {
+                clsZeqIniFile ini;
+                if (ini.iInit(adodbIni) == -1) vb::raise(vb::err::FileNotFound);
+                const QString raw =
+                    ini.csGetProfileString(QStringLiteral("接続情報"), QStringLiteral("接続情報"));
+                refuseNul(modSysIni::bNullInValue(raw), QStringLiteral("adodb.ini"),
+                          QStringLiteral("[接続情報]"));
+                const QString cs = vb::RTrim(modSysIni::csCutAtNull(raw));
                 DatabaseEntry e;
-                e.label = in.read();
-                e.server = in.read();
-                e.database = in.read();
-                refuseNul(e.server.contains(QChar(0)), QStringLiteral("DB.ini"),
-                          QStringLiteral("サーバー名"));
-                refuseNul(e.database.contains(QChar(0)), QStringLiteral("DB.ini"),
-                          QStringLiteral("データベース名"));
-                if (!sitedb::serverUnderHost(s, e.server, e.server))
-                    vb::raise(vb::err::InvalidCall);
+                const QString mainFile = sitedb::embeddedMainFile(cs);
+                if (!mainFile.isEmpty()) {
+                    // The embedded engine: the one database is the main file itself.
+                    e.server = mainFile;
+                    e.database = QFileInfo(mainFile).completeBaseName();
+                    e.connectionString = cs;
+                } else {
+                    const QStringList items = cs.split(QLatin1Char(';'));
+                    if (items.size() < 3) vb::raise(vb::err::InvalidCall);
+                    const auto afterEq = [](const QString& item) {
+                        const qsizetype eq = item.indexOf(QLatin1Char('='));
+                        return eq < 0 ? item : item.mid(eq + 1);
+                    };
+                    e.server = afterEq(items.at(1));
+                    e.database = afterEq(items.at(2));
+                }
                 m_databases.push_back(e);
+                return 1;
             }
-            if (m_databases.size() > static_cast<size_t>(INT16_MAX)) vb::raise(vb::err::Overflow);
-            return static_cast<int16_t>(m_databases.size());
-        }
-        const QString adodbIni = inProgramFolder(QStringLiteral("adodb.ini"));
-        if (QFileInfo(adodbIni).isFile()) {
-            clsZeqIniFile ini;
-            if (ini.iInit(adodbIni) == -1) vb::raise(vb::err::FileNotFound);
-            const QString raw =
-                ini.csGetProfileString(QStringLiteral("接続情報"), QStringLiteral("接続情報"));
-            refuseNul(modSysIni::bNullInValue(raw), QStringLiteral("adodb.ini"),
-                      QStringLiteral("[接続情報]"));
-            const QString cs = vb::RTrim(modSysIni::csCutAtNull(raw));
-            DatabaseEntry e;
-            const QString mainFile = sitedb::embeddedMainFile(cs);
-            if (!mainFile.isEmpty()) {
-                // The embedded engine: the one database is the main file itself.
-                e.server = mainFile;
-                e.database = QFileInfo(mainFile).completeBaseName();
-                e.connectionString = cs;
-            } else {
-                const QStringList items = cs.split(QLatin1Char(';'));
-                if (items.size() < 3) vb::raise(vb::err::InvalidCall);
-                const auto afterEq = [](const QString& item) {
-                    const qsizetype eq = item.indexOf(QLatin1Char('='));
-                    return eq < 0 ? item : item.mid(eq + 1);
-                };
-                e.server = afterEq(items.at(1));
-                e.database = afterEq(items.at(2));
-            }
-            m_databases.push_back(e);
-            return 1;
-        }
-        return 0;
-    } catch (const std::exception&) {
-        m_databases.clear();
-        return -1;
-    }
+            return 0;
+        },
+        [this](const errtrap::Failure&) {
+            m_databases.clear();
+            return -1;
+        });
 }
 
 QString cT_KyotenDbAcs::cDBserverName2() {

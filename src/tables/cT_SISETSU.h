@@ -29,8 +29,6 @@ public:
     // Every column of the facility of cData.nIDNo (all facilities when it is negative), of the
     // numeric type cData.cSisetsuType when that is a whole number.
     int16_t iDataRead(const cD_SISETSU* cData);
-    int16_t iDataInsert(const cD_SISETSU* cData, int32_t eOptions, bool bTransactionFlg = false);
-    int16_t iDataUpdate(const cD_SISETSU* cData, int32_t eOptions, bool bTransactionFlg = false);
     // Deletes the facility and, when a row was deleted, logs it in SISETSU_DELETE_LOG.
     int16_t iData削除(const cD_SISETSU* cData, int32_t eOptions, bool bTransactionFlg = false);
 
@@ -59,8 +57,4 @@ private:
     // The delete-log row of a deleted facility: its id and the caller's name of it, the
     // current base, the login id of "loginuser.qov", the server's clock.
     static cols::Statement csMakeDeleteLogSql(const cD_SISETSU& cData);
-    // The frame of the four copies ("SISETUが無効です。" for an absent record) around the
-    // statements that `steps` gives for the facility.
-    int16_t copies(const cD_SISETSU* cData, bool bTransactionFlg,
-                   const std::function<std::vector<tables::WriteStep>(const cD_SISETSU&)>& steps);
 };

@@ -10,16 +10,14 @@ const QString kConsultantJoins =
 
 }  // namespace
 
+cT_SOUDAN::cT_SOUDAN()
+    : PartnerTable({QStringLiteral("nIDNo"),
+                    kConsultantJoins,
+                    {QStringLiteral("SISETSUSHAMEIKANA"), QStringLiteral("SISETSUSHAMEI")}}) {}
+
 int16_t cT_SOUDAN::iGetMaxIDNo(int32_t& nMaxNo) {
-    namespace p = tables::partners;
-    const QString id = QStringLiteral("SOUDAN.nIDNo");
-    double max = 0;
-    if (highestId(id, p::currentBaseCondition(), max) != 0) return -1;
-    nMaxNo = static_cast<int32_t>(max);
-    if (max != p::currentIdRange().last) return 0;
-    const int16_t r = lowestFreeNumber(id, p::currentBaseCondition(), max);
-    nMaxNo = static_cast<int32_t>(max);
-    return r;
+    return highestOrFreeId(QStringLiteral("SOUDAN.nIDNo"), tables::partners::currentBaseCondition(),
+                           nMaxNo);
 }
 
 int16_t cT_SOUDAN::iDataReadGrid(const cD_SOUDAN* cData) {
@@ -40,38 +38,11 @@ int16_t cT_SOUDAN::iDataReadGrid(const cD_SOUDAN* cData) {
         false,
         QStringLiteral("SOUDAN.nIDNo")};
     return readQuery(cData, tables::Example::Tested, q, [&](tables::Conditions& w) {
-        if (cData->iChusiFlg() == 0) w.add(QStringLiteral("(iChusiFlg = 0 OR iChusiFlg IS NULL)"));
-        if (cData->nIDNo() > 0) w.equals(QStringLiteral("SOUDAN.nIDNo"), cData->nIDNo());
-        if (!cData->cName().isEmpty()) w.contains(QStringLiteral("SOUDAN.cName"), cData->cName());
-        if (!cData->cNameKana().isEmpty())
-            w.contains(QStringLiteral("SOUDAN.cNameKana"), cData->cNameKana());
+        tables::partners::listConditions(w, *cData, QStringLiteral("SOUDAN."));
     });
-}
-
-int16_t cT_SOUDAN::iDataRead(const cD_SOUDAN* cData) {
-    cols::Selection selection = columns().all();
-    for (const char16_t* joined : {u"SISETSUSHAMEIKANA", u"SISETSUSHAMEI"})
-        selection.push_back(columns().indexOf(QString::fromUtf16(joined)));
-    tables::Query<cD_SOUDAN> q{
-        {{&columns(), selection}}, kConsultantJoins, false, QStringLiteral("SOUDAN.nIDNo")};
-    return readQuery(cData, tables::Example::Tested, q, [&](tables::Conditions& w) {
-        w.equals(QStringLiteral("SOUDAN.nIDNo"), cData->nIDNo());
-    });
-}
-
-int16_t cT_SOUDAN::iDataInsert(const cD_SOUDAN* cData, int32_t, bool bTransactionFlg) {
-    return insertRecord(cData, bTransactionFlg);
-}
-
-int16_t cT_SOUDAN::iDataUpdate(const cD_SOUDAN* cData, int32_t, bool bTransactionFlg) {
-    return updateRecord(cData, bTransactionFlg, byId(cData));
-}
-
-int16_t cT_SOUDAN::iData削除(const cD_SOUDAN* cData, int32_t, bool bTransactionFlg) {
-    return deleteRecord(cData, bTransactionFlg, byId(cData));
 }
 
 int16_t cT_SOUDAN::iDataUpdate_ToRyousha(const cD_SOUDAN* cData, int32_t, bool) {
     // The frame's checks and nothing else: no statement, no transaction.
-    return writeSteps(cData != nullptr, true, false, {});
+    return copies(cData, false, {});
 }

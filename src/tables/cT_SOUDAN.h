@@ -10,6 +10,8 @@
 
 class cT_SOUDAN : public tables::partners::PartnerTable<cD_SOUDAN> {
 public:
+    cT_SOUDAN();
+
     std::shared_ptr<cD_SOUDAN> clsSOUDAN(int32_t nIdx) const { return row(nIdx); }
     // The highest consultant id of the current base (its start value when it has none); when
     // the base's last number is taken, the id before the lowest free number of its range, or
@@ -18,11 +20,6 @@ public:
     // The list: current consultants only when iChusiFlg is 0, by id (above 0), name and kana
     // parts.
     int16_t iDataReadGrid(const cD_SOUDAN* cData);
-    // The consultant of cData.nIDNo, whatever its value; every column.
-    int16_t iDataRead(const cD_SOUDAN* cData);
-    int16_t iDataInsert(const cD_SOUDAN* cData, int32_t eOptions, bool bTransactionFlg = false);
-    int16_t iDataUpdate(const cD_SOUDAN* cData, int32_t eOptions, bool bTransactionFlg = false);
-    int16_t iData削除(const cD_SOUDAN* cData, int32_t eOptions, bool bTransactionFlg = false);
     // Checks the record and the computer name and writes nothing: patients name a consultant
     // by its id alone.
     int16_t iDataUpdate_ToRyousha(const cD_SOUDAN* cData, int32_t eOptions,

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "foundation/globals.h"
+#include "tables/partner_table.h"
 
 namespace {
 
@@ -50,16 +51,6 @@ const QStringList kListColumns = {QStringLiteral("cAdress1"),
                                   QStringLiteral("iIninTourokuChk"),
                                   QStringLiteral("iKanriSekininFlg")};
 
-// The conditions that the condition list and the list over all bases share, each column
-// qualified by `q` ("" or "STAFF.").
-void listConditions(tables::Conditions& w, const cD_STAFF& c, const QString& q) {
-    if (c.iChusiFlg() == 0)
-        w.add(QStringLiteral("(%1iChusiFlg = 0 OR %1iChusiFlg IS NULL)").arg(q));
-    if (c.nIDNo() > 0) w.equals(q + QStringLiteral("nIDNo"), c.nIDNo());
-    if (!c.cName().isEmpty()) w.contains(q + QStringLiteral("cName"), c.cName());
-    if (!c.cNameKana().isEmpty()) w.contains(q + QStringLiteral("cNameKana"), c.cNameKana());
-}
-
 }  // namespace
 
 cols::Selection cT_STAFF::fullColumns() const {
@@ -95,27 +86,24 @@ int16_t cT_STAFF::iGetMaxIDNo(int32_t& nMaxNo) {
     // zeros, then the branch number in two digits (base 1, branch 0: 100, numbers 1000001 to
     // 1009999). A plain serial of the base may begin with the prefix too (100, 1005): only
     // numbers inside the range count, so the number after the result is always free.
-    const QString prefix =
-        QString::number(gKyotenCd) + QStringLiteral("%1").arg(gKyotenEb, 2, 10, QLatin1Char('0'));
-    const qint64 first = (prefix + QStringLiteral("0000")).toLongLong();
-    const qint64 last = first + 9999;
-    if (last > std::numeric_limits<int32_t>::max()) {
-        m_sErrMsg = QStringLiteral("拠点コード %1 の職員番号は採番できません。").arg(prefix);
+    const tables::partners::IdRange range = tables::partners::currentIdRange();
+    if (!range.fits()) {
+        m_sErrMsg = QStringLiteral("拠点コード %1 の職員番号は採番できません。").arg(range.prefix);
         return -1;
     }
     int32_t max = 0;
     if (maxId(max, [&](tables::Conditions& w) {
             w.base();
-            w.add(QStringLiteral("LEFT(nIDNo,%1) = '%2'").arg(prefix.size()).arg(prefix));
-            w.equals(QStringLiteral("nIDNo"), first, QStringLiteral(">"));
-            w.equals(QStringLiteral("nIDNo"), last, QStringLiteral("<="));
+            w.add(range.prefixCondition());
+            w.equals(QStringLiteral("nIDNo"), range.start, QStringLiteral(">"));
+            w.equals(QStringLiteral("nIDNo"), range.last, QStringLiteral("<="));
         }) != 0)
         return -1;
-    if (max == 0) max = int32_t(first);
-    if (max >= last) {
+    if (max == 0) max = range.start;
+    if (max >= range.last) {
         m_sErrMsg = QStringLiteral("職員番号に空きがありません（%1～%2 は使用済みです）。")
-                        .arg(first + 1)
-                        .arg(last);
+                        .arg(range.first)
+                        .arg(range.last);
         return -1;
     }
     nMaxNo = max;
@@ -140,7 +128,7 @@ int16_t cT_STAFF::iChkStaffName(int32_t nIDNo, const QString& cName) {
 int16_t cT_STAFF::iDataReadGrid(const cD_STAFF* cData) {
     const int16_t status =
         readRows(cData, tables::Example::Tested, listColumns(), [&](tables::Conditions& w) {
-            listConditions(w, *cData, QString());
+            tables::partners::listConditions(w, *cData, QString());
             w.base();
         });
     narrowChusiFlg();
@@ -175,9 +163,10 @@ int16_t cT_STAFF::iDataReadGrid_AllKyoten(const cD_STAFF* cData) {
                        "KYOTEN.iKyotenEb = STAFF.iKyotenEb"),
         false,
         QStringLiteral("STAFF.iKyotenCd, STAFF.iKyotenEb, STAFF.nIDNo")};
-    const int16_t status = readQuery(
-        cData, tables::Example::Tested, query,
-        [&](tables::Conditions& w) { listConditions(w, *cData, QStringLiteral("STAFF.")); });
+    const int16_t status =
+        readQuery(cData, tables::Example::Tested, query, [&](tables::Conditions& w) {
+            tables::partners::listConditions(w, *cData, QStringLiteral("STAFF."));
+        });
     narrowChusiFlg();
     return status;
 }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "platform/sys/program.h"
+
 namespace {
 
 struct TrapCase {
@@ -105,6 +107,73 @@ TEST(ErrorTrap, AGuardedHandlerReportsEveryKindOfFailure) {
         EXPECT_EQ(seen.description, c.description);
     }
     EXPECT_EQ(reports, 3);
+}
+
+// A routine's own result on failure; the result of a body that runs through.
+TEST(ErrorTrap, AResultOrWhatTheRoutineGivesOnFailure) {
+    int failures = 0;
+    const auto minusOne = [&](const errtrap::Failure&) {
+        ++failures;
+        return -1;
+    };
+    EXPECT_EQ(errtrap::orElse([] { return int16_t{7}; }, minusOne), 7);
+    EXPECT_EQ(errtrap::orElse([] { return QStringLiteral("x"); },
+                              [](const errtrap::Failure&) { return QString(); }),
+              QStringLiteral("x"));
+    EXPECT_EQ(failures, 0);
+    for (const TrapCase& c : trapCases()) {
+        SCOPED_TRACE(c.name);
+        errtrap::Failure seen;
+        EXPECT_EQ(errtrap::orElse(
+                      [&] {
+                          c.body();
+                          return int32_t{1};
+                      },
+                      [&](const errtrap::Failure& f) {
+                          seen = f;
+                          return minusOne(f);
+                      }),
+                  -1);
+        EXPECT_EQ(seen.number, c.number);
+        EXPECT_EQ(seen.description, c.description);
+    }
+    EXPECT_EQ(failures, 3);
+}
+
+// The end of the program is no failure of the routine it is raised in: every form of the trap
+// lets it through, and nothing reports it.
+TEST(ErrorTrap, TheEndOfTheProgramPassesEveryForm) {
+    sys::ScopedEndHandler end;
+    const auto ends = [] { sys::endProgram(3); };
+    int reports = 0;
+    const auto report = [&](const errtrap::Failure&) {
+        ++reports;
+        return -1;
+    };
+    QString text = QStringLiteral("unchanged");
+    EXPECT_THROW((void)errtrap::trap(ends), sys::ProgramEnded);
+    EXPECT_THROW(errtrap::guard(ends, report), sys::ProgramEnded);
+    EXPECT_THROW(errtrap::iTrapped(text, ends), sys::ProgramEnded);
+    EXPECT_THROW(errtrap::trapped(text, errtrap::errorForm, -1,
+                                  [&] {
+                                      ends();
+                                      return 1;
+                                  }),
+                 sys::ProgramEnded);
+    EXPECT_THROW(errtrap::orElse(
+                     [&] {
+                         ends();
+                         return 1;
+                     },
+                     report),
+                 sys::ProgramEnded);
+    try {
+        ends();
+    } catch (...) {
+        EXPECT_THROW((void)errtrap::caught(), sys::ProgramEnded);
+    }
+    EXPECT_EQ(reports, 0);
+    EXPECT_EQ(text, QStringLiteral("unchanged"));
 }
 
 }  // namespace

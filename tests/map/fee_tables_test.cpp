@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <stdexcept>
 
 #include "map/clsOuryohi.h"
 #include "map/clsTanka.h"
 #include "map/modOuryohi.h"
+#include "platform/sys/program.h"
 #include "platform/ui/msgbox.h"
 #include "platform/vb/runtime_error.h"
 #include "test_database.h"
@@ -294,6 +296,29 @@ TEST(UnitPrices, TheLaterPeriodWinsAndFailuresKeepEarlierPrices) {
     EXPECT_EQ(t.n温按法(), 0);
     EXPECT_EQ(t.n電気光線(), 0);
     EXPECT_EQ(t.nマッサージ(), 460);  // 2030 has no row for it: the earlier load's price stays
+}
+
+// The end of the program raised while the unit-price read's box is up ends the program: no
+// failure box follows, as one does for a failure of any other kind.
+TEST(UnitPrices, TheEndOfTheProgramInsideTheReadEndsIt) {
+    TestDatabase db;
+    for (bool ends : {false, true}) {
+        SCOPED_TRACE(ends);
+        cls単価 t;
+        ui::MsgBoxScript script;
+        script.raise(ends ? std::make_exception_ptr(sys::ProgramEnded(0))
+                          : std::make_exception_ptr(std::runtime_error("x")));
+        if (ends) {
+            EXPECT_THROW(t.iGetTanka("202001"), sys::ProgramEnded);
+            ASSERT_EQ(script.shown().size(), 1u);
+        } else {
+            EXPECT_EQ(t.iGetTanka("202001"), -1);
+            ASSERT_EQ(script.shown().size(), 2u);
+            EXPECT_EQ(script.shown()[1].prompt,
+                      QStringLiteral("単価の取得に失敗しました。\r区分:0  コード：0"));
+        }
+        EXPECT_EQ(script.shown()[0].prompt, QStringLiteral("単価データがありません。"));
+    }
 }
 
 TEST(OuryouKingaku, TheFirstBandHoldingTheDistanceOrTheLastBelowIt) {

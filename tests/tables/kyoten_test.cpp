@@ -9,8 +9,10 @@
 #include "foundation/cT_ADODB.h"
 #include "foundation/globals.h"
 #include "platform/db/connection_string.h"
+#include "platform/sys/program.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/spread.h"
+#include "platform/vb/runtime_error.h"
 #include "program_folder.h"
 #include "tables/cT_KyotenDbAcs.h"
 #include "tables/site_databases.h"
@@ -399,6 +401,41 @@ TEST(KyotenAllDb, DatabaseListAndItsFailures) {
 
 // The connection string of "adodb.ini" holding a NUL: refused whether it names the one
 // database (no "DB.ini") or only tells the engine of the site databases.
+// A failure while a loader's box is up ends in the read-failure box, whatever its kind; the
+// end of the program raised there ends the program, with no box of the loader's after it.
+TEST(KyotenAllDb, AFailureInsideTheLoaderAndTheEndOfTheProgram) {
+    struct Case {
+        const char* what;
+        std::exception_ptr raised;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"a run-time error",
+         std::make_exception_ptr(vb::RuntimeError(vb::err::Overflow, QStringLiteral("x"))), false},
+        {"an exception of no standard kind", std::make_exception_ptr(42), false},
+        {"the end of the program", std::make_exception_ptr(sys::ProgramEnded(0)), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDatabase db;
+        db.programFolder()->write(QStringLiteral("DB.ini"), QString());  // no database
+        cT_KyotenDbAcs t;
+        Grid g;
+        ui::MsgBoxScript boxes;
+        boxes.raise(c.raised);  // the box "DBの読み込みに失敗しました"
+        if (c.ends) {
+            EXPECT_THROW(t.iLoadKyoten_ALLDB(g.spread, 0), sys::ProgramEnded);
+            ASSERT_EQ(boxes.shown().size(), 1u);
+        } else {
+            EXPECT_EQ(t.iLoadKyoten_ALLDB(g.spread, 0), -1);
+            ASSERT_EQ(boxes.shown().size(), 2u);
+            EXPECT_EQ(boxes.shown()[1].prompt, QStringLiteral("拠点情報の読込みに失敗しました。"));
+        }
+        EXPECT_EQ(boxes.shown()[0].prompt, QStringLiteral("DBの読み込みに失敗しました"));
+        EXPECT_TRUE(g.spread.reDraw());
+    }
+}
+
 TEST(KyotenAllDb, AdodbIniHoldingANulIsRefused) {
     struct Case {
         bool dbIni;

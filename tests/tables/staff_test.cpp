@@ -248,6 +248,34 @@ TEST_F(StaffTest, NumberingNeverGivesATakenNumber) {
     }
 }
 
+// A base whose range of prefixed numbers is no range of 32-bit numbers of its own digits is
+// refused before any statement: a base code whose numbers leave 32 bits, and a negative code
+// or branch number (whose "numbers" would be negative or no numbers at all).
+TEST_F(StaffTest, NumberingRefusesABaseWithoutARangeOfItsOwn) {
+    struct Case {
+        int cd, eb;
+        const char* prefix;
+    } const cases[] = {
+        {32767, 1, "3276701"}, {2147, 48, "214748"}, {-1, 1, "-101"}, {1, -1, "1-1"}};
+    gnAllKyotenFlg = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        gKyotenCd = int16_t(c.cd);
+        gKyotenEb = int16_t(c.eb);
+        int32_t max = -7;
+        EXPECT_EQ(t.iGetMaxIDNo(max), -1);
+        EXPECT_EQ(max, -7);
+        EXPECT_EQ(t.sErrMsg(), QStringLiteral("拠点コード %1 の職員番号は採番できません。")
+                                   .arg(QString::fromLatin1(c.prefix)));
+    }
+    // The last base whose numbers all fit: 2147-47 numbers up to 2147479999.
+    gKyotenCd = 2147;
+    gKyotenEb = 47;
+    int32_t max = -7;
+    ASSERT_EQ(t.iGetMaxIDNo(max), 0) << t.sErrMsg().toStdString();
+    EXPECT_EQ(max, 2147470000);
+}
+
 TEST_F(StaffTest, WritesKeepToTheCurrentBase) {
     usual();
     cD_STAFF r;  // the record's base, base name, computer name and time are not written
