@@ -25,13 +25,16 @@ public:
         int32_t rows;          // a batch commits once it has run this many rows
         int32_t milliseconds;  // … or once it has been open this long
     };
-    // 250 rows: on the embedded engine a commit under synchronous=FULL costs about 1 ms (one
-    // flush of the log) against some 0.02 ms per row, so 10,000 rows pay 40 flushes, about
-    // a fifth of the pass. 100 ms: on SQL Server a row's statement is a round trip to the
-    // server (0.3-1 ms on an office network), so that is what bounds a batch there: no row
-    // stays locked for more than about a tenth of a second, and the server's log flush (a
-    // few ms) stays a few percent of the work.
-    static constexpr Limits kLimits{250, 100};
+    // 400 rows: on the embedded engine a commit under synchronous=FULL costs one flush of the
+    // log (about 1 ms on a quiet disk, several on a busy one) and writes again the index pages
+    // that every batch touches, against some 0.015 ms per row; 10,000 rows pay 25 such
+    // commits, 20-40 ms beside one transaction for the whole pass (bench/pelmark_bench prints
+    // both), where 250 rows cost twice that. A crash loses at most those 400 rows, which the
+    // next 抽出 proposes again. 100 ms: on SQL Server a row's statement is a round trip to the
+    // server (0.3-1 ms on an office network), so that is what ends a batch there: no row stays
+    // locked for more than about a tenth of a second, and the server's log flush (a few ms)
+    // stays a few percent of the work.
+    static constexpr Limits kLimits{400, 100};
 
     explicit BatchCommit(cT_ADODB& con, Limits limits = kLimits);
     // A batch still open is rolled back: the pass was abandoned half-way (the program ended),

@@ -13,24 +13,29 @@ namespace {
 
 constexpr int kBatch = BatchCommit::kLimits.rows;
 
+constexpr int kExtra = 2 * kBatch + 100;  // patients from id 1000 on
+constexpr int kPass = kExtra + 2;
+
 class PelmarkCommit : public PelmarkWindow {
 protected:
-    // 600 more patients (ids 1000-1599) on a form with a proposal, all ticked by the
-    // extraction: with patients 1 and 9 the pass writes 602 rows, 1000-1247 in the first
-    // batch, 1248-1497 in the second, 1498-1599 in the third.
+    // kExtra more patients (ids from 1000 on) on a form with a proposal, all ticked by the
+    // extraction: with patients 1 and 9 the pass writes kPass rows in three batches, the
+    // last of 102 rows.
     void SetUp() override {
         PelmarkWindow::SetUp();
-        db.exec(
-            "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 1599) "
-            "INSERT INTO RIYOUSHA (iKyotenCd, iKyotenEb, nIDNo, cName, cNameKana, "
-            "iSejutsuKubun, iKaigoLv, iPtype) SELECT 1, 2, i, '患者' || i, 'カ', 0, 2, 10 FROM n");
+        db.exec(QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                    "%1) INSERT INTO RIYOUSHA (iKyotenCd, iKyotenEb, nIDNo, cName, cNameKana, "
+                    "iSejutsuKubun, iKaigoLv, iPtype) SELECT 1, 2, i, '患者' || i, 'カ', 0, 2, 10 "
+                    "FROM n")
+                    .arg(999 + kExtra));
         // Through a connection whose transactions the test can disturb.
         db.programFolder()->writeAdodbIni(testsupport::failingCommitString(db.connectionString()));
     }
     void extractAll() {
         ui::MsgBoxScript quiet;
         extract();
-        ASSERT_EQ(grid()->maxRows(), 610);
+        ASSERT_EQ(grid()->maxRows(), kExtra + 10);
     }
     // Runs 更新, answering Yes; the closing box.
     QString update() {
@@ -40,7 +45,7 @@ protected:
         EXPECT_EQ(boxes.shown().size(), 2u);
         return boxes.shown().empty() ? QString() : boxes.shown().back().prompt;
     }
-    // The ids among 1000-1599 still on their old form.
+    // The ids from 1000 on still on their old form.
     QList<int> unwritten() {
         QList<int> out;
         for (const QVariantList& r :
@@ -63,9 +68,9 @@ TEST_F(PelmarkCommit, ARefusedBatchCountsItsRowsAsFailedAndThePassGoesOn) {
         QList<int> lost;
     };
     const Case cases[] = {
-        {0, ids(1000, 1247)},  // with patients 1 and 9
-        {1, ids(1248, 1497)},
-        {2, ids(1498, 1599)},
+        {0, ids(1000, 997 + kBatch)},  // with patients 1 and 9
+        {1, ids(998 + kBatch, 997 + 2 * kBatch)},
+        {2, ids(998 + 2 * kBatch, 999 + kExtra)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.commitsBefore);
@@ -76,8 +81,9 @@ TEST_F(PelmarkCommit, ARefusedBatchCountsItsRowsAsFailedAndThePassGoesOn) {
         const int failed = c.commitsBefore == 0 ? kBatch : static_cast<int>(c.lost.size());
         {
             testsupport::ScopedCommitFailure refuse(1, c.commitsBefore);
-            EXPECT_EQ(update(), QStringLiteral("602 件のデータを更新しましたが、\rそのうち%1 "
+            EXPECT_EQ(update(), QStringLiteral("%1 件のデータを更新しましたが、\rそのうち%2 "
                                                "件の更新が失敗しました。")
+                                    .arg(kPass)
                                     .arg(failed));
         }
         EXPECT_EQ(unwritten(), c.lost);
@@ -85,9 +91,9 @@ TEST_F(PelmarkCommit, ARefusedBatchCountsItsRowsAsFailedAndThePassGoesOn) {
         EXPECT_EQ(ptype(9).toInt(), c.commitsBefore == 0 ? 30 : 31);
         EXPECT_TRUE(window().sErrMsg().contains(QStringLiteral("commit refused")))
             << window().sErrMsg().toStdString();
-        ASSERT_EQ(grid()->maxRows(), 610);
+        ASSERT_EQ(grid()->maxRows(), kExtra + 10);
         // The second 更新 sends every ticked row again and completes the pass.
-        EXPECT_EQ(update(), QStringLiteral("602 件のデータを更新しました。"));
+        EXPECT_EQ(update(), QStringLiteral("%1 件のデータを更新しました。").arg(kPass));
         EXPECT_TRUE(unwritten().isEmpty());
     }
 }
@@ -100,9 +106,9 @@ TEST_F(PelmarkCommit, ARowThatTakesItsBatchWithItIsCountedWithThatBatch) {
         "CREATE TRIGGER victim9 BEFORE UPDATE OF iPtype ON RIYOUSHA WHEN NEW.nIDNo = 9 "
         "BEGIN SELECT RAISE(ROLLBACK, 'chosen as deadlock victim'); END;");
     extractAll();
-    EXPECT_EQ(
-        update(),
-        QStringLiteral("602 件のデータを更新しましたが、\rそのうち2 件の更新が失敗しました。"));
+    EXPECT_EQ(update(),
+              QStringLiteral("%1 件のデータを更新しましたが、\rそのうち2 件の更新が失敗しました。")
+                  .arg(kPass));
     EXPECT_EQ(ptype(1).toInt(), 10);  // undone with row 9
     EXPECT_EQ(ptype(9).toInt(), 30);
     EXPECT_TRUE(unwritten().isEmpty());
@@ -114,7 +120,7 @@ TEST_F(PelmarkCommit, ARowThatTakesItsBatchWithItIsCountedWithThatBatch) {
 TEST_F(PelmarkCommit, WithoutATransactionEveryRowIsWrittenOnItsOwn) {
     extractAll();
     testsupport::ScopedBeginFailure refuse(1);
-    EXPECT_EQ(update(), QStringLiteral("602 件のデータを更新しました。"));
+    EXPECT_EQ(update(), QStringLiteral("%1 件のデータを更新しました。").arg(kPass));
     EXPECT_TRUE(unwritten().isEmpty());
     EXPECT_EQ(ptype(1).toInt(), 12);
 }
@@ -138,7 +144,7 @@ TEST_F(PelmarkCommit, TheEndOfTheProgramInsideARowEndsThePass) {
         EXPECT_EQ(e.exitCode, 3);
     }
     EXPECT_EQ(boxes.shown().size(), 1u);  // the question only
-    EXPECT_EQ(unwritten(), ids(1248, 1599));
+    EXPECT_EQ(unwritten(), ids(998 + kBatch, 999 + kExtra));
 }
 
 // The row routine's own status: 0 written, -1 with the connection's text when the statement
