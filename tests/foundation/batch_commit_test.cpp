@@ -16,6 +16,7 @@
 namespace {
 
 constexpr BatchCommit::Limits kThreeRows{3, 3600000};
+constexpr BatchCommit::Limits kTenRows{10, 3600000};
 
 class BatchCommitTest : public ::testing::Test {
 protected:
@@ -44,6 +45,13 @@ protected:
         return out;
     }
     int visible() { return static_cast<int>(committed().size()); }
+    // The insert of `n` fails and rolls back the whole transaction (SQLite's RAISE(ROLLBACK),
+    // as SQL Server rolls back a deadlock victim).
+    void victimAt(int n) {
+        db.exec(QStringLiteral("CREATE TRIGGER take_all BEFORE INSERT ON BATCH_ROWS WHEN NEW.n = "
+                               "%1 BEGIN SELECT RAISE(ROLLBACK, 'deadlock victim'); END")
+                    .arg(n));
+    }
 
     testsupport::TestDatabase db;
 };
@@ -99,11 +107,9 @@ TEST_F(BatchCommitTest, ARefusedCommitLosesItsBatchAndThePassGoesOn) {
 // SQL Server rolls back a deadlock victim): the rows of the batch before it are lost and
 // counted, and the rows after it start a new batch instead of committing themselves.
 TEST_F(BatchCommitTest, AFailedRowThatEndsTheTransactionLosesTheRowsBeforeIt) {
-    db.exec(
-        "CREATE TRIGGER take_all BEFORE INSERT ON BATCH_ROWS WHEN NEW.n = 3 "
-        "BEGIN SELECT RAISE(ROLLBACK, 'deadlock victim'); END");
+    victimAt(3);
     const auto con = connect();
-    BatchCommit batches(*con, {10, 3600000});
+    BatchCommit batches(*con, kTenRows);
     const std::vector<int16_t> status{0, 0, -1, 0, 0};
     for (int n = 1; n <= 5; ++n) EXPECT_EQ(insert(batches, *con, n), status[n - 1]);
     EXPECT_EQ(batches.lostRows(), 2);
@@ -120,11 +126,9 @@ TEST_F(BatchCommitTest, AFailedRowThatEndsTheTransactionLosesTheRowsBeforeIt) {
 // transaction is looked at again before the commit: no commit is reported for rows that the
 // failure took with it.
 TEST_F(BatchCommitTest, FinishDoesNotCommitATransactionThatIsGone) {
-    db.exec(
-        "CREATE TRIGGER take_all BEFORE INSERT ON BATCH_ROWS WHEN NEW.n = 2 "
-        "BEGIN SELECT RAISE(ROLLBACK, 'deadlock victim'); END");
+    victimAt(2);
     const auto con = connect();
-    BatchCommit batches(*con, {10, 3600000});
+    BatchCommit batches(*con, kTenRows);
     // The import commits the open batch from inside the failing row, before its box.
     EXPECT_EQ(insert(batches, *con, 1), 0);
     EXPECT_EQ(batches.row([&](int32_t&) {
