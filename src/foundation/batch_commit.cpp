@@ -1,5 +1,7 @@
 #include "foundation/batch_commit.h"
 
+#include <utility>
+
 #include "foundation/cT_ADODB.h"
 #include "platform/db/engine.h"
 
@@ -54,12 +56,16 @@ void BatchCommit::done(bool ok, int32_t units) {
 
 bool BatchCommit::finish() {
     if (!m_inBatch) return true;
-    db::Engine* e = m_con.connection().engine();
-    if (!e || !e->transactionIntact()) {
-        // A commit now would report success for rows the server has already undone.
-        m_sErrMsg = QStringLiteral("トランザクションが失敗した文とともに取り消されました。");
-        drop();
-        return false;
+    // A row that has not returned may have failed and taken the transaction with it; a
+    // commit then would report success for rows the server has already undone. (Rows that
+    // returned were looked at in done(), so a batch that went well asks the server nothing.)
+    if (std::exchange(m_rowRunning, false)) {
+        db::Engine* e = m_con.connection().engine();
+        if (!e || !e->transactionIntact()) {
+            m_sErrMsg = QStringLiteral("トランザクションが失敗した文とともに取り消されました。");
+            drop();
+            return false;
+        }
     }
     if (m_con.iCommitTrans() != 0) {
         m_sErrMsg = m_con.sErrMsg();

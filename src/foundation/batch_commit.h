@@ -52,13 +52,16 @@ public:
     int16_t row(Write&& write) {
         open();
         int32_t units = 0;
+        m_rowRunning = true;
         const int16_t status = write(units);
+        m_rowRunning = false;
         done(status == 0, units);
         return status;
     }
 
     // Commits the open batch: at the end of the pass, and before a failure or a trapped error
-    // is reported, so that the rows written before it stay. False when that commit failed.
+    // is reported (also from inside the failed row), so that the rows written before it stay.
+    // False when that commit failed, or when the failure had taken the transaction with it.
     bool finish();
 
     // Rows whose statements took effect and were then undone with their batch (its commit
@@ -80,7 +83,8 @@ private:
     cT_ADODB& m_con;
     Limits m_limits;
     bool m_inBatch = false;
-    bool m_canBegin = true;  // a connection that cannot begin one: each statement commits itself
+    bool m_canBegin = true;     // a connection that cannot begin one: each statement commits itself
+    bool m_rowRunning = false;  // a row's write has begun and not returned (it may have failed)
     QElapsedTimer m_opened;
     int32_t m_openRows = 0;
     int32_t m_pendingRows = 0;  // rows of the open batch whose statements took effect
