@@ -2,7 +2,9 @@
 // holds (32,767 patients: the statement and the filling of the grid), on an empty grid and
 // again over the full one, each beside the bare translated statement stepped to its end in
 // the same process (also without simple parameterisation); and 更新 of 10,000 ticked rows
-// (one connection, one UPDATE per row, committed together).
+// (one connection, one UPDATE per row, committed in batches as the pass goes), beside the
+// same statements through the wrapper in batches and in one transaction, so that what the
+// batches cost is read off runs made side by side.
 // Prints the figures; asserts nothing.
 //
 //   pelmark_bench [runs]
@@ -15,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/batch_commit.h"
 #include "foundation/globals.h"
 #include "pelmark_fixture.h"
 #include "platform/db/sqlite/tsql/tsql.h"
@@ -125,6 +128,37 @@ int main(int argc, char** argv) {
         db.exec(QStringLiteral("UPDATE RIYOUSHA SET iPtype = 1 + nIDNo % 40"));
     }
 
+    // The 更新 statements alone through the wrapper, in batches and in one transaction, taken
+    // in turn so that a busy machine weighs on both alike.
+    const auto ado = bench::connected(db);
+    std::vector<double> batched, single;
+    for (int run = 0; run < runs; ++run) {
+        for (const bool inBatches : {true, false}) {
+            BatchCommit batches(*ado, inBatches ? BatchCommit::kLimits
+                                                : BatchCommit::Limits{kUpdates + 1, 3600000});
+            QElapsedTimer t;
+            t.start();
+            for (int id = 1; id <= kUpdates; ++id) {
+                const int16_t status = batches.row([&](int32_t&) {
+                    return ado->iExecSql(
+                        QStringLiteral("UPDATE RIYOUSHA SET iPtype = ? WHERE nIDNo = ? AND "
+                                       "iKyotenCd = ? AND iKyotenEb = ?"),
+                        nullptr, {QVariant(201 + id % 40), QVariant(id), QVariant(1), QVariant(1)});
+                });
+                if (status != 0) {
+                    std::fprintf(stderr, "update failed: %s\n", qPrintable(ado->sErrMsg()));
+                    return 1;
+                }
+            }
+            if (!batches.finish() || batches.lostRows() != 0) {
+                std::fprintf(stderr, "commit failed: %s\n", qPrintable(batches.sErrMsg()));
+                return 1;
+            }
+            (inBatches ? batched : single).push_back(t.nsecsElapsed() / 1e6);
+            db.exec(QStringLiteral("UPDATE RIYOUSHA SET iPtype = 1 + nIDNo % 40"));
+        }
+    }
+
     std::printf(
         "抽出 of %d patients (statement and grid, label %s): first %.0f ms, median %.0f ms, best "
         "%.0f ms over "
@@ -150,8 +184,15 @@ int main(int argc, char** argv) {
         median(emptyLiteral), median(emptyLiteral) / median(bare), median(fullLiteral),
         median(fullLiteral) / median(bare));
     std::printf(
-        "更新 of %d ticked rows (one connection, one statement each, committed together, "
-        "synchronous=FULL): median %.0f ms, best %.0f ms (target at most 320 ms)\n",
-        kUpdates, median(update), *std::min_element(update.begin(), update.end()));
+        "更新 of %d ticked rows (one connection, one statement each, committed in batches of at "
+        "most %d rows or %d ms, synchronous=FULL): median %.0f ms, best %.0f ms (target at most "
+        "320 ms)\n",
+        kUpdates, BatchCommit::kLimits.rows, BatchCommit::kLimits.milliseconds, median(update),
+        best(update));
+    std::printf(
+        "its statements alone through the wrapper: in batches median %.0f ms (best %.0f), in one "
+        "transaction median %.0f ms (best %.0f): the batches cost %.0f ms\n",
+        median(batched), best(batched), median(single), best(single),
+        median(batched) - median(single));
     return 0;
 }

@@ -1,6 +1,7 @@
 // What the application-form import costs: a 2,000-line "申請書設定.csv" (half standard
 // forms, half forms linked to patients that still use their predecessors) read and inserted
-// row by row through the import dialog, and the repeat of the same file, which adds nothing.
+// row by row through the import dialog (committed in batches as it goes), and the repeat of
+// the same file, which adds nothing. Target: at most 300 ms for the new file.
 //
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./pelmark_import_bench
 

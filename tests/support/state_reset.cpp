@@ -1,6 +1,7 @@
 #include "state_reset.h"
 
 #include <QApplication>
+#include <QTextStream>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,6 +41,24 @@ ChildStart childStart(const char* role, const QStringList& arguments) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kChildRoleVariable), QString::fromLatin1(role));
     return {QCoreApplication::applicationFilePath(), arguments, environment};
+}
+
+void childReady() {
+    QTextStream out(stdout);
+    out << "ready\n";
+    out.flush();
+    QTextStream(stdin).readLine();
+}
+
+std::unique_ptr<QProcess> startReady(const char* role, const QStringList& arguments) {
+    const ChildStart how = childStart(role, arguments);
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(how.environment);
+    p->start(how.program, how.arguments);
+    EXPECT_TRUE(p->waitForStarted(10000));
+    EXPECT_TRUE(p->waitForReadyRead(20000));
+    EXPECT_EQ(p->readLine().trimmed(), "ready") << p->readAllStandardError().toStdString();
+    return p;
 }
 
 int runAllTests(int argc, char** argv) {

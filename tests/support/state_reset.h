@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace testsupport {
 
@@ -33,6 +35,12 @@ struct ChildStart {
     QProcessEnvironment environment;
 };
 ChildStart childStart(const char* role, const QStringList& arguments);
+// In a child role: says "ready" and waits for a line on the input, so that the parent can
+// start the role's work at a moment of its choosing (two children at once, a kill timed
+// from the start).
+void childReady();
+// In the parent: a child playing `role`, started and ready (its "ready" line read).
+std::unique_ptr<QProcess> startReady(const char* role, const QStringList& arguments);
 
 class StateResetListener : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { resetProcessState(); }

@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         TableFixture::SetUp();
         // Connections whose commits a test can refuse: the table's and the map's own.
-        const QString cs = tablestest::failingCommitString(db.connectionString());
+        const QString cs = testsupport::failingCommitString(db.connectionString());
         db.programFolder()->writeAdodbIni(cs);
         ado = std::make_shared<cT_ADODB>();
         ASSERT_EQ(ado->iInit(cs), 0);
@@ -231,7 +231,7 @@ TEST_F(PatientMapImageTest, AFailedWriteKeepsThePictures) {
             db.exec(QStringLiteral("CREATE TRIGGER planted ") + QString::fromUtf8(c.trigger) +
                     QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'planted failure'); END"));
         {
-            tablestest::ScopedCommitFailure refuse(c.commitsRefused);
+            testsupport::ScopedCommitFailure refuse(c.commitsRefused);
             EXPECT_EQ(c.write(), -1);
         }
         const QString err = &c.owner == &officeFiles ? office.sErrMsg() : t.sErrMsg();

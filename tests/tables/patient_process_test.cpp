@@ -27,10 +27,7 @@ void readyAndWait(const QString& folder) {
     sys::setProgramFolderOverride(folder);
     gKyotenCd = 1;
     gKyotenEb = 1;
-    QTextStream out(stdout);
-    out << "ready\n";
-    out.flush();
-    QTextStream(stdin).readLine();
+    testsupport::childReady();
 }
 
 // "draw-codes <folder> <n>": n codes of 2024, one a line; exit 1 when a box was shown.
@@ -69,17 +66,7 @@ int insertPatients(const QStringList& a) {
 const bool registered = testsupport::addChildRole("draw-codes", &drawCodes) &&
                         testsupport::addChildRole("insert-patients", &insertPatients);
 
-// A child playing `role`, started and ready (its "ready" line read).
-std::unique_ptr<QProcess> startReady(const char* role, const QStringList& arguments) {
-    const testsupport::ChildStart how = testsupport::childStart(role, arguments);
-    auto p = std::make_unique<QProcess>();
-    p->setProcessEnvironment(how.environment);
-    p->start(how.program, how.arguments);
-    EXPECT_TRUE(p->waitForStarted(10000));
-    EXPECT_TRUE(p->waitForReadyRead(20000));
-    EXPECT_EQ(p->readLine().trimmed(), "ready");
-    return p;
-}
+using testsupport::startReady;
 
 class PatientProcessTest : public tablestest::TableFixture {
 protected:

@@ -147,12 +147,12 @@ TEST_F(TableStepsTest, WorkOfTheClassesOwnBetweenTheStatements) {
 
 TEST_F(TableStepsTest, AFailingCommitUndoesTheWrite) {
     auto con = std::make_shared<cT_ADODB>();
-    ASSERT_EQ(con->iInit(tablestest::failingCommitString(db.connectionString())), 0);
+    ASSERT_EQ(con->iInit(testsupport::failingCommitString(db.connectionString())), 0);
     ASSERT_EQ(con->iConnect(), 0) << con->sErrMsg().toStdString();
     ASSERT_EQ(t.iInit(con), 0);
     for (int commitAfter : {-1, 0}) {
         SCOPED_TRACE(commitAfter);
-        tablestest::ScopedCommitFailure fail(1);
+        testsupport::ScopedCommitFailure fail(1);
         EXPECT_EQ(t.run(true, true,
                         {"UPDATE STEP SET cName = 'a' WHERE nIDNo = 1",
                          "UPDATE STEP SET cName = 'b' WHERE nIDNo = 2"},

@@ -83,6 +83,11 @@ public:
     virtual void commitTransaction() = 0;
     virtual void rollbackTransaction() = 0;
     virtual bool inTransaction() const = 0;
+    // True while the transaction begun here is still open and can be committed. A failed
+    // statement may end it without a word (SQLite rolls back on some errors; SQL Server
+    // rolls back a deadlock victim, and dooms the transaction on others), and a commit after
+    // that would report success for rows that are gone.
+    virtual bool transactionIntact() { return inTransaction(); }
 
     virtual QString defaultDatabase() const = 0;
 

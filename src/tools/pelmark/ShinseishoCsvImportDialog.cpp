@@ -2,10 +2,13 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
+#include <optional>
 #include <utility>
 
+#include "foundation/batch_commit.h"
 #include "foundation/cT_ADODB.h"
 #include "foundation/error_trap.h"
 #include "foundation/globals.h"
@@ -104,8 +107,9 @@ int16_t ShinseishoCsvImportDialog::iReadShinseishoCsv(const QString& path) {
 int16_t ShinseishoCsvImportDialog::iImportShinseishoCsv() {
     const QString routine = QStringLiteral("iImportShinseishoCsv");
     const QString nothingImported = QStringLiteral("申請書データは取り込んでいません。");
-    m_inserted = 0;
     std::unique_ptr<cT_ADODB> con;
+    std::optional<BatchCommit> batches;
+    const auto forget = qScopeGuard([this] { m_batches = nullptr; });
     try {
         QString detail;
         if (iOpenBaseDatabase(con, detail) != 0) {
@@ -118,77 +122,87 @@ int16_t ShinseishoCsvImportDialog::iImportShinseishoCsv() {
                          .arg(kShinseishoCsvFileName));
             return 0;
         }
-        // The rows go in under one commit instead of one per row (each commit waits for the
-        // disk). It is made as soon as the import ends or fails, before any box waits for
-        // the user, so the rows inserted before a failure stay, as with a commit per row.
-        if (con->iBeginTrans() != 0) {
-            errorBox(routine, 0, con->sErrMsg() + vb::vbCrLf + nothingImported);
-            return 0;
-        }
-        m_transaction = con.get();
+        // Each row's statement takes effect on its own; they are committed in short batches
+        // as the import goes (a commit per row would wait for the disk at every line, one for
+        // the whole file would hold its locks to the end and lose it all to a crash). The open
+        // batch is committed before any box waits for the user, so the rows inserted before a
+        // failure stay.
+        batches.emplace(*con);
+        m_batches = &*batches;
         const bool withLinked = ui->optSelect_0->isChecked();
         for (const ShinseishoCsvRec& rec : std::as_const(m_records)) {
-            int16_t status = -1;
-            if (rec.iHimodukeFlg == 0) {
-                status = CreateSqlInsertShinseishoUnconditional(rec, *con);
-            } else if (withLinked) {
-                status = CreateSqlInsertShinseishoForRIYOUSHA(rec, *con);
-            } else {
-                continue;
-            }
-            if (status == 0) {
-                if (!endTransaction(routine)) return 0;
+            if (rec.iHimodukeFlg != 0 && !withLinked) continue;
+            if (batches->openRows() == 0) m_batchFirstLine = rec.nLineNo;
+            const int16_t status = batches->row([&](int32_t& inserted) {
+                const int16_t done = rec.iHimodukeFlg == 0
+                                         ? CreateSqlInsertShinseishoUnconditional(rec, *con)
+                                         : CreateSqlInsertShinseishoForRIYOUSHA(rec, *con);
+                inserted = m_affected;
+                return done == -1 ? int16_t(0) : int16_t(-1);
+            });
+            if (status != 0) {
                 // Say exactly what stays and what was not tried.
-                errorBox(
-                    routine, 0,
-                    QStringLiteral(
-                        "%1 の %2 行目（%3）を登録できなかったため、取り込みを中断しました。")
-                            .arg(kShinseishoCsvFileName)
-                            .arg(rec.nLineNo)
-                            .arg(rec.cFileName) +
-                        vb::vbCrLf +
-                        QStringLiteral("それより前の行から登録した %1 件はそのまま残っています。%2 "
-                                       "行目以降は取り込んでいません。")
-                            .arg(m_inserted)
-                            .arg(rec.nLineNo));
+                errorBox(routine, 0,
+                         QStringLiteral(
+                             "%1 の %2 行目（%3）を登録できなかったため、取り込みを中断しました。")
+                                 .arg(kShinseishoCsvFileName)
+                                 .arg(rec.nLineNo)
+                                 .arg(rec.cFileName) +
+                             vb::vbCrLf + whatStays(rec.nLineNo));
+                return 0;
+            }
+            if (batches->lostRows() > 0) {  // a batch's commit failed: stop there
+                errorBox(routine, 0, whatStays(rec.nLineNo));
                 return 0;
             }
         }
-        if (!endTransaction(routine)) return 0;
+        if (!batches->finish()) {
+            errorBox(routine, 0, whatStays(0));
+            return 0;
+        }
         con->iDisConnect();
         return -1;
     } catch (...) {
         const errtrap::Failure f = errtrap::caught();
-        if (endTransaction(routine)) errorBox(routine, f);
+        if (batches && !batches->finish())
+            errorBox(routine, 0, whatStays(0));
+        else
+            errorBox(routine, f);
         return 0;
     }
 }
 
-bool ShinseishoCsvImportDialog::endTransaction(const QString& routine) {
-    cT_ADODB* con = std::exchange(m_transaction, nullptr);
-    if (!con || con->iCommitTrans() == 0) return true;
-    errorBox(routine, 0,
-             QStringLiteral("登録を確定できませんでした。") + vb::vbCrLf + con->sErrMsg() +
-                 vb::vbCrLf + QStringLiteral("申請書データは取り込んでいません。"));
-    return false;
+QString ShinseishoCsvImportDialog::whatStays(int32_t stopLine) const {
+    QString text;
+    int32_t firstNotImported = stopLine;
+    if (m_batches->lostRows() > 0) {
+        firstNotImported = m_batchFirstLine;
+        text = QStringLiteral("%1 行目からの登録を確定できませんでした。").arg(m_batchFirstLine) +
+               vb::vbCrLf + m_batches->sErrMsg() + vb::vbCrLf;
+    }
+    return text + QStringLiteral(
+                      "それより前の行から登録した %1 件はそのまま残っています。%2 "
+                      "行目以降は取り込んでいません。")
+                      .arg(m_batches->committedUnits())
+                      .arg(firstNotImported);
 }
 
 int16_t ShinseishoCsvImportDialog::runInsert(const QString& routine, const ShinseishoCsvRec& rec,
                                              cT_ADODB& con, bool forRiyousha) {
-    // The statement's box waits for the user: the rows inserted so far are committed first
-    // (a failed commit has its own box, and the import's box says the rest).
+    // The statement's box waits for the user: the rows of the open batch before this one
+    // are committed first (the import's box says what stays).
     const auto fail = [&](const errtrap::Failure& f) -> int16_t {
-        if (endTransaction(QStringLiteral("iImportShinseishoCsv"))) errorBox(routine, f);
+        if (m_batches) (void)m_batches->finish();
+        errorBox(routine, f);
         return 0;
     };
+    m_affected = 0;
     try {
-        int32_t affected = 0;
-        if (con.iExecSql(sqlInsertShinseisho(forRiyousha), &affected,
+        if (con.iExecSql(sqlInsertShinseisho(forRiyousha), &m_affected,
                          shinseishoInsertParameters(rec, forRiyousha, gKyotenCd)) != 0) {
             // Not a run-time error: the database's own text says why.
             return fail(errtrap::Failure{0, con.sErrMsg()});
         }
-        m_inserted += affected;
         return -1;
     } catch (...) {
         return fail(errtrap::caught());

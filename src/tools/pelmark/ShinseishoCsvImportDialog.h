@@ -12,6 +12,7 @@
 
 #include "tools/pelmark/ShinseishoCsvImport.h"
 
+class BatchCommit;
 class cT_ADODB;
 
 namespace Ui {
@@ -42,19 +43,18 @@ private:
     int16_t CreateSqlInsertShinseishoForRIYOUSHA(const ShinseishoCsvRec& rec, cT_ADODB& con);
     int16_t runInsert(const QString& routine, const ShinseishoCsvRec& rec, cT_ADODB& con,
                       bool forRiyousha);
-    // Commits the import's transaction when it is open: true, or false after the box of
-    // `routine` saying that the commit failed.
-    bool endTransaction(const QString& routine);
+    // What stays after the import stopped at line `stopLine` (0: between lines): the rows
+    // committed, and the first line not imported (the first of a batch that was undone).
+    QString whatStays(int32_t stopLine) const;
 
     void btnShinseishoDataImport_Click();
     void cmdEnd_Click();
 
     std::unique_ptr<Ui::ShinseishoCsvImportDialog> ui;
     QList<ShinseishoCsvRec> m_records;
-    // What the last statement routine reported, for the import's own failure box.
-    QString m_lastInsertError;
-    int32_t m_inserted = 0;             // rows the current import has added so far
-    cT_ADODB* m_transaction = nullptr;  // the import's connection while its transaction is open
+    int32_t m_affected = 0;            // rows the last statement routine inserted
+    BatchCommit* m_batches = nullptr;  // the import's batches while it runs
+    int32_t m_batchFirstLine = 0;      // the line of the open batch's first record
 };
 
 // What the reassignment window's 令和6年申請書データ取込 button does: a new dialog, iInit,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/ModSysMenu.h"
+#include "foundation/batch_commit.h"
 #include "foundation/cT_ADODB.h"
 #include "foundation/error_trap.h"
 #include "foundation/globals.h"
@@ -636,7 +637,10 @@ void frmPelmark::cmdSelAll_Click(int16_t index) {
 
 int16_t frmPelmark::iUpdateRiyoushaPtype(cT_ADODB& con, int32_t nRiyoushaId, int16_t nShinseishoNo,
                                          bool aidApplication) {
-    try {
+    // A trapped error fails the row and leaves sErrMsg as it was; the end of the program
+    // passes through.
+    int16_t status = -1;
+    (void)errtrap::trap([&] {
         // One statement text for every row, the numbers as parameters: the connection
         // prepares it once however many rows are written.
         const QString sql = aidApplication ? QStringLiteral(
@@ -649,18 +653,17 @@ int16_t frmPelmark::iUpdateRiyoushaPtype(cT_ADODB& con, int32_t nRiyoushaId, int
                                     QVariant(int(gKyotenCd)), QVariant(int(gKyotenEb))};
         if (con.iExecSql(sql, nullptr, params) != 0) {
             m_sErrMsg = con.sErrMsg();
-            return -1;
+            return;
         }
-        return 0;
-    } catch (...) {
-        return -1;
-    }
+        status = 0;
+    });
+    return status;
 }
 
 void frmPelmark::btnRegist_Click() {
     std::unique_ptr<cT_ADODB> con;  // released whichever way the handler ends
+    std::optional<BatchCommit> batches;
     std::optional<ui::WaitCursor> hourglass;
-    bool framed = false;  // the rows' statements run in one transaction
     try {
         ui::Spread* g = ui->grdData;
         const int n = g->maxRows();
@@ -688,10 +691,10 @@ void frmPelmark::btnRegist_Click() {
 
         hourglass.emplace();
         // Every row's statement takes effect on its own (a failed one changes nothing and
-        // does not stop the pass), and they are committed together when the pass ends,
-        // whichever way it ends: one flush to the disk for the whole 更新 instead of one per
-        // row. Without a transaction (it could not begin) each statement commits itself.
-        framed = con->iBeginTrans() == 0;
+        // does not stop the pass); they are committed in short batches as the pass goes, so
+        // that no row stays locked until the pass ends and a crash loses the open batch at
+        // most. Without a transaction (it could not begin) each statement commits itself.
+        batches.emplace(*con);
         int32_t sent = 0;
         int32_t failed = 0;
         // Each row is written to the application it was extracted with (column 5), whatever
@@ -703,11 +706,16 @@ void frmPelmark::btnRegist_Click() {
             if (newNo == 0) continue;
             const int32_t id = cellInt32(colRiyoushaId, r);
             const bool aid = g->text(colShinsei, r) == aidCaption;
-            if (iUpdateRiyoushaPtype(*con, id, newNo, aid) == -1) ++failed;
+            if (batches->row(
+                    [&](int32_t&) { return iUpdateRiyoushaPtype(*con, id, newNo, aid); }) == -1)
+                ++failed;
             ++sent;
         }
-        // A commit that fails keeps none of the rows: each counts as failed.
-        if (std::exchange(framed, false) && con->iCommitTrans() != 0) failed = sent;
+        (void)batches->finish();
+        // The rows of a batch whose commit failed were not kept: each counts as failed, and
+        // the reason is the window's error text.
+        failed += batches->lostRows();
+        if (batches->lostRows() > 0) m_sErrMsg = batches->sErrMsg();
         (void)con->iDisConnect();
         hourglass.reset();
 
@@ -724,7 +732,7 @@ void frmPelmark::btnRegist_Click() {
         }
     } catch (...) {
         const errtrap::Failure e = errtrap::caught();
-        if (framed) (void)con->iCommitTrans();  // the rows written before the error stay
+        if (batches) (void)batches->finish();  // the rows written before the error stay
         hourglass.reset();
         ui::MsgBox(errtrap::errorForm(QStringLiteral("btnRegist_Click() でエラー"), e));
     }

@@ -1,5 +1,6 @@
 // The application-form import: both modes, skipping names that are there, repeating the
-// import, refused and broken files, a missing file, a failing statement, and the dialog.
+// import, refused and broken files, a missing file, a failing statement, commits in
+// batches, and the dialog.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "failing_commit.h"
+#include "foundation/batch_commit.h"
 #include "foundation/globals.h"
 #include "platform/text/ansi.h"
 #include "platform/ui/modal.h"
@@ -346,6 +349,79 @@ TEST_F(CsvImport, RejectedStatementStopsWithTheDatabaseTextAndKeepsEarlierRows) 
     EXPECT_EQ(sharedForms(),
               kBefore + QStringList({"7 R06@G.wfd G 1 1 3", "8 R06@BAD.wfd BAD 0 1 3",
                                      "9 R06@H.wfd H 0 1 3"}));
+}
+
+// A failed line whose failure rolls back the transaction (a deadlock victim on SQL Server;
+// RAISE(ROLLBACK) here) takes the lines of its batch before it along: the box says so, and
+// what it says stays is what stays.
+TEST_F(CsvImport, ALineThatTakesItsBatchWithItSaysWhatWasUndone) {
+    db.exec(
+        "CREATE TRIGGER victim BEFORE INSERT ON SHINSEISYO WHEN NEW.cFileName = 'R06@BAD.wfd' "
+        "BEGIN SELECT RAISE(ROLLBACK, 'chosen as deadlock victim'); END");
+    writeCsv({QStringLiteral("R06@G.wfd,G,1,1,0"), QStringLiteral("R06@BAD.wfd,BAD,0,1,0"),
+              QStringLiteral("R06@H.wfd,H,0,1,0")});
+    ui::MsgBoxScript boxes;
+    import();
+    EXPECT_EQ(sharedForms(), kBefore);
+    ASSERT_EQ(boxes.shown().size(), 3u);
+    EXPECT_TRUE(boxes.shown()[1].prompt.contains(QStringLiteral("chosen as deadlock victim")));
+    EXPECT_EQ(
+        boxes.shown()[2].prompt,
+        QStringLiteral("iImportShinseishoCsv()でエラー\r\n0\r\n"
+                       "申請書設定.csv の 3 "
+                       "行目（R06@BAD.wfd）を登録できなかったため、取り込みを中断しました。\r\n"
+                       "2 行目からの登録を確定できませんでした。\r\n"
+                       "トランザクションが失敗した文とともに取り消されました。\r\n"
+                       "それより前の行から登録した 0 件はそのまま残っています。2 "
+                       "行目以降は取り込んでいません。"));
+}
+
+// The import commits in batches: a refused commit stops it there, the batches before stay
+// (and the box says which lines), and the next import adds the rest in file order.
+TEST_F(CsvImport, ARefusedBatchStopsTheImportAndTheBatchesBeforeItStay) {
+    const int batch = BatchCommit::kLimits.rows;
+    QStringList lines;
+    QStringList added;
+    for (int i = 1; i <= 2 * batch + 10; ++i) {
+        lines << QStringLiteral("R06@N%1.wfd,N%1,0,1,0").arg(i);
+        added << QStringLiteral("%1 R06@N%2.wfd N%2 0 1 3").arg(6 + i).arg(i);
+    }
+    writeCsv(lines);
+    db.programFolder()->writeAdodbIni(testsupport::failingCommitString(db.connectionString()));
+    {
+        testsupport::ScopedCommitFailure refuse(1, 1);  // the second batch's commit
+        ui::MsgBoxScript boxes;
+        import();
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        const QString box = boxes.shown()[1].prompt;
+        const QString first = QString::number(batch + 2);  // the header is line 1
+        EXPECT_TRUE(box.startsWith(QStringLiteral("iImportShinseishoCsv()でエラー\r\n0\r\n") +
+                                   first +
+                                   QStringLiteral(" 行目からの登録を確定できませんでした。")))
+            << box.toStdString();
+        EXPECT_TRUE(box.contains(QStringLiteral("commit refused"))) << box.toStdString();
+        EXPECT_TRUE(box.endsWith(QStringLiteral("それより前の行から登録した %1 件はそのまま残って"
+                                                "います。%2 行目以降は取り込んでいません。")
+                                     .arg(batch)
+                                     .arg(first)))
+            << box.toStdString();
+        EXPECT_EQ(sharedForms(), kBefore + added.mid(0, batch));
+    }
+    ui::MsgBoxScript again;
+    import();
+    EXPECT_EQ(again.shown().back().prompt, QStringLiteral("更新が終了しました。"));
+    EXPECT_EQ(sharedForms(), kBefore + added);
+}
+
+// A connection that cannot begin a transaction: each line's insert commits itself.
+TEST_F(CsvImport, WithoutATransactionEachLineIsCommittedOnItsOwn) {
+    writeCsv(kFile);
+    db.programFolder()->writeAdodbIni(testsupport::failingCommitString(db.connectionString()));
+    testsupport::ScopedBeginFailure refuse(1);
+    ui::MsgBoxScript boxes;
+    import(true);
+    EXPECT_EQ(boxes.shown().back().prompt, QStringLiteral("更新が終了しました。"));
+    EXPECT_EQ(sharedForms(), kBefore + QStringList({"7 R06@G.wfd 【R06】G 1 1 3"}));
 }
 
 TEST_F(CsvImport, ConnectionFailureShowsTheReason) {

@@ -194,6 +194,7 @@ public:
     void commitTransaction() override;
     void rollbackTransaction() override;
     bool inTransaction() const override { return inTx_; }
+    bool transactionIntact() override;
     QString defaultDatabase() const override;
     QStringList primaryKey(const QString& table) override;
     QString sourceName() const override { return source_; }
@@ -662,6 +663,27 @@ void OdbcEngine::endTransaction(SQLSMALLINT completion) {
         dbc_, SQL_ATTR_AUTOCOMMIT,
         reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_ON)), SQL_IS_UINTEGER);
     if (!SQL_SUCCEEDED(arc)) fail(SQL_HANDLE_DBC, dbc_, arc);
+}
+
+bool OdbcEngine::transactionIntact() {
+    if (!connected_ || !inTx_) return false;
+    // Only the server knows whether it still has the transaction: 1 open and committable, 0
+    // rolled back (the driver's next statement would quietly open another), -1 doomed. A
+    // driver whose database has no XACT_STATE keeps a transaction through a failed
+    // statement, and a connection that cannot answer fails its commit anyway.
+    try {
+        Bindings b;
+        SQLRETURN rc = SQL_SUCCESS;
+        const std::unique_ptr<Statement> st = run(QStringLiteral("SELECT XACT_STATE()"), {}, b, rc);
+        SQLINTEGER state = 1;
+        SQLLEN len = 0;
+        if (SQL_SUCCEEDED(SQLFetch(st->h)) &&
+            SQL_SUCCEEDED(SQLGetData(st->h, 1, SQL_C_SLONG, &state, 0, &len)) &&
+            len != SQL_NULL_DATA)
+            return state == 1;
+    } catch (const EngineError&) {
+    }
+    return true;
 }
 
 void OdbcEngine::commitTransaction() { endTransaction(SQL_COMMIT); }

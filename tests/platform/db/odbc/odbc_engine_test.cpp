@@ -143,6 +143,23 @@ TEST_F(OdbcEngine, TransactionsCommitAndRollBack) {
     EXPECT_EQ(con_.errors().back().number, db::adoerr::NoTransaction);
 }
 
+// Whether the transaction survived a failed statement is the server's to say (XACT_STATE());
+// a database without that function (SQLite here) keeps its transaction through a failed
+// statement, so the probe's own failure reads as intact and leaves no error behind.
+TEST_F(OdbcEngine, ATransactionStaysIntactThroughAFailedStatement) {
+    EXPECT_FALSE(con_.engine()->transactionIntact());
+    con_.beginTrans();
+    insert(1, "kept");
+    EXPECT_THROW(insert(1, "twice"), vb::RuntimeError);
+    const size_t errors = con_.errors().size();
+    EXPECT_TRUE(con_.engine()->transactionIntact());
+    EXPECT_EQ(con_.errors().size(), errors);
+    insert(2, "after");
+    con_.commitTrans();
+    EXPECT_FALSE(con_.engine()->transactionIntact());
+    EXPECT_EQ(count(con_), 2);
+}
+
 TEST_F(OdbcEngine, ClosingWithAnOpenTransactionUndoesIt) {
     con_.beginTrans();
     insert(1, "half done");
