@@ -438,7 +438,9 @@ std::unique_ptr<Statement> OdbcEngine::run(const QString& sql, const Parameters&
                         SQL_IS_UINTEGER);
     bind(st->h, parameters, b);
     std::vector<SQLWCHAR> text = wide(sql);
-    rc = SQLExecDirectW(st->h, text.data(), SQL_NTS);
+    // The length, not a terminator: the server takes a NUL inside a literal as part of the
+    // value, and the statement must reach it whole.
+    rc = SQLExecDirectW(st->h, text.data(), static_cast<SQLINTEGER>(sql.size()));
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) fail(SQL_HANDLE_STMT, st->h, rc);
     return st;
 }
