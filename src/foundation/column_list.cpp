@@ -45,14 +45,7 @@ QString trimmedText(const QString& s, const Column& c) {
 
 QString readText(const Column& c, const QVariant& raw) {
     // sNullToStr: Null, or a value that does not become text, is the empty text.
-    QString s;
-    if (!isNull(raw)) {
-        try {
-            s = modSysIni::valueText(raw);
-        } catch (const vb::RuntimeError&) {
-            s.clear();
-        }
-    }
+    const QString s = modSysIni::lenient(raw, modSysIni::valueText);
     if (c.kind == Kind::FixedText) return fixedWidth(s, c.width());
     return trimmedText(s, c);
 }
@@ -70,32 +63,21 @@ QVariant readValue(const Column& c, const QVariant& raw, Numbers numbers) {
             // nNullToLng: Null, and a value that does not convert, read as 0.
             return modSysIni::nNullToLng(raw);
         case Kind::Int16:
+            if (lenient) return static_cast<int>(modSysIni::lenient(raw, vb::CInt));
             if (isNull(raw)) return 0;
-            if (lenient) {
-                try {
-                    return static_cast<int>(vb::CInt(raw));
-                } catch (const vb::RuntimeError&) {
-                    return 0;
-                }
-            }
             // The 32-bit value narrowed: what does not fit 16 bits is an overflow.
             return static_cast<int>(vb::CInt(QVariant(modSysIni::nNullToLng(raw))));
         case Kind::Currency:
+            if (lenient)
+                return QVariant::fromValue(modSysIni::lenient(raw, vb::Currency::fromVariant));
             if (isNull(raw)) return QVariant::fromValue(vb::Currency());
-            try {
-                return QVariant::fromValue(vb::Currency::fromVariant(raw));
-            } catch (const vb::RuntimeError&) {
-                if (!lenient) throw;
-                return QVariant::fromValue(vb::Currency());
-            }
+            return QVariant::fromValue(vb::Currency::fromVariant(raw));
         case Kind::DateTime:
             if (isNull(raw)) return QVariant();
-            try {
-                return toDate(raw);
-            } catch (const vb::RuntimeError&) {
-                if (!lenient) throw;
-                return QVariant();
-            }
+            if (lenient)
+                return modSysIni::lenient(
+                    raw, +[](const QVariant& v) { return QVariant(toDate(v)); });
+            return toDate(raw);
         case Kind::Binary:
             return isNull(raw) ? QByteArray() : raw.toByteArray();
     }

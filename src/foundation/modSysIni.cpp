@@ -215,14 +215,7 @@ QString csNullToRTrimStr(const QVariant& vntValue) {
     return vb::RTrim(valueText(vntValue));
 }
 
-int32_t nNullToLng(const QVariant& vntValue) {
-    if (isNullValue(vntValue)) return 0;
-    try {
-        return vb::CLng(vntValue);
-    } catch (const vb::RuntimeError&) {
-        return 0;
-    }
-}
+int32_t nNullToLng(const QVariant& vntValue) { return lenient(vntValue, vb::CLng); }
 
 QString csNullToStr(const QVariant& vntValue) {
     if (isNullValue(vntValue)) return QString();

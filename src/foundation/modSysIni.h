@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <cstdint>
 
+#include "platform/vb/runtime_error.h"
+
 namespace modSysIni {
 
 // File name of the system settings file, beside the programs.
@@ -93,5 +95,17 @@ QString csNullToStr(const QVariant& vntValue);
 
 // True for what the system treats as Null: an invalid QVariant or a null one.
 bool isNullValue(const QVariant& v);
+
+// A lenient conversion: `convert(v)`, or T's empty value (0, the empty text, no amount) when
+// `v` is Null or `convert` refuses it with a run-time error (nNullToLng is lenient(v, vb::CLng)).
+template <class T>
+T lenient(const QVariant& v, T (*convert)(const QVariant&)) {
+    if (isNullValue(v)) return T();
+    try {
+        return convert(v);
+    } catch (const vb::RuntimeError&) {
+        return T();
+    }
+}
 
 }  // namespace modSysIni

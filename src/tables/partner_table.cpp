@@ -32,13 +32,6 @@ QString patientJoin() {
 
 QString rangeFullText() { return QStringLiteral("データ登録の上限に達しました"); }
 
-double dNullToDbl(const QVariant& v) {
-    if (modSysIni::isNullValue(v)) return 0;
-    try {
-        return vb::CDbl(v);
-    } catch (const vb::RuntimeError&) {
-        return 0;
-    }
-}
+double dNullToDbl(const QVariant& v) { return modSysIni::lenient(v, vb::CDbl); }
 
 }  // namespace tables::partners
