@@ -226,6 +226,11 @@ Selection ColumnList::joinedValues() const {
     return s;
 }
 
+Selection ColumnList::withJoinedValues(Selection own) const {
+    for (int i : joinedValues()) own.push_back(i);
+    return own;
+}
+
 int ColumnList::indexOf(const QString& property) const {
     for (int i = 0; i < int(columns_.size()); ++i)
         if (columns_[i].property == property) return i;

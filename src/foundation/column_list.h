@@ -204,6 +204,10 @@ public:
     Selection all() const;
     // Positions of the joined values, in declaration order.
     Selection joinedValues() const;
+    // `own` (by default every column of the table: all()) followed by the joined values: what
+    // a read over the joins selects.
+    Selection withJoinedValues(Selection own) const;
+    Selection withJoinedValues() const { return withJoinedValues(all()); }
     // Those columns named (joined values too); the table's columns but the ones named. An
     // unknown name is a programming error: std::logic_error.
     Selection only(const QStringList& names) const;

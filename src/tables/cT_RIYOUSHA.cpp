@@ -21,12 +21,9 @@ int16_t cT_RIYOUSHA::iDataRead(const cD_RIYOUSHA* cData, bool) {
 
 int16_t cT_RIYOUSHA::iDataReadGrid_BK(const cD_RIYOUSHA* cData) {
     const auto& list = cD_RIYOUSHA::fixedListColumns();
-    cols::Selection selection = list.all();
-    const cols::Selection joined = list.joinedValues();
-    selection.insert(selection.end(), joined.begin(), joined.end());
     return readQuery(
         cData, tables::Example::Tested,
-        {{{&list, selection}},
+        {{{&list, list.withJoinedValues()}},
          QStringLiteral("RIYOUSHA LEFT JOIN HOKEN ON RIYOUSHA.iHoken = HOKEN.iType"),
          false,
          QStringLiteral("RIYOUSHA.nIDNo")},
@@ -54,8 +51,7 @@ int16_t cT_RIYOUSHA::iDataReadGrid_BK(const cD_RIYOUSHA* cData) {
                 if (d.nSyoukai() > 0) w.equals(QStringLiteral("nSyoukai"), d.nSyoukai());
                 if (d.iTenki() != 0) w.equals(QStringLiteral("iTenki"), d.iTenki());
             }
-            w.equals(QStringLiteral("RIYOUSHA.iKyotenCd"), gKyotenCd)
-                .equals(QStringLiteral("RIYOUSHA.iKyotenEb"), gKyotenEb);
+            w.base(QStringLiteral("RIYOUSHA"));
         });
 }
 

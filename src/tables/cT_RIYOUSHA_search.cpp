@@ -131,21 +131,17 @@ int16_t cT_RIYOUSHA::iDataReadGridSearch(const QString&, int16_t, int16_t, int16
 
 int16_t cT_RIYOUSHA::iDataRead_Address(const cD_RIYOUSHA* cData, bool) {
     const auto& list = cD_RIYOUSHA::addressColumns();
-    cols::Selection fields = list.all();
-    for (int i : list.joinedValues()) fields.push_back(i);
     return readQuery(
         cData, tables::Example::Tested,
-        {{{&list, fields}},
-         QStringLiteral("RIYOUSHA LEFT JOIN RIYOUSHA_SUB ON RIYOUSHA.nIDNo = RIYOUSHA_SUB.nIDNo"
-                        " AND RIYOUSHA.iKyotenCd = RIYOUSHA_SUB.iKyotenCd"
-                        " AND RIYOUSHA.iKyotenEb = RIYOUSHA_SUB.iKyotenEb"
-                        " LEFT JOIN SISETSU ON SISETSU.nIDNo = RIYOUSHA_SUB.iSisetsuCd"
-                        " AND SISETSU.iKyotenCd = RIYOUSHA_SUB.iKyotenCd"
-                        " AND SISETSU.iKyotenEb = RIYOUSHA_SUB.iKyotenEb"),
+        {{{&list, list.withJoinedValues()}},
+         QStringLiteral("RIYOUSHA") + tables::patientSubJoin() +
+             QStringLiteral(" LEFT JOIN SISETSU ON SISETSU.nIDNo = RIYOUSHA_SUB.iSisetsuCd"
+                            " AND SISETSU.iKyotenCd = RIYOUSHA_SUB.iKyotenCd"
+                            " AND SISETSU.iKyotenEb = RIYOUSHA_SUB.iKyotenEb"),
          false,
          QStringLiteral("RIYOUSHA.nIDNo")},
         [&](tables::Conditions& w) {
             w.equals(QStringLiteral("RIYOUSHA.nIDNo"), cData->nIDNo())
-                .add(patientlist::patientBase());
+                .base(QStringLiteral("RIYOUSHA"));
         });
 }

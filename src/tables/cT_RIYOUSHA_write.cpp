@@ -324,13 +324,10 @@ Values valuesOf(const cD_RIYOUSHA& r, const QString& pcName, const Names& fields
     return out;
 }
 
-// " WHERE nIDNo = <id> AND iKyotenCd = … AND iKyotenEb = …".
+// " WHERE nIDNo = <id> AND" the current base.
 QString patientKey(int32_t id, const QString& idColumn = QStringLiteral("nIDNo")) {
-    return QStringLiteral(" WHERE %1 = %2 AND iKyotenCd = %3 AND iKyotenEb = %4")
-        .arg(idColumn)
-        .arg(id)
-        .arg(gKyotenCd)
-        .arg(gKyotenEb);
+    tables::Conditions w;
+    return w.equals(idColumn, id).base().where().sql;
 }
 
 cols::Statement updateOf(const cD_RIYOUSHA& r, const QString& pcName, const Names& fields) {

@@ -25,10 +25,7 @@ Conditions& Conditions::contains(const QString& column, const QString& text) {
                {QStringLiteral("%") + db::likeContains(text) + QStringLiteral("%")});
 }
 
-Conditions& Conditions::base() {
-    equals(QStringLiteral("iKyotenCd"), gKyotenCd);
-    return equals(QStringLiteral("iKyotenEb"), gKyotenEb);
-}
+Conditions& Conditions::base(const QString& qualifier) { return add(currentBase(qualifier)); }
 
 Conditions& Conditions::add(const QString& sql, const db::Parameters& parameters) {
     parts_ << sql;
@@ -39,6 +36,19 @@ Conditions& Conditions::add(const QString& sql, const db::Parameters& parameters
 cols::Statement Conditions::where() const {
     if (parts_.isEmpty()) return {QString(), {}};
     return {QStringLiteral(" WHERE ") + parts_.join(QStringLiteral(" AND ")), parameters_};
+}
+
+QString currentBase(const QString& qualifier) {
+    const QString q = qualifier.isEmpty() ? QString() : qualifier + QLatin1Char('.');
+    return q + QStringLiteral("iKyotenCd = ") + QString::number(gKyotenCd) +
+           QStringLiteral(" AND ") + q + QStringLiteral("iKyotenEb = ") +
+           QString::number(gKyotenEb);
+}
+
+QString patientSubJoin() {
+    return QStringLiteral(
+        " LEFT JOIN RIYOUSHA_SUB ON RIYOUSHA.iKyotenCd = RIYOUSHA_SUB.iKyotenCd AND "
+        "RIYOUSHA.iKyotenEb = RIYOUSHA_SUB.iKyotenEb AND RIYOUSHA.nIDNo = RIYOUSHA_SUB.nIDNo");
 }
 
 QString codeLabel(int32_t code, std::initializer_list<std::pair<int32_t, const char16_t*>> labels) {

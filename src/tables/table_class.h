@@ -49,8 +49,8 @@ public:
     // "column LIKE ?" with the text between two "%" signs; "%", "_" and "[" in the text
     // match themselves.
     Conditions& contains(const QString& column, const QString& text);
-    // "iKyotenCd = <gKyotenCd> AND iKyotenEb = <gKyotenEb>": the current base.
-    Conditions& base();
+    // currentBase(qualifier): the rows of the current base.
+    Conditions& base(const QString& qualifier = {});
     // Any other condition, written as given, with its parameters.
     Conditions& add(const QString& sql, const db::Parameters& parameters = {});
 
@@ -62,6 +62,13 @@ private:
     QStringList parts_;
     db::Parameters parameters_;
 };
+
+// "iKyotenCd = <gKyotenCd> AND iKyotenEb = <gKyotenEb>": the rows of the current base; with
+// a qualifier, its columns ("RIYOUSHA.iKyotenCd = 1 AND RIYOUSHA.iKyotenEb = 1").
+QString currentBase(const QString& qualifier = {});
+// " LEFT JOIN RIYOUSHA_SUB ON" the three keys of RIYOUSHA: each patient's row of RIYOUSHA_SUB
+// beside its row of RIYOUSHA.
+QString patientSubJoin();
 
 // The label of a code from a fixed table; the empty text for a code the table lacks.
 QString codeLabel(int32_t code, std::initializer_list<std::pair<int32_t, const char16_t*>> labels);

@@ -596,6 +596,8 @@ TEST(TableColumnForms, ListsNameTheirColumnsAndLookUpNamesFromOutside) {
               QStringLiteral("FORM.cLabel AS Label, K2.cName AS KindName"));
     EXPECT_EQ(main.all(), main.only({"nIDNo", "Label", "iWide", "nCode"}));  // no joined value
     EXPECT_EQ(main.joinedValues(), main.only({"KindName"}));
+    EXPECT_EQ(main.withJoinedValues(), main.only({"nIDNo", "Label", "iWide", "nCode", "KindName"}));
+    EXPECT_EQ(main.withJoinedValues(main.only({"nCode"})), main.only({"nCode", "KindName"}));
     EXPECT_EQ(cD_FORM::subColumns().selectList(cD_FORM::subColumns().all()),
               QStringLiteral("FORM_SUB.nIDNo AS nIDNo, FORM_SUB.cNote AS cNote"));
     // By property or by column, letter case aside; anything else is unknown, not an error.
@@ -621,6 +623,21 @@ TEST_F(TableFormsTest, AFieldTheStatementLacksFailsWithTheColumnsBeforeItFilled)
     EXPECT_EQ(r.Label(), QStringLiteral("four"));
     EXPECT_EQ(r.iWide(), 0);
     EXPECT_EQ(r.nCode(), QStringLiteral("0"));
+}
+
+TEST(TableConditions, TheCurrentBaseIsOneConditionOfItsTwoKeysQualifiedOrNot) {
+    const int cd = gKyotenCd, eb = gKyotenEb;
+    gKyotenCd = 3;
+    gKyotenEb = 12;
+    EXPECT_EQ(tables::currentBase(), QStringLiteral("iKyotenCd = 3 AND iKyotenEb = 12"));
+    EXPECT_EQ(tables::currentBase(QStringLiteral("RIYOUSHA")),
+              QStringLiteral("RIYOUSHA.iKyotenCd = 3 AND RIYOUSHA.iKyotenEb = 12"));
+    tables::Conditions w;
+    w.equals(QStringLiteral("R.nIDNo"), 7).base(QStringLiteral("R"));
+    EXPECT_EQ(w.where().sql,
+              QStringLiteral(" WHERE R.nIDNo = 7 AND R.iKyotenCd = 3 AND R.iKyotenEb = 12"));
+    gKyotenCd = cd;
+    gKyotenEb = eb;
 }
 
 TEST(TableNullConverters, NullAndWhatDoesNotConvertGiveTheEmptyValue) {
