@@ -265,6 +265,12 @@ Selection ColumnList::allBut(const QStringList& names) const {
     return s;
 }
 
+Selection ColumnList::ordered(const QStringList& names) const {
+    Selection s;
+    for (const QString& n : names) s.push_back(indexOf(n));
+    return s;
+}
+
 QString ColumnList::qualifier(int i) const {
     return columns_[i].isJoined() ? columns_[i].source : table_;
 }

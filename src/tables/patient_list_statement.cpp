@@ -9,8 +9,9 @@
 #include "platform/sys/program.h"
 #include "platform/vb/convert.h"
 #include "platform/vb/input_reader.h"
-#include "tables/cT_RIYOUSHA.h"
 #include "tables/fieldset_ini.h"
+#include "tables/patient_writes.h"
+#include "tables/table_class.h"
 
 namespace patientlist {
 
@@ -297,7 +298,7 @@ void conditions(const cD_RIYOUSHA& d, const ListRequest& q, tables::Conditions& 
 ListStatement listStatement(const cD_RIYOUSHA& d, const ListRequest& q, QString& refusal) {
     ListStatement out;
     refusal.clear();
-    const bool marker = cT_RIYOUSHA::registrationCategoryOn();
+    const bool marker = patientwrites::registrationCategoryOn();
     const QString path =
         modSysIni::joinPath(sys::programFolder(), QString::fromLatin1(kFieldSetFileName));
     QStringList items;
@@ -307,7 +308,7 @@ ListStatement listStatement(const cD_RIYOUSHA& d, const ListRequest& q, QString&
         for (const FieldSetLine& line : lines) {
             // Tested again for each line of that kind, as the file is read.
             const QString item =
-                selectItem(line, line.kind == 18 && cT_RIYOUSHA::registrationCategoryOn());
+                selectItem(line, line.kind == 18 && patientwrites::registrationCategoryOn());
             out.positions.push_back(item.isEmpty() ? -1 : int(items.size()));
             if (!item.isEmpty()) items << item;
         }
@@ -375,7 +376,7 @@ namespace {
 
 // A period bound in the one stored form ("yyyy/mm/dd"); a text that is no date raises 13.
 QString periodBound(const QString& text, QDate& day) {
-    const QString stored = cT_RIYOUSHA::storedDate(text);
+    const QString stored = patientwrites::storedDate(text);
     day = QDate::fromString(stored, QStringLiteral("yyyy/MM/dd"));
     if (!day.isValid()) vb::raise(vb::err::TypeMismatch);
     return stored;
