@@ -116,7 +116,7 @@ bool readView(QString& m, const Column& c, const db::CellView& v) {
             const QTime time = v.kind == db::CellView::Kind::Date || v.msecs == 0
                                    ? QTime()
                                    : QTime::fromMSecsSinceStartOfDay(v.msecs);
-            return modSysIni::writeDateText(date, time, m);
+            return text::assignDate(m, date, time);
         }
         default:
             return false;

@@ -74,12 +74,6 @@ QString csNullInValueMessage(const QString& file, const QString& item);
 // dates in that form), a flag as "True" / "False", anything else as QVariant gives it.
 // The value must not be Null.
 QString valueText(const QVariant& vntValue);
-// valueText's date form: "yyyy/MM/dd", and " H:mm:ss" after it when `time` is valid, written
-// digit by digit (the same text as QDate/QDateTime::toString with those formats, which go
-// through the calendar and locale machinery for every value), for the years of four digits;
-// false, `out` untouched, for others. The text goes into `out`'s own buffer where it fits
-// (text::assign).
-bool writeDateText(const QDate& date, const QTime& time, QString& out);
 
 // "" for Null (an invalid or null QVariant) or a value that cannot become text; else the
 // value as text (valueText) without trailing blanks (leading blanks stay).

@@ -163,10 +163,6 @@ private:
     // gGridData emptied and sized for the rows of an open keyset result (one more, the last
     // empty) and columns 0 to lastCol.
     static void sizeGrid(db::Recordset& rs, int32_t lastCol, bool overwrite = false);
-    // A list cell written straight from the value as the result keeps it, where that takes
-    // no QVariant: Null empty, a text trimmed (sharing the result's copy when there is
-    // nothing to cut), a whole number; false, the cell untouched, for any other value.
-    static bool putTrimmed(QString& cell, const db::CellView& v);
     // A patient list read: the statement `build` makes (a failure or a refusal it gives,
     // -1 with its text; else gnGridColCnt its lines), then its rows into gGridData (sized once
     // from the keyset count: the rows and gnGridColCnt + gnGridColAdd columns) and the

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "foundation/column_list.h"
+#include "foundation/modSysIni.h"
 #include "platform/text/in_place.h"
 #include "platform/vb/runtime_error.h"
+#include "platform/vb/strings.h"
 
 namespace tables {
 
@@ -25,6 +28,92 @@ void GridCells::clearFrom(int32_t row, int32_t col) {
     for (size_t i = from; i < cells_.size(); ++i) text::assign(cells_[i], QStringView());
 }
 
+void GridCells::clearRow(int32_t row, int32_t col) {
+    for (; col < cols_; ++col) text::assign((*this)(row, col), QStringView());
+}
+
 void GridCells::outOfRange() { vb::raise(vb::err::SubscriptOutOfRange); }
+
+namespace {
+
+// A text read as the list cells show it: trimmed at both ends, Null empty.
+const cols::Column& trimmed() {
+    static const cols::Column column(QString(), QString(), cols::Kind::Text);
+    return column;
+}
+
+bool isDate(const db::CellView& v) {
+    return v.kind == db::CellView::Kind::Date || v.kind == db::CellView::Kind::DateTime;
+}
+
+}  // namespace
+
+void put(QString& cell, QStringView text) { text::assign(cell, text); }
+
+void put(QString& cell, const db::Field& f) {
+    const db::CellView v = f.cell();
+    switch (v.kind) {
+        case db::CellView::Kind::Null:
+            return text::assign(cell, QStringView());
+        case db::CellView::Kind::Text: {
+            QStringView t = v.text;
+            while (!t.isEmpty() && t.front() == u' ') t = t.sliced(1);
+            while (!t.isEmpty() && t.back() == u' ') t.chop(1);
+            if (t.size() == v.text.size())
+                cell = v.sharedText();
+            else
+                text::assign(cell, t);
+            return;
+        }
+        case db::CellView::Kind::Whole:
+            return text::assignNumber(cell, v.whole);
+        default:
+            if (!cols::readView(cell, trimmed(), v))
+                cell = cols::readLenient<QString>(trimmed(), f.value());
+    }
+}
+
+void putNumber(QString& cell, int64_t n) { text::assignNumber(cell, n); }
+
+void putDay(QString& cell, const db::Field& f) {
+    const db::CellView v = f.cell();
+    if (v.kind == db::CellView::Kind::Null) return text::assign(cell, QStringView());
+    if (isDate(v) && text::assignDate(cell, QDate::fromJulianDay(v.whole))) return;
+    // The dates come as dates; only a text that a date column of the embedded database holds
+    // and that is no date comes as text, shown as it is.
+    const QVariant value = f.value();
+    if (modSysIni::isNullValue(value)) return text::assign(cell, QStringView());
+    if (value.metaType().id() != QMetaType::QDateTime && value.metaType().id() != QMetaType::QDate)
+        return text::assign(cell, vb::Trim(value.toString()));
+    const QDate d = value.toDate();
+    if (!text::assignDate(cell, d)) text::assign(cell, d.toString(QStringLiteral("yyyy/MM/dd")));
+}
+
+bool dayOf(const db::Field& f, QDate& day) {
+    const db::CellView v = f.cell();
+    if (isDate(v)) {
+        day = QDate::fromJulianDay(v.whole);
+        return true;
+    }
+    const QVariant value = f.value();
+    if (modSysIni::isNullValue(value)) return false;
+    if (value.metaType().id() == QMetaType::QDateTime) {
+        day = value.toDateTime().date();
+    } else if (value.metaType().id() == QMetaType::QDate) {
+        day = value.toDate();
+    } else {
+        const QString s = cols::readLenient<QString>(trimmed(), value);
+        day = QDate::fromString(s.section(u' ', 0, 0), QStringLiteral("yyyy/M/d"));
+    }
+    return true;
+}
+
+QStringView textOf(const db::Field& f, QString& held) {
+    const db::CellView v = f.cell();
+    if (v.kind == db::CellView::Kind::Text) return v.text;
+    static const cols::Column asIs(QString(), QString(), cols::Kind::Text, cols::AsIs);
+    held = cols::readLenient<QString>(asIs, f.value());
+    return held;
+}
 
 }  // namespace tables

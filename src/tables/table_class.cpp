@@ -121,18 +121,29 @@ vb::Currency TableCore::mNullToCur(const QVariant& v) {
     return cols::readLenient<vb::Currency>(amount, v);
 }
 
+namespace {
+bool openOn(cT_ADODB& con, db::Recordset& rs, const cols::Statement& sql, db::CursorType cursor) {
+    return con.iOpenRecSet(rs, sql.sql, cursor, db::adLockReadOnly, db::adCmdText,
+                           sql.parameters) == 0;
+}
+}  // namespace
+
 int16_t TableCore::openRead(db::Recordset& rs, const cols::Statement& sql, db::CursorType cursor) {
     cT_ADODB* con = nullptr;
     if (const auto f = errtrap::trap([&] { con = &ado(); })) {
         m_sErrMsg = errtrap::errorForm(*f);
         return -1;
     }
-    if (con->iOpenRecSet(rs, sql.sql, cursor, db::adLockReadOnly, db::adCmdText, sql.parameters) !=
-        0) {
+    if (!openOn(*con, rs, sql, cursor)) {
         m_sErrMsg = con->sErrMsg();
         return -1;
     }
     return 0;
+}
+
+bool TableCore::openReadQuietly(db::Recordset& rs, const cols::Statement& sql,
+                                db::CursorType cursor) {
+    return openOn(ado(), rs, sql, cursor);
 }
 
 int16_t TableCore::eachRow(const cols::Statement& sql,

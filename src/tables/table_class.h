@@ -145,6 +145,10 @@ protected:
     // wrapper's text when it fails.
     int16_t openRead(db::Recordset& rs, const cols::Statement& sql,
                      db::CursorType cursor = db::adOpenForwardOnly);
+    // The same for a read whose failure is not the operation's: false, sErrMsg untouched, when
+    // the statement does not open (raises 91 without a connection).
+    bool openReadQuietly(db::Recordset& rs, const cols::Statement& sql,
+                         db::CursorType cursor = db::adOpenForwardOnly);
     // A read that leaves the held records alone: `sql` opened read-only and forward-only, and
     // each row handed to `each` in turn until it returns false or the rows end. 0, or -1 with
     // the reason (a failure in `each` ends the read; what it did before stays).
