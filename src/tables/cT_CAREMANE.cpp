@@ -16,9 +16,9 @@ int16_t cT_CAREMANE::iGetMaxIDNo(int32_t& nMaxNo) {
     const auto range = p::currentIdRange();
     double max = 0;
     if (highestId(QStringLiteral("CAREMANE.nIDNo"),
-                  tables::currentBase() + QStringLiteral(" AND LEFT(nIDNo,%1) = '%2'")
-                                              .arg(range.prefix.size())
-                                              .arg(range.prefix),
+                  p::currentBaseCondition() + QStringLiteral(" AND LEFT(nIDNo,%1) = '%2'")
+                                                  .arg(range.prefix.size())
+                                                  .arg(range.prefix),
                   max) != 0)
         return -1;
     // The last number taken: its +1 would be the next base's start value, given out again
@@ -33,8 +33,9 @@ int16_t cT_CAREMANE::iGetMaxIDNo(int32_t& nMaxNo) {
 
 int16_t cT_CAREMANE::iDataReadGrid(const cD_CAREMANE* cData) {
     // Every column but the stamps, and the six joined values.
-    const cols::Selection selection = columns().withJoinedValues(
-        columns().allBut({QStringLiteral("cPcName"), QStringLiteral("tUpDateTime")}));
+    cols::Selection selection =
+        columns().allBut({QStringLiteral("cPcName"), QStringLiteral("tUpDateTime")});
+    for (int i : columns().joinedValues()) selection.push_back(i);
     const tables::Query<cD_CAREMANE> q{
         {{&columns(), selection}}, kCareManagerJoins, false, QStringLiteral("CAREMANE.nIDNo")};
     return readQuery(cData, tables::Example::Tested, q, [&](tables::Conditions& w) {

@@ -69,10 +69,11 @@ int16_t cT_DOCTOR::iDataReadGrid(const cD_DOCTOR* cData) {
 }
 
 int16_t cT_DOCTOR::iDataRead(const cD_DOCTOR* cData) {
-    tables::Query<cD_DOCTOR> q{{{&columns(), columns().withJoinedValues()}},
-                               kDoctorJoins,
-                               false,
-                               QStringLiteral("DOCTOR.cIDno")};
+    cols::Selection selection = columns().all();
+    for (const char16_t* joined : {u"SISETSUSHAMEI", u"SISETSUSHAMEIKANA"})
+        selection.push_back(columns().indexOf(QString::fromUtf16(joined)));
+    tables::Query<cD_DOCTOR> q{
+        {{&columns(), selection}}, kDoctorJoins, false, QStringLiteral("DOCTOR.cIDno")};
     return readQuery(cData, tables::Example::Tested, q, [&](tables::Conditions& w) {
         w.equalsText(QStringLiteral("DOCTOR.cIDno"), cData->cIDno());
     });

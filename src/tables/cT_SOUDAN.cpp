@@ -14,10 +14,10 @@ int16_t cT_SOUDAN::iGetMaxIDNo(int32_t& nMaxNo) {
     namespace p = tables::partners;
     const QString id = QStringLiteral("SOUDAN.nIDNo");
     double max = 0;
-    if (highestId(id, tables::currentBase(), max) != 0) return -1;
+    if (highestId(id, p::currentBaseCondition(), max) != 0) return -1;
     nMaxNo = static_cast<int32_t>(max);
     if (max != p::currentIdRange().last) return 0;
-    const int16_t r = lowestFreeNumber(id, tables::currentBase(), max);
+    const int16_t r = lowestFreeNumber(id, p::currentBaseCondition(), max);
     nMaxNo = static_cast<int32_t>(max);
     return r;
 }

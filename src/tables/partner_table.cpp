@@ -20,6 +20,8 @@ IdRange currentIdRange() {
     return r;
 }
 
+QString currentBaseCondition() { return currentBase(); }
+
 QString patientJoin() { return QStringLiteral(" FROM RIYOUSHA") + patientSubJoin(); }
 
 QString rangeFullText() { return QStringLiteral("データ登録の上限に達しました"); }
