@@ -36,44 +36,16 @@ void GridCells::outOfRange() { vb::raise(vb::err::SubscriptOutOfRange); }
 
 namespace {
 
-// A text read as the list cells show it: trimmed at both ends, Null empty.
-const cols::Column& trimmed() {
-    static const cols::Column column(QString(), QString(), cols::Kind::Text);
-    return column;
-}
-
 bool isDate(const db::CellView& v) {
     return v.kind == db::CellView::Kind::Date || v.kind == db::CellView::Kind::DateTime;
 }
 
 }  // namespace
 
-void put(QString& cell, QStringView text) { text::assign(cell, text); }
-
-void put(QString& cell, const db::Field& f) {
-    const db::CellView v = f.cell();
-    switch (v.kind) {
-        case db::CellView::Kind::Null:
-            return text::assign(cell, QStringView());
-        case db::CellView::Kind::Text: {
-            QStringView t = v.text;
-            while (!t.isEmpty() && t.front() == u' ') t = t.sliced(1);
-            while (!t.isEmpty() && t.back() == u' ') t.chop(1);
-            if (t.size() == v.text.size())
-                cell = v.sharedText();
-            else
-                text::assign(cell, t);
-            return;
-        }
-        case db::CellView::Kind::Whole:
-            return text::assignNumber(cell, v.whole);
-        default:
-            if (!cols::readView(cell, trimmed(), v))
-                cell = cols::readLenient<QString>(trimmed(), f.value());
-    }
+const cols::Column& trimmedText() {
+    static const cols::Column column(QString(), QString(), cols::Kind::Text);
+    return column;
 }
-
-void putNumber(QString& cell, int64_t n) { text::assignNumber(cell, n); }
 
 void putDay(QString& cell, const db::Field& f) {
     const db::CellView v = f.cell();
@@ -102,7 +74,7 @@ bool dayOf(const db::Field& f, QDate& day) {
     } else if (value.metaType().id() == QMetaType::QDate) {
         day = value.toDate();
     } else {
-        const QString s = cols::readLenient<QString>(trimmed(), value);
+        const QString s = cols::readLenient<QString>(trimmedText(), value);
         day = QDate::fromString(s.section(u' ', 0, 0), QStringLiteral("yyyy/M/d"));
     }
     return true;

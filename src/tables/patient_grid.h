@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/column_list.h"
 #include "platform/db/ado.h"
+#include "platform/text/in_place.h"
 
 namespace tables {
 
@@ -50,13 +52,37 @@ private:
 // the result keeps it where it can, without a QVariant between the two.
 
 // A text (a label, or the empty text).
-void put(QString& cell, QStringView text);
+inline void put(QString& cell, QStringView text) { text::assign(cell, text); }
+// The column a list cell reads a text as: trimmed at both ends, Null empty.
+const cols::Column& trimmedText();
 // A field's text, trimmed at both ends as the column lists read a text: Null empty, a text
 // (the result's own copy where there is nothing to cut), a whole number in decimal, a date as
 // "yyyy/mm/dd" (with " h:mm:ss" when it has a time of day), anything else as it converts.
-void put(QString& cell, const db::Field& f);
+// (Inline: the lists write every cell through it.)
+inline void put(QString& cell, const db::Field& f) {
+    const db::CellView v = f.cell();
+    switch (v.kind) {
+        case db::CellView::Kind::Null:
+            return text::assign(cell, QStringView());
+        case db::CellView::Kind::Text: {
+            QStringView t = v.text;
+            while (!t.isEmpty() && t.front() == u' ') t = t.sliced(1);
+            while (!t.isEmpty() && t.back() == u' ') t.chop(1);
+            if (t.size() == v.text.size())
+                cell = v.sharedText();
+            else
+                text::assign(cell, t);
+            return;
+        }
+        case db::CellView::Kind::Whole:
+            return text::assignNumber(cell, v.whole);
+        default:
+            if (!cols::readView(cell, trimmedText(), v))
+                cell = cols::readLenient<QString>(trimmedText(), f.value());
+    }
+}
 // A whole number in decimal.
-void putNumber(QString& cell, int64_t n);
+inline void putNumber(QString& cell, int64_t n) { text::assignNumber(cell, n); }
 // A field's date as "yyyy/mm/dd" (its time of day left out), Null empty; a value that is no
 // date, its text trimmed.
 void putDay(QString& cell, const db::Field& f);
