@@ -45,14 +45,7 @@ QString trimmedText(const QString& s, const Column& c) {
 
 QString readText(const Column& c, const QVariant& raw) {
     // sNullToStr: Null, or a value that does not become text, is the empty text.
-    QString s;
-    if (!isNull(raw)) {
-        try {
-            s = modSysIni::valueText(raw);
-        } catch (const vb::RuntimeError&) {
-            s.clear();
-        }
-    }
+    const QString s = modSysIni::lenient(raw, modSysIni::valueText);
     if (c.kind == Kind::FixedText) return fixedWidth(s, c.width());
     return trimmedText(s, c);
 }
@@ -70,32 +63,21 @@ QVariant readValue(const Column& c, const QVariant& raw, Numbers numbers) {
             // nNullToLng: Null, and a value that does not convert, read as 0.
             return modSysIni::nNullToLng(raw);
         case Kind::Int16:
+            if (lenient) return static_cast<int>(modSysIni::lenient(raw, vb::CInt));
             if (isNull(raw)) return 0;
-            if (lenient) {
-                try {
-                    return static_cast<int>(vb::CInt(raw));
-                } catch (const vb::RuntimeError&) {
-                    return 0;
-                }
-            }
             // The 32-bit value narrowed: what does not fit 16 bits is an overflow.
             return static_cast<int>(vb::CInt(QVariant(modSysIni::nNullToLng(raw))));
         case Kind::Currency:
+            if (lenient)
+                return QVariant::fromValue(modSysIni::lenient(raw, vb::Currency::fromVariant));
             if (isNull(raw)) return QVariant::fromValue(vb::Currency());
-            try {
-                return QVariant::fromValue(vb::Currency::fromVariant(raw));
-            } catch (const vb::RuntimeError&) {
-                if (!lenient) throw;
-                return QVariant::fromValue(vb::Currency());
-            }
+            return QVariant::fromValue(vb::Currency::fromVariant(raw));
         case Kind::DateTime:
             if (isNull(raw)) return QVariant();
-            try {
-                return toDate(raw);
-            } catch (const vb::RuntimeError&) {
-                if (!lenient) throw;
-                return QVariant();
-            }
+            if (lenient)
+                return modSysIni::lenient(
+                    raw, +[](const QVariant& v) { return QVariant(toDate(v)); });
+            return toDate(raw);
         case Kind::Binary:
             return isNull(raw) ? QByteArray() : raw.toByteArray();
     }
@@ -134,7 +116,7 @@ bool readView(QString& m, const Column& c, const db::CellView& v) {
             const QTime time = v.kind == db::CellView::Kind::Date || v.msecs == 0
                                    ? QTime()
                                    : QTime::fromMSecsSinceStartOfDay(v.msecs);
-            return modSysIni::writeDateText(date, time, m);
+            return text::assignDate(m, date, time);
         }
         default:
             return false;
@@ -244,6 +226,11 @@ Selection ColumnList::joinedValues() const {
     return s;
 }
 
+Selection ColumnList::withJoinedValues(Selection own) const {
+    for (int i : joinedValues()) own.push_back(i);
+    return own;
+}
+
 int ColumnList::indexOf(const QString& property) const {
     for (int i = 0; i < int(columns_.size()); ++i)
         if (columns_[i].property == property) return i;
@@ -275,6 +262,12 @@ Selection ColumnList::allBut(const QStringList& names) const {
     Selection s;
     for (int i : all())
         if (!dropped[i]) s.push_back(i);
+    return s;
+}
+
+Selection ColumnList::ordered(const QStringList& names) const {
+    Selection s;
+    for (const QString& n : names) s.push_back(indexOf(n));
     return s;
 }
 

@@ -62,6 +62,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -182,6 +183,21 @@ struct Statement {
     db::Parameters parameters;
 };
 
+// How a write forms the values that the columns' kinds leave open. The default is what the
+// table classes write; a table whose statements keep forms of their own says so here.
+struct WriteForm {
+    // A date held as text that is not empty goes in as `date` gives it (as held without one),
+    // except in the columns of `datesAsHeld` (positions in the list).
+    QString (*date)(const QString& held) = nullptr;
+    Selection datesAsHeld;
+    // A Stamp column: the server's clock, spelled `stamp`, or where `stampValue` is set,
+    // that value.
+    const char* stamp = "GetDate()";
+    QVariant stampValue;
+    // An INSERT's base keys as numbers in its text instead of parameters.
+    bool baseKeysInText = false;
+};
+
 // The value of a field converted for a column: Null and, where the conversion is lenient,
 // values that do not convert give the kind's empty value. Raises vb::RuntimeError where the
 // conversion is strict (a 16-bit overflow).
@@ -204,10 +220,17 @@ public:
     Selection all() const;
     // Positions of the joined values, in declaration order.
     Selection joinedValues() const;
+    // `own` (by default every column of the table: all()) followed by the joined values: what
+    // a read over the joins selects.
+    Selection withJoinedValues(Selection own) const;
+    Selection withJoinedValues() const { return withJoinedValues(all()); }
     // Those columns named (joined values too); the table's columns but the ones named. An
     // unknown name is a programming error: std::logic_error.
     Selection only(const QStringList& names) const;
     Selection allBut(const QStringList& names) const;
+    // The properties named, in the order named: the fields of a statement whose order is its
+    // own. An unknown name is a programming error (std::logic_error).
+    Selection ordered(const QStringList& names) const;
     int indexOf(const QString& property) const;  // std::logic_error when unknown
     // The position of the property or the table's column named `name` (letter case aside;
     // the property first), or kUnknown: for names that come from outside the program, such as a
@@ -293,16 +316,29 @@ public:
     // INSERT of the record: base keys from the current base, `pcName` for the PcName
     // column, GetDate() for a Stamp column, every other value from the record; then the
     // `extra` columns, which the record does not carry, with the values given.
-    Statement insert(const R& r, const QString& pcName, const Extra& extra = {}) const;
+    Statement insert(const R& r, const QString& pcName, const Extra& extra = {}) const {
+        return insert(r, pcName, all(), extra);
+    }
+    // The same over the columns among `chosen` (positions in the list), in their order, the
+    // values in `form`.
+    Statement insert(const R& r, const QString& pcName, const Selection& chosen,
+                     const Extra& extra = {}, const WriteForm& form = {}) const;
     // UPDATE of the record's settable columns (not base keys, not NoUpdate) followed by
     // `where` (" WHERE …", with its parameters after the values').
     Statement update(const R& r, const QString& pcName, const Statement& where) const {
         return update(r, pcName, where, all());
     }
     // The same over the settable columns among `chosen` (positions in the list), in their
-    // order.
+    // order, the values in `form`.
     Statement update(const R& r, const QString& pcName, const Statement& where,
-                     const Selection& chosen) const;
+                     const Selection& chosen, const WriteForm& form = {}) const;
+    // A row copied within the table: INSERT INTO the table (base keys, `chosen`) SELECT the
+    // same columns FROM the table `where`, but for the columns of `fromRecord`, the PcName
+    // and the Stamp column, which take the values the record writes (its whole numbers as
+    // numbers in the text).
+    Statement copy(const R& r, const QString& pcName, const Selection& chosen,
+                   const Selection& fromRecord, const Statement& where,
+                   const WriteForm& form = {}) const;
 
 private:
     static std::vector<Column> columnsOf(const std::vector<Entry>& entries) {
@@ -311,7 +347,10 @@ private:
         return out;
     }
     // The value written for column i.
-    QVariant written(const R& r, int i, const QString& pcName) const;
+    QVariant written(const R& r, int i, const QString& pcName, const WriteForm& form) const;
+    // The text of column i's value in a statement, its parameter appended to `s`'s.
+    QString placed(const R& r, int i, const QString& pcName, const WriteForm& form,
+                   Statement& s) const;
 
     std::vector<Access> access_;
 };
@@ -321,34 +360,53 @@ QVariant baseKeyValue(const Column& c);                 // gKyotenCd / gKyotenEb
 QVariant writtenValue(const Column& c, QVariant held);  // a DateText's empty text is NULL
 
 template <class R>
-QVariant RecordColumns<R>::written(const R& r, int i, const QString& pcName) const {
+QVariant RecordColumns<R>::written(const R& r, int i, const QString& pcName,
+                                   const WriteForm& form) const {
     const Column& c = columns_[i];
     if (c.has(BaseKey)) return baseKeyValue(c);
     if (c.has(PcName)) return pcName;
+    if (c.kind == Kind::DateText && form.date) {
+        const QString held = value(r, i).toString();
+        if (held.isEmpty()) return QVariant();
+        for (int kept : form.datesAsHeld)
+            if (kept == i) return held;
+        return form.date(held);
+    }
     return writtenValue(c, value(r, i));
 }
 
 template <class R>
-Statement RecordColumns<R>::insert(const R& r, const QString& pcName, const Extra& extra) const {
+QString RecordColumns<R>::placed(const R& r, int i, const QString& pcName, const WriteForm& form,
+                                 Statement& s) const {
+    const Column& c = columns_[i];
+    if (c.has(Stamp) && !form.stampValue.isValid()) return QString::fromLatin1(form.stamp);
+    s.parameters.push_back(c.has(Stamp) ? form.stampValue : written(r, i, pcName, form));
+    return QStringLiteral("?");
+}
+
+template <class R>
+Statement RecordColumns<R>::insert(const R& r, const QString& pcName, const Selection& chosen,
+                                   const Extra& extra, const WriteForm& form) const {
     Statement s;
     QStringList names, values;
     if (scope_ == BaseScoped && !recordHasBaseKeys()) {
-        names << QStringLiteral("iKyotenCd") << QStringLiteral("iKyotenEb");
-        values << QStringLiteral("?") << QStringLiteral("?");
-        s.parameters.push_back(baseKeyValue(Column{QStringLiteral("iKyotenCd"), {}, Kind::Int16}));
-        s.parameters.push_back(baseKeyValue(Column{QStringLiteral("iKyotenEb"), {}, Kind::Int16}));
+        for (const char* key : {"iKyotenCd", "iKyotenEb"}) {
+            const QVariant v = baseKeyValue(Column{QString::fromLatin1(key), {}, Kind::Int16});
+            names << QString::fromLatin1(key);
+            if (form.baseKeysInText) {
+                values << QString::number(v.toInt());
+            } else {
+                values << QStringLiteral("?");
+                s.parameters.push_back(v);
+            }
+        }
     }
-    for (int i : all()) {
+    for (int i : chosen) {
         const Column& c = columns_[i];
         names << c.name;
-        if (c.has(Stamp)) {
-            values << QStringLiteral("GetDate()");
-        } else {
-            values << QStringLiteral("?");
-            QVariant v = written(r, i, pcName);
-            if (c.has(NullOnInsert) && v.toString().isEmpty()) v = QVariant();
-            s.parameters.push_back(std::move(v));
-        }
+        values << placed(r, i, pcName, form, s);
+        if (c.has(NullOnInsert) && !c.has(Stamp) && s.parameters.back().toString().isEmpty())
+            s.parameters.back() = QVariant();
     }
     for (const auto& [name, value] : extra) {
         names << name;
@@ -363,21 +421,46 @@ Statement RecordColumns<R>::insert(const R& r, const QString& pcName, const Extr
 
 template <class R>
 Statement RecordColumns<R>::update(const R& r, const QString& pcName, const Statement& where,
-                                   const Selection& chosen) const {
+                                   const Selection& chosen, const WriteForm& form) const {
     Statement s;
     QStringList sets;
     for (int i : chosen) {
         const Column& c = columns_[i];
         if (c.has(BaseKey) || c.has(NoUpdate) || c.has(NoColumn) || c.isJoined()) continue;
-        if (c.has(Stamp)) {
-            sets << c.name + QStringLiteral(" = GetDate()");
-        } else {
-            sets << c.name + QStringLiteral(" = ?");
-            s.parameters.push_back(written(r, i, pcName));
-        }
+        sets << c.name + QStringLiteral(" = ") + placed(r, i, pcName, form, s);
     }
     s.sql = QStringLiteral("UPDATE ") + table_ + QStringLiteral(" SET ") +
             sets.join(QStringLiteral(", ")) + where.sql;
+    s.parameters.insert(s.parameters.end(), where.parameters.begin(), where.parameters.end());
+    return s;
+}
+
+template <class R>
+Statement RecordColumns<R>::copy(const R& r, const QString& pcName, const Selection& chosen,
+                                 const Selection& fromRecord, const Statement& where,
+                                 const WriteForm& form) const {
+    Statement s;
+    QStringList names;
+    if (scope_ == BaseScoped && !recordHasBaseKeys())
+        names << QStringLiteral("iKyotenCd") << QStringLiteral("iKyotenEb");
+    QStringList values = names;  // the base keys of the row copied
+    for (int i : chosen) {
+        const Column& c = columns_[i];
+        names << c.name;
+        const bool given = c.has(PcName) || c.has(Stamp) ||
+                           std::find(fromRecord.begin(), fromRecord.end(), i) != fromRecord.end();
+        const QVariant v =
+            given && !c.has(PcName) && !c.has(Stamp) ? written(r, i, pcName, form) : QVariant();
+        if (!given)
+            values << c.name;
+        else if (v.metaType().id() == QMetaType::Int)
+            values << QString::number(v.toInt());
+        else
+            values << placed(r, i, pcName, form, s);
+    }
+    s.sql = QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (") +
+            names.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ") +
+            values.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table_ + where.sql;
     s.parameters.insert(s.parameters.end(), where.parameters.begin(), where.parameters.end());
     return s;
 }

@@ -147,36 +147,6 @@ QString csNullInValueMessage(const QString& file, const QString& item) {
 
 bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
-bool writeDateText(const QDate& date, const QTime& time, QString& out) {
-    const int year = date.year();
-    if (!date.isValid() || year < 1 || year > 9999) return false;
-    char16_t buffer[19];
-    const auto two = [&](int at, int v) {
-        buffer[at] = char16_t(u'0' + v / 10);
-        buffer[at + 1] = char16_t(u'0' + v % 10);
-    };
-    two(0, year / 100);
-    two(2, year % 100);
-    buffer[4] = u'/';
-    two(5, date.month());
-    buffer[7] = u'/';
-    two(8, date.day());
-    qsizetype n = 10;
-    if (time.isValid()) {
-        buffer[n++] = u' ';
-        if (time.hour() >= 10) buffer[n++] = char16_t(u'0' + time.hour() / 10);
-        buffer[n++] = char16_t(u'0' + time.hour() % 10);
-        buffer[n++] = u':';
-        two(int(n), time.minute());
-        n += 2;
-        buffer[n++] = u':';
-        two(int(n), time.second());
-        n += 2;
-    }
-    text::assign(out, QStringView(buffer, n));
-    return true;
-}
-
 QString valueText(const QVariant& vntValue) {
     switch (vntValue.metaType().id()) {
         case QMetaType::QDateTime: {
@@ -184,7 +154,7 @@ QString valueText(const QVariant& vntValue) {
             const QTime time = dt.time();
             const bool midnight = time == QTime(0, 0);
             QString text;
-            if (dt.isValid() && writeDateText(dt.date(), midnight ? QTime() : time, text))
+            if (dt.isValid() && text::assignDate(text, dt.date(), midnight ? QTime() : time))
                 return text;
             return midnight ? dt.date().toString(QStringLiteral("yyyy/MM/dd"))
                             : dt.toString(QStringLiteral("yyyy/MM/dd H:mm:ss"));
@@ -192,7 +162,7 @@ QString valueText(const QVariant& vntValue) {
         case QMetaType::QDate: {
             const QDate date = vntValue.toDate();
             QString text;
-            if (writeDateText(date, QTime(), text)) return text;
+            if (text::assignDate(text, date)) return text;
             return date.toString(QStringLiteral("yyyy/MM/dd"));
         }
         case QMetaType::QTime:
@@ -215,14 +185,7 @@ QString csNullToRTrimStr(const QVariant& vntValue) {
     return vb::RTrim(valueText(vntValue));
 }
 
-int32_t nNullToLng(const QVariant& vntValue) {
-    if (isNullValue(vntValue)) return 0;
-    try {
-        return vb::CLng(vntValue);
-    } catch (const vb::RuntimeError&) {
-        return 0;
-    }
-}
+int32_t nNullToLng(const QVariant& vntValue) { return lenient(vntValue, vb::CLng); }
 
 QString csNullToStr(const QVariant& vntValue) {
     if (isNullValue(vntValue)) return QString();

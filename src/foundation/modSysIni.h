@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <cstdint>
 
+#include "platform/vb/runtime_error.h"
+
 namespace modSysIni {
 
 // File name of the system settings file, beside the programs.
@@ -72,12 +74,6 @@ QString csNullInValueMessage(const QString& file, const QString& item);
 // dates in that form), a flag as "True" / "False", anything else as QVariant gives it.
 // The value must not be Null.
 QString valueText(const QVariant& vntValue);
-// valueText's date form: "yyyy/MM/dd", and " H:mm:ss" after it when `time` is valid, written
-// digit by digit (the same text as QDate/QDateTime::toString with those formats, which go
-// through the calendar and locale machinery for every value), for the years of four digits;
-// false, `out` untouched, for others. The text goes into `out`'s own buffer where it fits
-// (text::assign).
-bool writeDateText(const QDate& date, const QTime& time, QString& out);
 
 // "" for Null (an invalid or null QVariant) or a value that cannot become text; else the
 // value as text (valueText) without trailing blanks (leading blanks stay).
@@ -93,5 +89,17 @@ QString csNullToStr(const QVariant& vntValue);
 
 // True for what the system treats as Null: an invalid QVariant or a null one.
 bool isNullValue(const QVariant& v);
+
+// A lenient conversion: `convert(v)`, or T's empty value (0, the empty text, no amount) when
+// `v` is Null or `convert` refuses it with a run-time error (nNullToLng is lenient(v, vb::CLng)).
+template <class T>
+T lenient(const QVariant& v, T (*convert)(const QVariant&)) {
+    if (isNullValue(v)) return T();
+    try {
+        return convert(v);
+    } catch (const vb::RuntimeError&) {
+        return T();
+    }
+}
 
 }  // namespace modSysIni

@@ -1,19 +1,13 @@
 #include "tables/cT_RIYOUSHA.h"
 
 #include "foundation/globals.h"
-#include "foundation/modSysIni.h"
-#include "platform/sys/program.h"
 #include "tables/patient_list_statement.h"
 #include "tables/patient_list_texts.h"
-
-bool cT_RIYOUSHA::registrationCategoryOn() {
-    return modSysIni::bFileExist(
-        modSysIni::joinPath(sys::programFolder(), QStringLiteral("WENK.QOV")));
-}
+#include "tables/patient_writes.h"
 
 int16_t cT_RIYOUSHA::iDataRead(const cD_RIYOUSHA* cData, bool) {
     QStringList unread{QStringLiteral("nAfterIDNo")};
-    if (!registrationCategoryOn()) unread << QStringLiteral("iTourokuKbn");
+    if (!patientwrites::registrationCategoryOn()) unread << QStringLiteral("iTourokuKbn");
     return readRows(
         cData, tables::Example::Tested, columns().allBut(unread),
         [&](tables::Conditions& w) { w.equals(QStringLiteral("nIDNo"), cData->nIDNo()).base(); });
@@ -21,12 +15,9 @@ int16_t cT_RIYOUSHA::iDataRead(const cD_RIYOUSHA* cData, bool) {
 
 int16_t cT_RIYOUSHA::iDataReadGrid_BK(const cD_RIYOUSHA* cData) {
     const auto& list = cD_RIYOUSHA::fixedListColumns();
-    cols::Selection selection = list.all();
-    const cols::Selection joined = list.joinedValues();
-    selection.insert(selection.end(), joined.begin(), joined.end());
     return readQuery(
         cData, tables::Example::Tested,
-        {{{&list, selection}},
+        {{{&list, list.withJoinedValues()}},
          QStringLiteral("RIYOUSHA LEFT JOIN HOKEN ON RIYOUSHA.iHoken = HOKEN.iType"),
          false,
          QStringLiteral("RIYOUSHA.nIDNo")},
@@ -54,8 +45,7 @@ int16_t cT_RIYOUSHA::iDataReadGrid_BK(const cD_RIYOUSHA* cData) {
                 if (d.nSyoukai() > 0) w.equals(QStringLiteral("nSyoukai"), d.nSyoukai());
                 if (d.iTenki() != 0) w.equals(QStringLiteral("iTenki"), d.iTenki());
             }
-            w.equals(QStringLiteral("RIYOUSHA.iKyotenCd"), gKyotenCd)
-                .equals(QStringLiteral("RIYOUSHA.iKyotenEb"), gKyotenEb);
+            w.base(QStringLiteral("RIYOUSHA"));
         });
 }
 

@@ -53,17 +53,9 @@ public:
     // nIDNo alone when not 0), each as a record with 22 fields, HOKEN's short name among them.
     int16_t iDataReadGrid_BK(const cD_RIYOUSHA* cData);
 
-    // Whether "WENK.QOV" is beside the program (an ordinary file; its content is not read).
-    static bool registrationCategoryOn();
-
     // A new person code of year iYear (last two digits) and job digit iJobType % 10 from
     // the central database of "adodb_code.ini" (cT_RIYOUSHA_code.cpp); -1 after a box.
     static double iHBK_FCODE_GET(const int16_t& iJobType, const int16_t& iYear);
-
-    // The one stored form of a date the user typed: "2024/4/1" (or "2024-4-1", with or
-    // without a time) is "2024/04/01"; any other text unchanged, for the server to read or
-    // refuse.
-    static QString storedDate(const QString& text);
 
     // ---- writes (cT_RIYOUSHA_write.cpp) ----
     // Each takes eOptions (not used) and bTransactionFlg: true, a transaction of its own;
@@ -161,18 +153,16 @@ private:
     // drawn, into r's cFMCode; else 0. -1 when the central database cannot be read (shown in a box;
     // sErrMsg untouched).
     int16_t settlePersonCode(cD_RIYOUSHA& r, bool marker);
-    // The writes' statements over a choice of the record's fields (cT_RIYOUSHA_write.cpp).
+    // The full or reduced update's three statements (cT_RIYOUSHA_write.cpp).
     int16_t updateSteps(const cD_RIYOUSHA* cData, bool bTransactionFlg, bool reduced);
+    // An UPDATE of cData's `fields` (kept by the caller) in the patient's value forms.
+    tables::WriteStep updateStep(const cD_RIYOUSHA* cData, const cols::Selection& fields) const;
     class GridRow;
     // The record fields that the configurable list fills.
     cols::Selection recordFields() const;
     // gGridData emptied and sized for the rows of an open keyset result (one more, the last
     // empty) and columns 0 to lastCol.
     static void sizeGrid(db::Recordset& rs, int32_t lastCol, bool overwrite = false);
-    // A list cell written straight from the value as the result keeps it, where that takes
-    // no QVariant: Null empty, a text trimmed (sharing the result's copy when there is
-    // nothing to cut), a whole number; false, the cell untouched, for any other value.
-    static bool putTrimmed(QString& cell, const db::CellView& v);
     // A patient list read: the statement `build` makes (a failure or a refusal it gives,
     // -1 with its text; else gnGridColCnt its lines), then its rows into gGridData (sized once
     // from the keyset count: the rows and gnGridColCnt + gnGridColAdd columns) and the

@@ -248,14 +248,12 @@ int16_t cT_RIYOUSHA::settlePersonCode(cD_RIYOUSHA& r, bool marker) {
             .add(QStringLiteral("tBirthday = ?"),
                  {r.tBirthday().isEmpty() ? QVariant() : QVariant(r.tBirthday())})
             .add(QStringLiteral("cFMCode > 0"));
-        const cols::Statement where = w.where();
+        cols::Statement sql = w.where();
+        sql.sql.prepend(QStringLiteral("SELECT iKyotenCd, iKyotenEb, nIDNo, cName, iSex, "
+                                       "tBirthday, cAdress1, iSejutsuKubun, cFMCode FROM ") +
+                        place.prefix + QStringLiteral("RIYOUSHA"));
         db::Recordset rs;
-        if (ado().iOpenRecSet(rs,
-                              QStringLiteral("SELECT iKyotenCd, iKyotenEb, nIDNo, cName, iSex, "
-                                             "tBirthday, cAdress1, iSejutsuKubun, cFMCode FROM ") +
-                                  place.prefix + QStringLiteral("RIYOUSHA") + where.sql,
-                              0, 1, 1, where.parameters) != 0)
-            continue;  // a place that cannot be searched is skipped
+        if (!openReadQuietly(rs, sql)) continue;  // a place that cannot be searched is skipped
         if (rs.eof()) {
             rs.close();
             continue;

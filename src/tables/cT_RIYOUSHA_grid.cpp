@@ -4,11 +4,6 @@
 #include <array>
 
 #include "foundation/globals.h"
-#include "foundation/modSysIni.h"
-#include "platform/db/sql_quote.h"
-#include "platform/sys/clock.h"
-#include "platform/sys/program.h"
-#include "platform/text/in_place.h"
 #include "platform/vb/convert.h"
 #include "platform/vb/strings.h"
 #include "tables/cT_RIYOUSHA.h"
@@ -86,22 +81,21 @@ public:
             if (c.missing) vb::raise(3265);
             QString& cell = gGridData(r, col_);
             if (c.field)
-                put(cell, c);
+                write(cell, c);
             else
-                text::assign(cell, QStringView());
+                tables::put(cell, QStringView());
         }
-        text::assign(gGridData(r, col_++), QStringView());
+        tables::put(gGridData(r, col_++), QStringView());
         for (int32_t k = 0; k < 13; ++k, ++col_) {
             db::Field* f = fixed_[size_t(k)];
             if (!f) vb::raise(3265);
             QString& cell = gGridData(r, col_);
             if (k == 2)
-                putWhole(cell, *f);
+                tables::putNumber(cell, nNullToLng(*f));
             else
-                putPlain(cell, *f);
+                tables::put(cell, *f);
         }
-        for (const int32_t end = gGridData.cols(); col_ < end; ++col_)
-            text::assign(gGridData(r, col_), QStringView());
+        gGridData.clearRow(r, col_);
         row_ = r + 1;
         col_ = 0;
     }
@@ -110,34 +104,6 @@ public:
     void finish() { gGridData.clearFrom(row_, col_); }
 
 private:
-    // The text of a value: trimmed, Null as the empty text (read as the column lists read a
-    // trimmed text: the field's own text, not a copy, when there is no blank to cut).
-    static const cols::Column& trimmedColumn() {
-        static const cols::Column trimmed(QString(), QString(), cols::Kind::Text);
-        return trimmed;
-    }
-    static QString cellText(const QVariant& v) {
-        return cols::readLenient<QString>(trimmedColumn(), v);
-    }
-    static QDate dateOf(const QVariant& v) {
-        if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date();
-        if (v.metaType().id() == QMetaType::QDate) return v.toDate();
-        const QString s = cellText(v);
-        return QDate::fromString(s.section(u' ', 0, 0), QStringLiteral("yyyy/M/d"));
-    }
-    // cellText of a field written into `cell`: texts, whole numbers and Null into the cell's
-    // buffer, dates as the column reads take them from the result, any other value through
-    // cellText.
-    static void putPlain(QString& cell, const db::Field& f) {
-        const db::CellView v = f.cell();
-        if (putTrimmed(cell, v) || cols::readView(cell, trimmedColumn(), v)) return;
-        cell = cellText(f.value());
-    }
-    // nNullToLng of a field written as its number.
-    static void putWhole(QString& cell, const db::Field& f) {
-        text::assignNumber(cell, nNullToLng(f));
-    }
-
     enum class Rule { Text, Date, Diseases, Plan, PlanMonth };
     struct Cell {
         db::Field* field = nullptr;  // null: the line added no item, its cell stays empty
@@ -146,41 +112,38 @@ private:
         patientlist::CodeRule code = nullptr;
     };
 
-    void put(QString& cell, const Cell& c) {
+    void write(QString& cell, const Cell& c) {
         switch (c.rule) {
             case Rule::Date: {
-                const db::CellView v = c.field->cell();
-                if (v.kind == db::CellView::Kind::Date || v.kind == db::CellView::Kind::DateTime)
-                    return patientlist::putEraDate(cell, QDate::fromJulianDay(v.whole));
-                const QVariant value = c.field->value();
-                if (modSysIni::isNullValue(value)) return text::assign(cell, QStringView());
-                return patientlist::putEraDate(cell, dateOf(value));
+                QDate day;
+                if (!tables::dayOf(*c.field, day)) return tables::put(cell, QStringView());
+                return patientlist::putEraDate(cell, day);
             }
             case Rule::Diseases:
-                putPlain(other_, *c.field);
+                tables::put(other_, *c.field);
                 return diseases(cell);
             case Rule::Plan:
-                return text::assign(
+                return tables::put(
                     cell, nNullToLng(*c.field) >= 1 ? QStringView(u"提出済") : QStringView(u"-"));
             case Rule::PlanMonth: {
-                const QString month = cellText(c.field->value());
-                if (month.isEmpty()) return text::assign(cell, u"-");
+                tables::put(month_, *c.field);
+                if (month_.isEmpty()) return tables::put(cell, u"-");
                 const QDate d =
-                    QDate::fromString(month + QStringLiteral("/01"), QStringLiteral("yyyy/M/d"));
+                    QDate::fromString(month_ + QStringLiteral("/01"), QStringLiteral("yyyy/M/d"));
                 if (d.isValid()) return patientlist::putEraDate(cell, d, false);
-                return text::assign(cell, month);
+                return tables::put(cell, month_);
             }
             case Rule::Text:
                 break;
         }
-        putPlain(cell, *c.field);
+        tables::put(cell, *c.field);
         if (c.code) c.code(cell);
     }
 
     void diseases(QString& cell) {
         static const std::array<const char16_t*, 6> names{
             u"神経痛 ", u"リウマチ ", u"頸腕症候群 ", u"五十肩 ", u"腰痛症 ", u"頸椎捻挫後遺症 "};
-        text::assign(cell, QStringView());
+        tables::put(cell, QStringView());
         for (size_t i = 0; i < 7; ++i) {
             if (!flags_[i]) vb::raise(3265);
             if (nNullToLng(*flags_[i]) != 1) continue;
@@ -200,6 +163,7 @@ private:
     std::array<db::Field*, 13> fixed_{};
     std::array<db::Field*, 7> flags_{};
     QString other_;              // the diseases' own text of the current row
+    QString month_;              // the plan's month of the current row
     int32_t row_ = 0, col_ = 0;  // the next cell to write
 };
 
@@ -253,29 +217,6 @@ int16_t cT_RIYOUSHA::iDataReadGrid(const cD_RIYOUSHA* cData, const QString& cAnk
     }
     return readListCells(
         [&](QString& refusal) { return patientlist::listStatement(*cData, q, refusal); }, true);
-}
-
-bool cT_RIYOUSHA::putTrimmed(QString& cell, const db::CellView& v) {
-    switch (v.kind) {
-        case db::CellView::Kind::Null:
-            text::assign(cell, QStringView());
-            return true;
-        case db::CellView::Kind::Text: {
-            QStringView t = v.text;
-            while (!t.isEmpty() && t.front() == u' ') t = t.sliced(1);
-            while (!t.isEmpty() && t.back() == u' ') t.chop(1);
-            if (t.size() == v.text.size())
-                cell = v.sharedText();
-            else
-                text::assign(cell, t);
-            return true;
-        }
-        case db::CellView::Kind::Whole:
-            text::assignNumber(cell, v.whole);
-            return true;
-        default:
-            return false;
-    }
 }
 
 void cT_RIYOUSHA::sizeGrid(db::Recordset& rs, int32_t lastCol, bool overwrite) {

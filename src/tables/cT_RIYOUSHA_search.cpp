@@ -1,49 +1,11 @@
 // The consent-date list (iDataReadGrid_Douisho), the general search over the stored condition
 // of "GeneralSearchTerms.ini" (iDataReadGridSearch) and the address read (iDataRead_Address).
 #include <QDate>
-#include <QDateTime>
 
 #include "foundation/globals.h"
-#include "foundation/modSysIni.h"
-#include "platform/text/in_place.h"
-#include "platform/vb/strings.h"
 #include "tables/cT_RIYOUSHA.h"
 #include "tables/patient_grid.h"
 #include "tables/patient_list_statement.h"
-
-namespace {
-
-// A date cell: "yyyy/mm/dd", Null empty. The dates come as dates (declared columns and the
-// CASE of the consent records alike); only a text that a date column of the embedded
-// database holds and that is no date comes as text, shown as it is.
-QString dayCell(const QVariant& v) {
-    if (modSysIni::isNullValue(v)) return QString();
-    if (v.metaType().id() != QMetaType::QDateTime && v.metaType().id() != QMetaType::QDate)
-        return vb::Trim(v.toString());
-    const QDate d = v.toDate();
-    char16_t out[10] = {};
-    const int parts[3] = {d.year(), d.month(), d.day()};
-    int at = 0;
-    for (int p = 0; p < 3; ++p) {
-        for (int width = p == 0 ? 4 : 2, n = parts[p], i = width - 1; i >= 0; --i, n /= 10)
-            out[at + i] = char16_t(u'0' + n % 10);
-        at += p == 0 ? 4 : 2;
-        if (p < 2) out[at++] = u'/';
-    }
-    return QString(reinterpret_cast<const QChar*>(out), 10);
-}
-
-// dayCell of a field written into `cell`: a date straight from the result.
-void putDayCell(QString& cell, const db::Field& f) {
-    const db::CellView v = f.cell();
-    if (v.kind == db::CellView::Kind::Null) return text::assign(cell, QStringView());
-    if ((v.kind == db::CellView::Kind::Date || v.kind == db::CellView::Kind::DateTime) &&
-        modSysIni::writeDateText(QDate::fromJulianDay(v.whole), QTime(), cell))
-        return;
-    cell = dayCell(f.value());
-}
-
-}  // namespace
 
 int16_t cT_RIYOUSHA::iDataReadGrid_Douisho(const cD_RIYOUSHA* cData, const QString& tDouiFrom,
                                            const QString& tDouiTo) {
@@ -69,12 +31,6 @@ int16_t cT_RIYOUSHA::iDataReadGrid_Douisho(const cD_RIYOUSHA* cData, const QStri
     std::vector<std::pair<db::Field*, bool>> fields;  // each cell's field, whether a date
     const auto& riyousha = columns();
     const auto recordId = [&] { return nNullToLng(records.field(0)); };
-    const auto recordMonth = [&](QString& text) -> QStringView {
-        const db::CellView v = records.field(1).cell();
-        if (v.kind == db::CellView::Kind::Text) return v.text;
-        text = sNullToStr(records.field(1).value());
-        return text;
-    };
     // The grid is reshaped and each row written whole (its consent cells emptied before the
     // records fill them); what the read does not reach is emptied at the end.
     bool reshaped = false;
@@ -99,19 +55,20 @@ int16_t cT_RIYOUSHA::iDataReadGrid_Douisho(const cD_RIYOUSHA* cData, const QStri
                 const auto& [field, date] = fields[size_t(col)];
                 QString& cell = gGridData(r, col);
                 if (date)
-                    putDayCell(cell, *field);
-                else if (!putTrimmed(cell, field->cell()))
-                    cell = vb::Trim(field->value().toString());
+                    tables::putDay(cell, *field);
+                else
+                    tables::put(cell, *field);
             }
-            for (; col < gGridData.cols(); ++col) text::assign(gGridData(r, col), QStringView());
+            gGridData.clearRow(r, col);
             row = r + 1;
             col = 0;
             const int32_t id = nNullToLng(rs.field(0));
             while (!records.eof() && recordId() < id) records.moveNext();
             QString month;
             for (; !records.eof() && recordId() == id; records.moveNext()) {
-                const int32_t cell = list.cellOf(recordMonth(month), nNullToLng(records.field(2)));
-                if (cell >= 0) putDayCell(gGridData(r, cell), records.field(3));
+                const int32_t cell = list.cellOf(tables::textOf(records.field(1), month),
+                                                 nNullToLng(records.field(2)));
+                if (cell >= 0) tables::putDay(gGridData(r, cell), records.field(3));
             }
         });
     if (reshaped) gGridData.clearFrom(row, col);
@@ -131,21 +88,17 @@ int16_t cT_RIYOUSHA::iDataReadGridSearch(const QString&, int16_t, int16_t, int16
 
 int16_t cT_RIYOUSHA::iDataRead_Address(const cD_RIYOUSHA* cData, bool) {
     const auto& list = cD_RIYOUSHA::addressColumns();
-    cols::Selection fields = list.all();
-    for (int i : list.joinedValues()) fields.push_back(i);
     return readQuery(
         cData, tables::Example::Tested,
-        {{{&list, fields}},
-         QStringLiteral("RIYOUSHA LEFT JOIN RIYOUSHA_SUB ON RIYOUSHA.nIDNo = RIYOUSHA_SUB.nIDNo"
-                        " AND RIYOUSHA.iKyotenCd = RIYOUSHA_SUB.iKyotenCd"
-                        " AND RIYOUSHA.iKyotenEb = RIYOUSHA_SUB.iKyotenEb"
-                        " LEFT JOIN SISETSU ON SISETSU.nIDNo = RIYOUSHA_SUB.iSisetsuCd"
-                        " AND SISETSU.iKyotenCd = RIYOUSHA_SUB.iKyotenCd"
-                        " AND SISETSU.iKyotenEb = RIYOUSHA_SUB.iKyotenEb"),
+        {{{&list, list.withJoinedValues()}},
+         QStringLiteral("RIYOUSHA") + tables::patientSubJoin() +
+             QStringLiteral(" LEFT JOIN SISETSU ON SISETSU.nIDNo = RIYOUSHA_SUB.iSisetsuCd"
+                            " AND SISETSU.iKyotenCd = RIYOUSHA_SUB.iKyotenCd"
+                            " AND SISETSU.iKyotenEb = RIYOUSHA_SUB.iKyotenEb"),
          false,
          QStringLiteral("RIYOUSHA.nIDNo")},
         [&](tables::Conditions& w) {
             w.equals(QStringLiteral("RIYOUSHA.nIDNo"), cData->nIDNo())
-                .add(patientlist::patientBase());
+                .base(QStringLiteral("RIYOUSHA"));
         });
 }

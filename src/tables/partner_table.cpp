@@ -20,25 +20,12 @@ IdRange currentIdRange() {
     return r;
 }
 
-QString currentBaseCondition() {
-    return QStringLiteral("iKyotenCd = %1 AND iKyotenEb = %2").arg(gKyotenCd).arg(gKyotenEb);
-}
+QString currentBaseCondition() { return currentBase(); }
 
-QString patientJoin() {
-    return QStringLiteral(
-        " FROM RIYOUSHA LEFT JOIN RIYOUSHA_SUB ON RIYOUSHA.iKyotenCd = RIYOUSHA_SUB.iKyotenCd AND "
-        "RIYOUSHA.iKyotenEb = RIYOUSHA_SUB.iKyotenEb AND RIYOUSHA.nIDNo = RIYOUSHA_SUB.nIDNo");
-}
+QString patientJoin() { return QStringLiteral(" FROM RIYOUSHA") + patientSubJoin(); }
 
 QString rangeFullText() { return QStringLiteral("データ登録の上限に達しました"); }
 
-double dNullToDbl(const QVariant& v) {
-    if (modSysIni::isNullValue(v)) return 0;
-    try {
-        return vb::CDbl(v);
-    } catch (const vb::RuntimeError&) {
-        return 0;
-    }
-}
+double dNullToDbl(const QVariant& v) { return modSysIni::lenient(v, vb::CDbl); }
 
 }  // namespace tables::partners

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "foundation/column_list.h"
+#include "foundation/modSysIni.h"
 #include "platform/text/in_place.h"
 #include "platform/vb/runtime_error.h"
+#include "platform/vb/strings.h"
 
 namespace tables {
 
@@ -25,6 +28,64 @@ void GridCells::clearFrom(int32_t row, int32_t col) {
     for (size_t i = from; i < cells_.size(); ++i) text::assign(cells_[i], QStringView());
 }
 
+void GridCells::clearRow(int32_t row, int32_t col) {
+    for (; col < cols_; ++col) text::assign((*this)(row, col), QStringView());
+}
+
 void GridCells::outOfRange() { vb::raise(vb::err::SubscriptOutOfRange); }
+
+namespace {
+
+bool isDate(const db::CellView& v) {
+    return v.kind == db::CellView::Kind::Date || v.kind == db::CellView::Kind::DateTime;
+}
+
+}  // namespace
+
+const cols::Column& trimmedText() {
+    static const cols::Column column(QString(), QString(), cols::Kind::Text);
+    return column;
+}
+
+void putDay(QString& cell, const db::Field& f) {
+    const db::CellView v = f.cell();
+    if (v.kind == db::CellView::Kind::Null) return text::assign(cell, QStringView());
+    if (isDate(v) && text::assignDate(cell, QDate::fromJulianDay(v.whole))) return;
+    // The dates come as dates; only a text that a date column of the embedded database holds
+    // and that is no date comes as text, shown as it is.
+    const QVariant value = f.value();
+    if (modSysIni::isNullValue(value)) return text::assign(cell, QStringView());
+    if (value.metaType().id() != QMetaType::QDateTime && value.metaType().id() != QMetaType::QDate)
+        return text::assign(cell, vb::Trim(value.toString()));
+    const QDate d = value.toDate();
+    if (!text::assignDate(cell, d)) text::assign(cell, d.toString(QStringLiteral("yyyy/MM/dd")));
+}
+
+bool dayOf(const db::Field& f, QDate& day) {
+    const db::CellView v = f.cell();
+    if (isDate(v)) {
+        day = QDate::fromJulianDay(v.whole);
+        return true;
+    }
+    const QVariant value = f.value();
+    if (modSysIni::isNullValue(value)) return false;
+    if (value.metaType().id() == QMetaType::QDateTime) {
+        day = value.toDateTime().date();
+    } else if (value.metaType().id() == QMetaType::QDate) {
+        day = value.toDate();
+    } else {
+        const QString s = cols::readLenient<QString>(trimmedText(), value);
+        day = QDate::fromString(s.section(u' ', 0, 0), QStringLiteral("yyyy/M/d"));
+    }
+    return true;
+}
+
+QStringView textOf(const db::Field& f, QString& held) {
+    const db::CellView v = f.cell();
+    if (v.kind == db::CellView::Kind::Text) return v.text;
+    static const cols::Column asIs(QString(), QString(), cols::Kind::Text, cols::AsIs);
+    held = cols::readLenient<QString>(asIs, f.value());
+    return held;
+}
 
 }  // namespace tables

@@ -9,8 +9,9 @@
 #include "platform/sys/program.h"
 #include "platform/vb/convert.h"
 #include "platform/vb/input_reader.h"
-#include "tables/cT_RIYOUSHA.h"
 #include "tables/fieldset_ini.h"
+#include "tables/patient_writes.h"
+#include "tables/table_class.h"
 
 namespace patientlist {
 
@@ -84,12 +85,8 @@ QString fixedItems() {
 }
 
 QString patientFrom() {
-    return QStringLiteral(
-        " FROM RIYOUSHA"
-        " LEFT JOIN HOKEN ON RIYOUSHA.iHoken = HOKEN.iType"
-        " LEFT JOIN RIYOUSHA_SUB ON RIYOUSHA.nIDNo = RIYOUSHA_SUB.nIDNo"
-        " AND RIYOUSHA.iKyotenCd = RIYOUSHA_SUB.iKyotenCd"
-        " AND RIYOUSHA.iKyotenEb = RIYOUSHA_SUB.iKyotenEb");
+    return QStringLiteral(" FROM RIYOUSHA LEFT JOIN HOKEN ON RIYOUSHA.iHoken = HOKEN.iType") +
+           tables::patientSubJoin();
 }
 
 QString staffJoin(const char* alias, const char* tantou) {
@@ -293,8 +290,7 @@ void conditions(const cD_RIYOUSHA& d, const ListRequest& q, tables::Conditions& 
     if (q.iJuryoIninFlg == 2) w.add(QLatin1Char('(') + jos + QLatin1Char(')'));
     if (q.iJuryoIninFlg == 3)
         w.add(QLatin1Char('(') + hon + QStringLiteral(" OR ") + jos + QLatin1Char(')'));
-    w.equals(QStringLiteral("RIYOUSHA.iKyotenCd"), gKyotenCd)
-        .equals(QStringLiteral("RIYOUSHA.iKyotenEb"), gKyotenEb);
+    w.base(QStringLiteral("RIYOUSHA"));
 }
 
 }  // namespace
@@ -302,7 +298,7 @@ void conditions(const cD_RIYOUSHA& d, const ListRequest& q, tables::Conditions& 
 ListStatement listStatement(const cD_RIYOUSHA& d, const ListRequest& q, QString& refusal) {
     ListStatement out;
     refusal.clear();
-    const bool marker = cT_RIYOUSHA::registrationCategoryOn();
+    const bool marker = patientwrites::registrationCategoryOn();
     const QString path =
         modSysIni::joinPath(sys::programFolder(), QString::fromLatin1(kFieldSetFileName));
     QStringList items;
@@ -312,7 +308,7 @@ ListStatement listStatement(const cD_RIYOUSHA& d, const ListRequest& q, QString&
         for (const FieldSetLine& line : lines) {
             // Tested again for each line of that kind, as the file is read.
             const QString item =
-                selectItem(line, line.kind == 18 && cT_RIYOUSHA::registrationCategoryOn());
+                selectItem(line, line.kind == 18 && patientwrites::registrationCategoryOn());
             out.positions.push_back(item.isEmpty() ? -1 : int(items.size()));
             if (!item.isEmpty()) items << item;
         }
@@ -328,11 +324,6 @@ ListStatement listStatement(const cD_RIYOUSHA& d, const ListRequest& q, QString&
                   fromClause(marker, q.iJuryoIninFlg > 0) + out.sql.sql +
                   QStringLiteral(" ORDER BY nIDNo");
     return out;
-}
-
-QString patientBase() {
-    return QStringLiteral("RIYOUSHA.iKyotenCd = ") + QString::number(gKyotenCd) +
-           QStringLiteral(" and RIYOUSHA.iKyotenEb = ") + QString::number(gKyotenEb);
 }
 
 ListStatement searchStatement(QString& refusal) {
@@ -358,9 +349,10 @@ ListStatement searchStatement(QString& refusal) {
     const QString stored =
         modSysIni::bFileExist(terms) ? vb::InputReader(terms).readLine() : QString();
     // The stored condition runs as the installation keeps it; the base is added behind it.
+    const QString base = tables::currentBase(QStringLiteral("RIYOUSHA"));
     const QString where = stored.isEmpty()
-                              ? QStringLiteral(" where ") + patientBase()
-                              : QLatin1Char(' ') + stored + QStringLiteral(" and ") + patientBase();
+                              ? QStringLiteral(" where ") + base
+                              : QLatin1Char(' ') + stored + QStringLiteral(" and ") + base;
     out.sql.sql =
         QStringLiteral("SELECT DISTINCT ") + items.join(QStringLiteral(", ")) +
         QStringLiteral(", ") + fixedItems() + patientFrom() +
@@ -384,7 +376,7 @@ namespace {
 
 // A period bound in the one stored form ("yyyy/mm/dd"); a text that is no date raises 13.
 QString periodBound(const QString& text, QDate& day) {
-    const QString stored = cT_RIYOUSHA::storedDate(text);
+    const QString stored = patientwrites::storedDate(text);
     day = QDate::fromString(stored, QStringLiteral("yyyy/MM/dd"));
     if (!day.isValid()) vb::raise(vb::err::TypeMismatch);
     return stored;
@@ -426,7 +418,7 @@ ConsentList consentListStatement(const cD_RIYOUSHA& d, const QString& tDouiFrom,
     if (!d.cDouiIsiName1().isEmpty() && !d.cDouiIsiName2().isEmpty())
         w.add(QStringLiteral("(RIYOUSHA.cDouiIsiName1 = ? OR RIYOUSHA.cDouiIsiName2 = ?)"),
               {d.cDouiIsiName1(), d.cDouiIsiName2()});
-    w.add(patientBase());
+    w.base(QStringLiteral("RIYOUSHA"));
     QStringList inPeriod;
     for (const char* c : kPeriodDates)
         inPeriod << QStringLiteral("(RIYOUSHA.%1 >= '%2' AND RIYOUSHA.%1 <= '%3')")
@@ -439,9 +431,8 @@ ConsentList consentListStatement(const cD_RIYOUSHA& d, const QString& tDouiFrom,
     out.records.sql =
         QStringLiteral(
             "SELECT nIDNo, tDouiYM, iDouiNo, CASE WHEN iDouiNo = 0 THEN tDouiDay1"
-            " ELSE tDouiDay2 END AS tDouiDay FROM DOUIKIROKU WHERE iKyotenCd = ") +
-        QString::number(gKyotenCd) + QStringLiteral(" AND iKyotenEb = ") +
-        QString::number(gKyotenEb) + QStringLiteral(" AND iDouiNo IN (0, 1) AND tDouiYM >= '") +
+            " ELSE tDouiDay2 END AS tDouiDay FROM DOUIKIROKU WHERE ") +
+        tables::currentBase() + QStringLiteral(" AND iDouiNo IN (0, 1) AND tDouiYM >= '") +
         from.toString(QStringLiteral("yyyy/MM")) + QStringLiteral("' AND tDouiYM <= '") +
         to.toString(QStringLiteral("yyyy/MM")) + QStringLiteral("' ORDER BY nIDNo");
     return out;

@@ -22,7 +22,7 @@ namespace patientlist {
 QString selectItem(const FieldSetLine& line, bool registrationCategory);
 // The columns without a settings file: nIDNo, cName and iSejutsuKubun of RIYOUSHA.
 QStringList fallbackItems();
-// " FROM RIYOUSHA", then HOKEN (on iHoken) and RIYOUSHA_SUB (on the patient's key) left-joined.
+// " FROM RIYOUSHA", then HOKEN (on iHoken) and RIYOUSHA_SUB (tables::patientSubJoin) left-joined.
 QString patientFrom();
 // " LEFT JOIN STAFF [AS alias]" on the staff member in RIYOUSHA's column `tantou` of the
 // patient's base.
@@ -68,9 +68,6 @@ struct ListStatement {
 // marker file read now. A settings line that does not read raises its run-time error; a
 // column name that is no plain identifier sets `refusal` and gives no statement.
 ListStatement listStatement(const cD_RIYOUSHA& d, const ListRequest& q, QString& refusal);
-
-// "RIYOUSHA.iKyotenCd = <gKyotenCd> and RIYOUSHA.iKyotenEb = <gKyotenEb>".
-QString patientBase();
 
 inline constexpr const char* kSearchTermsFileName = "GeneralSearchTerms.ini";
 

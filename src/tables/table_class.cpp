@@ -25,10 +25,7 @@ Conditions& Conditions::contains(const QString& column, const QString& text) {
                {QStringLiteral("%") + db::likeContains(text) + QStringLiteral("%")});
 }
 
-Conditions& Conditions::base() {
-    equals(QStringLiteral("iKyotenCd"), gKyotenCd);
-    return equals(QStringLiteral("iKyotenEb"), gKyotenEb);
-}
+Conditions& Conditions::base(const QString& qualifier) { return add(currentBase(qualifier)); }
 
 Conditions& Conditions::add(const QString& sql, const db::Parameters& parameters) {
     parts_ << sql;
@@ -39,6 +36,19 @@ Conditions& Conditions::add(const QString& sql, const db::Parameters& parameters
 cols::Statement Conditions::where() const {
     if (parts_.isEmpty()) return {QString(), {}};
     return {QStringLiteral(" WHERE ") + parts_.join(QStringLiteral(" AND ")), parameters_};
+}
+
+QString currentBase(const QString& qualifier) {
+    const QString q = qualifier.isEmpty() ? QString() : qualifier + QLatin1Char('.');
+    return q + QStringLiteral("iKyotenCd = ") + QString::number(gKyotenCd) +
+           QStringLiteral(" AND ") + q + QStringLiteral("iKyotenEb = ") +
+           QString::number(gKyotenEb);
+}
+
+QString patientSubJoin() {
+    return QStringLiteral(
+        " LEFT JOIN RIYOUSHA_SUB ON RIYOUSHA.iKyotenCd = RIYOUSHA_SUB.iKyotenCd AND "
+        "RIYOUSHA.iKyotenEb = RIYOUSHA_SUB.iKyotenEb AND RIYOUSHA.nIDNo = RIYOUSHA_SUB.nIDNo");
 }
 
 QString codeLabel(int32_t code, std::initializer_list<std::pair<int32_t, const char16_t*>> labels) {
@@ -111,18 +121,29 @@ vb::Currency TableCore::mNullToCur(const QVariant& v) {
     return cols::readLenient<vb::Currency>(amount, v);
 }
 
+namespace {
+bool openOn(cT_ADODB& con, db::Recordset& rs, const cols::Statement& sql, db::CursorType cursor) {
+    return con.iOpenRecSet(rs, sql.sql, cursor, db::adLockReadOnly, db::adCmdText,
+                           sql.parameters) == 0;
+}
+}  // namespace
+
 int16_t TableCore::openRead(db::Recordset& rs, const cols::Statement& sql, db::CursorType cursor) {
     cT_ADODB* con = nullptr;
     if (const auto f = errtrap::trap([&] { con = &ado(); })) {
         m_sErrMsg = errtrap::errorForm(*f);
         return -1;
     }
-    if (con->iOpenRecSet(rs, sql.sql, cursor, db::adLockReadOnly, db::adCmdText, sql.parameters) !=
-        0) {
+    if (!openOn(*con, rs, sql, cursor)) {
         m_sErrMsg = con->sErrMsg();
         return -1;
     }
     return 0;
+}
+
+bool TableCore::openReadQuietly(db::Recordset& rs, const cols::Statement& sql,
+                                db::CursorType cursor) {
+    return openOn(ado(), rs, sql, cursor);
 }
 
 int16_t TableCore::eachRow(const cols::Statement& sql,

@@ -49,8 +49,8 @@ public:
     // "column LIKE ?" with the text between two "%" signs; "%", "_" and "[" in the text
     // match themselves.
     Conditions& contains(const QString& column, const QString& text);
-    // "iKyotenCd = <gKyotenCd> AND iKyotenEb = <gKyotenEb>": the current base.
-    Conditions& base();
+    // currentBase(qualifier): the rows of the current base.
+    Conditions& base(const QString& qualifier = {});
     // Any other condition, written as given, with its parameters.
     Conditions& add(const QString& sql, const db::Parameters& parameters = {});
 
@@ -62,6 +62,13 @@ private:
     QStringList parts_;
     db::Parameters parameters_;
 };
+
+// "iKyotenCd = <gKyotenCd> AND iKyotenEb = <gKyotenEb>": the rows of the current base; with
+// a qualifier, its columns ("RIYOUSHA.iKyotenCd = 1 AND RIYOUSHA.iKyotenEb = 1").
+QString currentBase(const QString& qualifier = {});
+// " LEFT JOIN RIYOUSHA_SUB ON" the three keys of RIYOUSHA: each patient's row of RIYOUSHA_SUB
+// beside its row of RIYOUSHA.
+QString patientSubJoin();
 
 // The label of a code from a fixed table; the empty text for a code the table lacks.
 QString codeLabel(int32_t code, std::initializer_list<std::pair<int32_t, const char16_t*>> labels);
@@ -138,6 +145,10 @@ protected:
     // wrapper's text when it fails.
     int16_t openRead(db::Recordset& rs, const cols::Statement& sql,
                      db::CursorType cursor = db::adOpenForwardOnly);
+    // The same for a read whose failure is not the operation's: false, sErrMsg untouched, when
+    // the statement does not open (raises 91 without a connection).
+    bool openReadQuietly(db::Recordset& rs, const cols::Statement& sql,
+                         db::CursorType cursor = db::adOpenForwardOnly);
     // A read that leaves the held records alone: `sql` opened read-only and forward-only, and
     // each row handed to `each` in turn until it returns false or the rows end. 0, or -1 with
     // the reason (a failure in `each` ends the read; what it did before stays).

@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QSize>
 #include <QTemporaryDir>
+#include <stdexcept>
 
 #include "foundation/globals.h"
 #include "foundation/modSysIni.h"
 #include "platform/sys/program.h"
 #include "platform/ui/msgbox.h"
+#include "platform/vb/convert.h"
 #include "platform/vb/runtime_error.h"
 #include "program_folder.h"
 
@@ -254,6 +256,21 @@ TEST(ValueHelpers, NullToLng) {
         {3e10, 0},  // beyond 32 bits: cannot be converted
     };
     for (const C& c : cases) EXPECT_EQ(nNullToLng(c.v), c.expected) << c.v.toString().toStdString();
+}
+
+TEST(ValueHelpers, LenientConversionGivesTheEmptyValueForNullAndForWhatItRefuses) {
+    EXPECT_EQ(lenient(QVariant(QString("2.5")), vb::CDbl), 2.5);
+    EXPECT_EQ(lenient(QVariant(), vb::CDbl), 0.0);
+    EXPECT_EQ(lenient(QVariant(QString("x")), vb::CDbl), 0.0);  // 13, type mismatch
+    EXPECT_EQ(lenient(QVariant(70000), vb::CInt), 0);           // 6, overflow
+    EXPECT_EQ(lenient(QVariant(-7), vb::CInt), -7);
+    EXPECT_EQ(lenient(QVariant::fromValue(nullptr), valueText), QString());
+    // Only the run-time errors of the conversion are taken as "no value".
+    EXPECT_THROW(
+        lenient(
+            QVariant(1),
+            +[](const QVariant&) -> int { throw std::logic_error("not a conversion failure"); }),
+        std::logic_error);
 }
 
 TEST(ValueHelpers, NullToRTrimStrAndNullToStr) {

@@ -10,6 +10,7 @@
 #include "patient_example.h"
 #include "patient_list_fixture.h"
 #include "platform/sys/clock.h"
+#include "table_fixture.h"
 
 namespace {
 
@@ -446,6 +447,73 @@ TEST_F(PatientGridTest, CheckStatusesListAPatientOncePerStatusOnlyWhenTheCellsDi
     for (int r = 0; r < t.nデータ数(); ++r) rows << gGridData(r, 3) + "|" + gGridData(r, 4);
     rows.sort();
     EXPECT_EQ(rows, (QStringList{" |", " |令和06年03月04日", "○|令和06年01月05日"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The list cells' writers, each over a field of each kind the result gives.
+class ListCellWriters : public tablestest::TableFixture {};
+
+TEST_F(ListCellWriters, WriteEachKindOfFieldAsTheListsShowIt) {
+    db.insert("RIYOUSHA", {{"iKyotenCd", 1},
+                           {"iKyotenEb", 1},
+                           {"nIDNo", 7},
+                           {"cName", QStringLiteral(" 山田 ")},
+                           {"tBirthday", "2024/04/01 10:11:12"},
+                           {"tDouiDay1", "2024/04/02 00:00:00"}});
+    db::Recordset rs;
+    ASSERT_EQ(ado->iOpenRecSet(rs,
+                               "SELECT nIDNo, cName, tBirthday, tDouiDay1, tExpireDay "
+                               "FROM RIYOUSHA",
+                               0, 1, 1),
+              0);
+    db::Field& id = rs.field(0);
+    db::Field& name = rs.field(1);
+    db::Field& birthday = rs.field(2);
+    db::Field& consent = rs.field(3);
+    db::Field& none = rs.field(4);
+    QString cell = QStringLiteral("before");
+    const struct {
+        db::Field* field;
+        const char16_t* put;     // tables::put
+        const char16_t* putDay;  // tables::putDay
+    } cases[] = {
+        {&id, u"7", u"7"},
+        {&name, u"山田", u"山田"},
+        {&birthday, u"2024/04/01 10:11:12", u"2024/04/01"},
+        {&consent, u"2024/04/02", u"2024/04/02"},
+        {&none, u"", u""},
+    };
+    for (const auto& c : cases) {
+        tables::put(cell, *c.field);
+        EXPECT_EQ(cell, QString::fromUtf16(c.put)) << c.field->name().toStdString();
+        tables::putDay(cell, *c.field);
+        EXPECT_EQ(cell, QString::fromUtf16(c.putDay)) << c.field->name().toStdString();
+    }
+    QDate day;
+    EXPECT_TRUE(tables::dayOf(birthday, day));
+    EXPECT_EQ(day, QDate(2024, 4, 1));
+    EXPECT_FALSE(tables::dayOf(none, day));
+    QString held;
+    EXPECT_EQ(tables::textOf(name, held), QStringLiteral(" 山田 "));  // as it is, not trimmed
+    EXPECT_EQ(tables::textOf(id, held), QStringLiteral("7"));
+    tables::putNumber(cell, -12);
+    EXPECT_EQ(cell, QStringLiteral("-12"));
+    rs.close();
+}
+
+TEST(ListCells, ARowIsClearedFromAColumnOn) {
+    tables::GridCells cells;
+    cells.redim(1, 2);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) cells(r, c) = QStringLiteral("x");
+    cells.clearRow(0, 1);
+    EXPECT_EQ(cells(0, 0), QStringLiteral("x"));
+    EXPECT_TRUE(cells(0, 1).isEmpty());
+    EXPECT_TRUE(cells(0, 2).isEmpty());
+    EXPECT_EQ(cells(1, 0), QStringLiteral("x"));  // the next row untouched
 }
 
 }  // namespace

@@ -221,7 +221,12 @@ TEST_F(PatientWriteTest, TheAge75CopyUnderANewId) {
     c.nIDNo(301);
     c.nBeforeIDNo(300);
     c.nAfterIDNo(9);
-    ASSERT_EQ(t.iDataInsert_R75(&c), 0) << t.sErrMsg().toStdString();
+    // The copy is stamped with the program's clock.
+    sys::setClock([] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)); });
+    const int16_t copied = t.iDataInsert_R75(&c);
+    sys::setClock({});
+    ASSERT_EQ(copied, 0) << t.sErrMsg().toStdString();
+    EXPECT_EQ(value("tUpDateTime", 301), "2024/05/06 07:08:09");
     EXPECT_EQ(value("cName", 301), QStringLiteral("O'Brien 山田"));
     EXPECT_EQ(value("nAfterIDNo", 301), "9");
     EXPECT_EQ(value("tExpireDay", 301), "NULL");

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <stdexcept>
 
 #include "foundation/globals.h"
 #include "platform/db/engine.h"
@@ -596,6 +597,8 @@ TEST(TableColumnForms, ListsNameTheirColumnsAndLookUpNamesFromOutside) {
               QStringLiteral("FORM.cLabel AS Label, K2.cName AS KindName"));
     EXPECT_EQ(main.all(), main.only({"nIDNo", "Label", "iWide", "nCode"}));  // no joined value
     EXPECT_EQ(main.joinedValues(), main.only({"KindName"}));
+    EXPECT_EQ(main.withJoinedValues(), main.only({"nIDNo", "Label", "iWide", "nCode", "KindName"}));
+    EXPECT_EQ(main.withJoinedValues(main.only({"nCode"})), main.only({"nCode", "KindName"}));
     EXPECT_EQ(cD_FORM::subColumns().selectList(cD_FORM::subColumns().all()),
               QStringLiteral("FORM_SUB.nIDNo AS nIDNo, FORM_SUB.cNote AS cNote"));
     // By property or by column, letter case aside; anything else is unknown, not an error.
@@ -621,6 +624,65 @@ TEST_F(TableFormsTest, AFieldTheStatementLacksFailsWithTheColumnsBeforeItFilled)
     EXPECT_EQ(r.Label(), QStringLiteral("four"));
     EXPECT_EQ(r.iWide(), 0);
     EXPECT_EQ(r.nCode(), QStringLiteral("0"));
+}
+
+TEST(TableColumnForms, WritesOverAChosenSelectionInTheFormsTheTableKeeps) {
+    const int cd = gKyotenCd, eb = gKyotenEb;
+    gKyotenCd = 1;
+    gKyotenEb = 2;
+    const auto& list = cD_SAMPLE::columns();
+    cD_SAMPLE r;
+    r.nIDNo(5);
+    r.cName(QStringLiteral("a"));
+    r.tWhen(QStringLiteral("2024/4/1"));
+    const cols::Selection chosen = list.ordered({"tWhen", "nIDNo", "tUpDateTime", "cPcName"});
+    EXPECT_THROW(list.ordered({"nIDNo", "nope"}), std::logic_error);
+
+    cols::WriteForm form;
+    form.date = [](const QString& held) { return held + QStringLiteral("!"); };
+    form.stamp = "NOW()";
+    form.baseKeysInText = true;
+    const QString pc = QStringLiteral("PC");
+    cols::Statement s = list.insert(r, pc, chosen, {}, form);
+    EXPECT_EQ(s.sql, QStringLiteral("INSERT INTO SAMPLE (iKyotenCd, iKyotenEb, tWhen, nIDNo, "
+                                    "tUpDateTime, cPcName) VALUES (1, 2, ?, ?, NOW(), ?)"));
+    EXPECT_EQ(s.parameters, (db::Parameters{QStringLiteral("2024/4/1!"), 5, pc}));
+    // A date kept as held; an empty one is Null whatever the form.
+    form.datesAsHeld = list.ordered({"tWhen"});
+    EXPECT_EQ(list.insert(r, pc, chosen, {}, form).parameters.front(), QStringLiteral("2024/4/1"));
+    r.tWhen(QString());
+    EXPECT_TRUE(list.update(r, pc, {QStringLiteral(" WHERE nIDNo = 5"), {}}, chosen, form)
+                    .parameters.front()
+                    .isNull());
+    EXPECT_EQ(list.update(r, pc, {QStringLiteral(" WHERE nIDNo = 5"), {}}, chosen, form).sql,
+              QStringLiteral("UPDATE SAMPLE SET tWhen = ?, nIDNo = ?, tUpDateTime = NOW(), "
+                             "cPcName = ? WHERE nIDNo = 5"));
+
+    // A copy takes the chosen columns from the row but those the record gives.
+    form.stampValue = QStringLiteral("T");
+    s = list.copy(r, pc, list.ordered({"cName", "nIDNo", "tUpDateTime", "cPcName"}),
+                  list.ordered({"nIDNo"}), {QStringLiteral(" WHERE nIDNo = ?"), {4}}, form);
+    EXPECT_EQ(s.sql, QStringLiteral("INSERT INTO SAMPLE (iKyotenCd, iKyotenEb, cName, nIDNo, "
+                                    "tUpDateTime, cPcName) SELECT iKyotenCd, iKyotenEb, cName, 5, "
+                                    "?, ? FROM SAMPLE WHERE nIDNo = ?"));
+    EXPECT_EQ(s.parameters, (db::Parameters{QStringLiteral("T"), pc, 4}));
+    gKyotenCd = cd;
+    gKyotenEb = eb;
+}
+
+TEST(TableConditions, TheCurrentBaseIsOneConditionOfItsTwoKeysQualifiedOrNot) {
+    const int cd = gKyotenCd, eb = gKyotenEb;
+    gKyotenCd = 3;
+    gKyotenEb = 12;
+    EXPECT_EQ(tables::currentBase(), QStringLiteral("iKyotenCd = 3 AND iKyotenEb = 12"));
+    EXPECT_EQ(tables::currentBase(QStringLiteral("RIYOUSHA")),
+              QStringLiteral("RIYOUSHA.iKyotenCd = 3 AND RIYOUSHA.iKyotenEb = 12"));
+    tables::Conditions w;
+    w.equals(QStringLiteral("R.nIDNo"), 7).base(QStringLiteral("R"));
+    EXPECT_EQ(w.where().sql,
+              QStringLiteral(" WHERE R.nIDNo = 7 AND R.iKyotenCd = 3 AND R.iKyotenEb = 12"));
+    gKyotenCd = cd;
+    gKyotenEb = eb;
 }
 
 TEST(TableNullConverters, NullAndWhatDoesNotConvertGiveTheEmptyValue) {

@@ -4,8 +4,10 @@
 // its own and large enough, so that such writes allocate nothing once the string has held
 // a text as long.
 
+#include <QDate>
 #include <QString>
 #include <QStringView>
+#include <QTime>
 #include <cstring>
 #include <functional>
 
@@ -41,6 +43,40 @@ inline void assignNumber(QString& target, int64_t n) {
     } while (u != 0);
     if (n < 0) *--p = u'-';
     assign(target, QStringView(p, end - p));
+}
+
+// A date as "yyyy/MM/dd", followed by " H:mm:ss" when `time` is valid, into `target`: the
+// text of QDate/QDateTime::toString with those formats, written digit by digit (those go
+// through the calendar and locale machinery for every value), for the years of four digits;
+// false, `target` untouched, for the others.
+inline bool assignDate(QString& target, const QDate& date, const QTime& time = QTime()) {
+    const int year = date.year();
+    if (!date.isValid() || year < 1 || year > 9999) return false;
+    char16_t buffer[19];
+    const auto two = [&](int at, int v) {
+        buffer[at] = char16_t(u'0' + v / 10);
+        buffer[at + 1] = char16_t(u'0' + v % 10);
+    };
+    two(0, year / 100);
+    two(2, year % 100);
+    buffer[4] = u'/';
+    two(5, date.month());
+    buffer[7] = u'/';
+    two(8, date.day());
+    qsizetype n = 10;
+    if (time.isValid()) {
+        buffer[n++] = u' ';
+        if (time.hour() >= 10) buffer[n++] = char16_t(u'0' + time.hour() / 10);
+        buffer[n++] = char16_t(u'0' + time.hour() % 10);
+        buffer[n++] = u':';
+        two(int(n), time.minute());
+        n += 2;
+        buffer[n++] = u':';
+        two(int(n), time.second());
+        n += 2;
+    }
+    assign(target, QStringView(buffer, n));
+    return true;
 }
 
 }  // namespace text
