@@ -21,7 +21,7 @@ int16_t cT_CAREMANE::iGetMaxIDNo(int32_t& nMaxNo) {
     const auto range = p::currentIdRange();
     double max = 0;
     if (highestId(QStringLiteral("CAREMANE.nIDNo"),
-                  p::currentBaseCondition() + QStringLiteral(" AND ") + range.prefixCondition(),
+                  tables::currentBase() + QStringLiteral(" AND ") + range.prefixCondition(),
                   max) != 0)
         return -1;
     // The last number taken: its +1 would be the next base's start value, given out again

@@ -45,8 +45,6 @@ struct IdRange {
 };
 // The range of the current base (gKyotenCd, gKyotenEb).
 IdRange currentIdRange();
-// "iKyotenCd = <gKyotenCd> AND iKyotenEb = <gKyotenEb>".
-QString currentBaseCondition();
 // The failure of a base whose numbers are all taken.
 QString rangeFullText();
 
