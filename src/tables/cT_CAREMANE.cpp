@@ -21,7 +21,7 @@ int16_t cT_CAREMANE::iGetMaxIDNo(int32_t& nMaxNo) {
     const auto range = p::currentIdRange();
     double max = 0;
     if (highestId(QStringLiteral("CAREMANE.nIDNo"),
-                  p::currentBaseCondition() + QStringLiteral(" AND ") + range.prefixCondition(),
+                  tables::currentBase() + QStringLiteral(" AND ") + range.prefixCondition(),
                   max) != 0)
         return -1;
     // The last number taken: its +1 would be the next base's start value, given out again
@@ -36,9 +36,8 @@ int16_t cT_CAREMANE::iGetMaxIDNo(int32_t& nMaxNo) {
 
 int16_t cT_CAREMANE::iDataReadGrid(const cD_CAREMANE* cData) {
     // Every column but the stamps, and the six joined values.
-    cols::Selection selection =
-        columns().allBut({QStringLiteral("cPcName"), QStringLiteral("tUpDateTime")});
-    for (int i : columns().joinedValues()) selection.push_back(i);
+    const cols::Selection selection = columns().withJoinedValues(
+        columns().allBut({QStringLiteral("cPcName"), QStringLiteral("tUpDateTime")}));
     const tables::Query<cD_CAREMANE> q{
         {{&columns(), selection}}, kCareManagerJoins, false, QStringLiteral("CAREMANE.nIDNo")};
     return readQuery(cData, tables::Example::Tested, q, [&](tables::Conditions& w) {

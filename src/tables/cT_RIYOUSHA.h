@@ -157,7 +157,6 @@ private:
     int16_t updateSteps(const cD_RIYOUSHA* cData, bool bTransactionFlg, bool reduced);
     // An UPDATE of cData's `fields` (kept by the caller) in the patient's value forms.
     tables::WriteStep updateStep(const cD_RIYOUSHA* cData, const cols::Selection& fields) const;
-    class GridRow;
     // The record fields that the configurable list fills.
     cols::Selection recordFields() const;
     // gGridData emptied and sized for the rows of an open keyset result (one more, the last

@@ -12,12 +12,20 @@ namespace {
 
 // The value that sets no type condition in the list read.
 const QString kAnyType = QStringLiteral("－指定なし－");
-// The name of an absent record in the four copies.
-const QString kCopiesName = QStringLiteral("SISETU");
+
+// What the consultants and the doctors of a facility keep of it, in the order their copies
+// set it: name, kana, postal code, the two address lines, phone and fax.
+db::Parameters memberValues(const cD_SISETSU& f) {
+    return {f.cShamei1(),  f.cShameiKana1(), f.cYubinNo(), f.cAddress1(),
+            f.cAddress2(), f.cTelNo(),       f.cFaxNo()};
+}
 
 }  // namespace
 
-cT_SISETSU::cT_SISETSU() { setInvalidName(QStringLiteral("Sisetsu")); }
+cT_SISETSU::cT_SISETSU() {
+    setInvalidName(QStringLiteral("Sisetsu"));
+    setCopiesName(QStringLiteral("SISETU"));
+}
 
 std::optional<QString> cT_SISETSU::typeNumber(const QString& text) {
     static const QRegularExpression re(QStringLiteral("^ *([+-]?)0*([0-9]+) *$"));
@@ -80,79 +88,65 @@ cols::Statement cT_SISETSU::csMakeDeleteLogSql(const cD_SISETSU& cData) {
 }
 
 int16_t cT_SISETSU::iDataUpdate_ToRiyousha(const cD_SISETSU* cData, int32_t, bool bTransactionFlg) {
-    return copies(
-        cData, bTransactionFlg,
-        [](const cD_SISETSU& f) {
-            const QString referrer = QStringLiteral(" WHERE RIYOUSHA_SUB.iSyoukaiSisetsuCd = ") +
-                                     QString::number(f.nIDNo());
-            return std::vector<tables::WriteStep>{
-                p::step(QStringLiteral("UPDATE RIYOUSHA_SUB SET cSyoukaiTelNo = ?") + referrer,
-                        {f.cTelNo()}),
-                p::patientStamp(referrer)};
-        },
-        kCopiesName);
+    return copies(cData, bTransactionFlg, [](const cD_SISETSU& f) {
+        const QString referrer =
+            QStringLiteral(" WHERE RIYOUSHA_SUB.iSyoukaiSisetsuCd = ") + QString::number(f.nIDNo());
+        return std::vector<tables::WriteStep>{
+            p::step(QStringLiteral("UPDATE RIYOUSHA_SUB SET cSyoukaiTelNo = ?") + referrer,
+                    {f.cTelNo()}),
+            p::patientStamp(referrer)};
+    });
 }
 
 int16_t cT_SISETSU::iDataUpdate_ToCareMane(const cD_SISETSU* cData, int32_t, bool bTransactionFlg) {
-    return copies(
-        cData, bTransactionFlg,
-        [](const cD_SISETSU& f) {
-            const QString careManagers =
-                QStringLiteral(" INNER JOIN CAREMANE ON RIYOUSHA_SUB.iCareCd = CAREMANE.nIDNo");
-            const QString institution =
-                QStringLiteral(" WHERE CAREMANE.iSisetsuCode = ") + QString::number(f.nIDNo());
-            return std::vector<tables::WriteStep>{
-                p::step(QStringLiteral("UPDATE CAREMANE SET cYubinNo = ?, cAdress1 = ?, cAdress2 "
-                                       "= ?, cTelNo = ?, cFaxNo = ?, tUpDateTime = GETDATE()") +
-                            institution,
-                        {f.cYubinNo(), f.cAddress1(), f.cAddress2(), f.cTelNo(), f.cFaxNo()}),
-                p::step(QStringLiteral("UPDATE RIYOUSHA_SUB SET cCareTelNo = ? FROM RIYOUSHA_SUB") +
-                            careManagers + institution,
-                        {f.cTelNo()}),
-                p::patientStamp(careManagers + institution)};
-        },
-        kCopiesName);
+    return copies(cData, bTransactionFlg, [](const cD_SISETSU& f) {
+        const QString careManagers =
+            QStringLiteral(" INNER JOIN CAREMANE ON RIYOUSHA_SUB.iCareCd = CAREMANE.nIDNo");
+        const QString institution =
+            QStringLiteral(" WHERE CAREMANE.iSisetsuCode = ") + QString::number(f.nIDNo());
+        return std::vector<tables::WriteStep>{
+            p::step(QStringLiteral("UPDATE CAREMANE SET cYubinNo = ?, cAdress1 = ?, cAdress2 "
+                                   "= ?, cTelNo = ?, cFaxNo = ?, tUpDateTime = GETDATE()") +
+                        institution,
+                    {f.cYubinNo(), f.cAddress1(), f.cAddress2(), f.cTelNo(), f.cFaxNo()}),
+            p::step(QStringLiteral("UPDATE RIYOUSHA_SUB SET cCareTelNo = ? FROM RIYOUSHA_SUB") +
+                        careManagers + institution,
+                    {f.cTelNo()}),
+            p::patientStamp(careManagers + institution)};
+    });
 }
 
 int16_t cT_SISETSU::iDataUpdate_ToSoudan(const cD_SISETSU* cData, int32_t, bool bTransactionFlg) {
-    return copies(
-        cData, bTransactionFlg,
-        [](const cD_SISETSU& f) {
-            const QString members =
-                QStringLiteral(" WHERE SOUDAN.iSisetsuCode = ") + QString::number(f.nIDNo());
-            return std::vector<tables::WriteStep>{
-                p::step(QStringLiteral("UPDATE SOUDAN SET cKikan = ?, cKikanKana = ?, cYubinNo = "
-                                       "?, cAdress1 = ?, cAdress2 = ?, cTelNo = ?, cFaxNo = ?") +
-                            members,
-                        {f.cShamei1(), f.cShameiKana1(), f.cYubinNo(), f.cAddress1(), f.cAddress2(),
-                         f.cTelNo(), f.cFaxNo()}),
-                p::step(QStringLiteral("UPDATE SOUDAN SET tUpDateTime = GETDATE()") + members)};
-        },
-        kCopiesName);
+    return copies(cData, bTransactionFlg, [](const cD_SISETSU& f) {
+        const QString members =
+            QStringLiteral(" WHERE SOUDAN.iSisetsuCode = ") + QString::number(f.nIDNo());
+        return std::vector<tables::WriteStep>{
+            p::step(QStringLiteral("UPDATE SOUDAN SET cKikan = ?, cKikanKana = ?, cYubinNo = "
+                                   "?, cAdress1 = ?, cAdress2 = ?, cTelNo = ?, cFaxNo = ?") +
+                        members,
+                    memberValues(f)),
+            p::step(QStringLiteral("UPDATE SOUDAN SET tUpDateTime = GETDATE()") + members)};
+    });
 }
 
 int16_t cT_SISETSU::iDataUpdate_ToRiyousha_Iryou(const cD_SISETSU* cData, int32_t,
                                                  bool bTransactionFlg) {
-    return copies(
-        cData, bTransactionFlg,
-        [](const cD_SISETSU& f) {
-            std::vector<tables::WriteStep> steps{
-                p::step(QStringLiteral("UPDATE DOCTOR SET cKikan = ?, cKikanKana = ?, cYubinNo = "
-                                       "?, cAddress1 = ?, cAddress2 = ?, cTelNo = ?, cFaxNo = ?, "
-                                       "tUpDateTime = GETDATE() WHERE DOCTOR.iSisetsuCode = ") +
-                            QString::number(f.nIDNo()),
-                        {f.cShamei1(), f.cShameiKana1(), f.cYubinNo(), f.cAddress1(), f.cAddress2(),
-                         f.cTelNo(), f.cFaxNo()})};
-            // The patients whose first (then second) consenting doctor works at the facility.
-            for (tables::WriteStep& s : p::consentDoctorSlots(
-                     QStringLiteral("cDouiIsiKikan%1 = ?, cDouiIsiAdd%1 = ?"),
-                     {f.cShamei1(), f.cAddress1()},
-                     {QStringLiteral("RIYOUSHA_SUB.iIsiCd"), QStringLiteral("iIsiCd2")},
-                     QStringLiteral(" IN (SELECT DOCTOR.cIDno FROM DOCTOR WHERE "
-                                    "DOCTOR.iSisetsuCode = %1)")
-                         .arg(f.nIDNo())))
-                steps.push_back(std::move(s));
-            return steps;
-        },
-        kCopiesName);
+    return copies(cData, bTransactionFlg, [](const cD_SISETSU& f) {
+        std::vector<tables::WriteStep> steps{
+            p::step(QStringLiteral("UPDATE DOCTOR SET cKikan = ?, cKikanKana = ?, cYubinNo = "
+                                   "?, cAddress1 = ?, cAddress2 = ?, cTelNo = ?, cFaxNo = ?, "
+                                   "tUpDateTime = GETDATE() WHERE DOCTOR.iSisetsuCode = ") +
+                        QString::number(f.nIDNo()),
+                    memberValues(f))};
+        // The patients whose first (then second) consenting doctor works at the facility.
+        for (tables::WriteStep& s : p::consentDoctorSlots(
+                 QStringLiteral("cDouiIsiKikan%1 = ?, cDouiIsiAdd%1 = ?"),
+                 {f.cShamei1(), f.cAddress1()},
+                 {QStringLiteral("RIYOUSHA_SUB.iIsiCd"), QStringLiteral("iIsiCd2")},
+                 QStringLiteral(" IN (SELECT DOCTOR.cIDno FROM DOCTOR WHERE "
+                                "DOCTOR.iSisetsuCode = %1)")
+                     .arg(f.nIDNo())))
+            steps.push_back(std::move(s));
+        return steps;
+    });
 }

@@ -16,8 +16,7 @@ cT_SOUDAN::cT_SOUDAN()
                     {QStringLiteral("SISETSUSHAMEIKANA"), QStringLiteral("SISETSUSHAMEI")}}) {}
 
 int16_t cT_SOUDAN::iGetMaxIDNo(int32_t& nMaxNo) {
-    return highestOrFreeId(QStringLiteral("SOUDAN.nIDNo"), tables::partners::currentBaseCondition(),
-                           nMaxNo);
+    return highestOrFreeId(QStringLiteral("SOUDAN.nIDNo"), tables::currentBase(), nMaxNo);
 }
 
 int16_t cT_SOUDAN::iDataReadGrid(const cD_SOUDAN* cData) {

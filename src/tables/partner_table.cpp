@@ -20,8 +20,6 @@ IdRange currentIdRange() {
     return r;
 }
 
-QString currentBaseCondition() { return currentBase(); }
-
 QString patientJoin() { return QStringLiteral(" FROM RIYOUSHA") + patientSubJoin(); }
 
 QString rangeFullText() { return QStringLiteral("データ登録の上限に達しました"); }

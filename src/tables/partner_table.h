@@ -45,8 +45,6 @@ struct IdRange {
 };
 // The range of the current base (gKyotenCd, gKyotenEb).
 IdRange currentIdRange();
-// "iKyotenCd = <gKyotenCd> AND iKyotenEb = <gKyotenEb>".
-QString currentBaseCondition();
 // The failure of a base whose numbers are all taken.
 QString rangeFullText();
 
@@ -153,16 +151,17 @@ protected:
         return [this, r](Conditions& w) { keyEquals(w, m_shape.key, *r); };
     }
 
+    // The name of an absent record in the copies, when the class's usual name does not name it.
+    void setCopiesName(const QString& name) { m_copiesName = name; }
+
     // The frame of a copy into the rows that keep the partner's values: the record's and the
-    // computer name's checks (`invalidName` naming an absent record when the class's usual
-    // name does not), then the statements that `steps` gives for the record; none: the checks
-    // alone.
+    // computer name's checks (an absent record named as setCopiesName says), then the
+    // statements that `steps` gives for the record; none: the checks alone.
     int16_t copies(const Rec* cData, bool bTransactionFlg,
-                   const std::function<std::vector<WriteStep>(const Rec&)>& steps,
-                   const QString& invalidName = {}) {
+                   const std::function<std::vector<WriteStep>(const Rec&)>& steps) {
         return this->writeSteps(cData != nullptr, true, bTransactionFlg,
                                 cData && steps ? steps(*cData) : std::vector<WriteStep>{}, {}, {},
-                                invalidName);
+                                m_copiesName);
     }
 
     // MAX(`id`) of the rows that `condition` admits (every row when it is empty), the
@@ -243,6 +242,7 @@ private:
     }
 
     Shape m_shape;
+    QString m_copiesName;
 };
 
 }  // namespace tables::partners

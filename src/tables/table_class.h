@@ -116,6 +116,15 @@ public:
     // This computer's name into `sName`: 0, or -1 with `sName` empty when there is none.
     int16_t iGetComputerName(QString& sName);
 
+    // Null converters (shared by every table class and the list rows): Null, or a value that does
+    // not convert, gives the empty text / 0.
+    static QString sNullToStr(const QVariant& v);
+    static int32_t nNullToLng(const QVariant& v);
+    // The same of a field's current value, read without a QVariant where it can.
+    static int32_t nNullToLng(const db::Field& f);
+    static int16_t iNullToInt(const QVariant& v);
+    static vb::Currency mNullToCur(const QVariant& v);
+
 protected:
     explicit TableCore(QString table) : m_table(std::move(table)) {}
     ~TableCore() = default;
@@ -131,15 +140,6 @@ protected:
     void setInvalidName(const QString& name) { m_invalidName = name; }
     // The wrapper given to iInit; raises 91 when there is none.
     cT_ADODB& ado() const;
-
-    // Null converters (shared by every table class): Null, or a value that does not convert,
-    // gives the empty text / 0.
-    static QString sNullToStr(const QVariant& v);
-    static int32_t nNullToLng(const QVariant& v);
-    // The same of a field's current value, read without a QVariant where it can.
-    static int32_t nNullToLng(const db::Field& f);
-    static int16_t iNullToInt(const QVariant& v);
-    static vb::Currency mNullToCur(const QVariant& v);
 
     // Opens `sql` read-only (forward-only unless `cursor` says otherwise); -1 with the
     // wrapper's text when it fails.
