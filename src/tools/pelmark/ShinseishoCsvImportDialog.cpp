@@ -220,7 +220,9 @@ int16_t ShinseishoCsvImportDialog::CreateSqlInsertShinseishoForRIYOUSHA(const Sh
 }
 
 void ShinseishoCsvImportDialog::btnShinseishoDataImport_Click() {
-    try {
+    // The routines report their own failures; anything else they raise ends the click
+    // quietly (the hourglass is gone with its scope), and an end of the program ends it.
+    (void)errtrap::trap([&] {
         const QString folder = GetCsvExistDirectory();
         const QString path = folder + kShinseishoCsvFileName;
         if (!QFileInfo(path).isFile()) {
@@ -243,9 +245,7 @@ void ShinseishoCsvImportDialog::btnShinseishoDataImport_Click() {
         }
         ui::MsgBox(QStringLiteral("更新が終了しました。"), ui::vbInformation,
                    QStringLiteral("データ更新終了"));
-    } catch (...) {
-        // The routines report their own failures; the hourglass is gone with its scope.
-    }
+    });
 }
 
 void ShinseishoCsvImportDialog::cmdEnd_Click() { close(); }

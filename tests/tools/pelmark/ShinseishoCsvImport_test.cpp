@@ -14,6 +14,7 @@
 #include "failing_commit.h"
 #include "foundation/batch_commit.h"
 #include "foundation/globals.h"
+#include "platform/sys/program.h"
 #include "platform/text/ansi.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
@@ -317,6 +318,22 @@ TEST_F(CsvImport, AnsweringNoImportsNothing) {
     import();
     EXPECT_EQ(prompts(boxes),
               QStringList{QStringLiteral("申請書CSVの取り込みを行います。よろしいですか？")});
+    EXPECT_EQ(sharedForms(), kBefore);
+}
+
+// The end of the program raised while the question is up ends the program: the click's
+// quiet trap holds the routines' other failures only.
+TEST_F(CsvImport, TheEndOfTheProgramAtTheQuestionEndsIt) {
+    writeCsv(kFile);
+    sys::ScopedEndHandler observed;
+    ui::MsgBoxScript boxes;
+    boxes.raise(std::make_exception_ptr(sys::ProgramEnded(4)));
+    try {
+        import();
+        ADD_FAILURE() << "the import went on";
+    } catch (const sys::ProgramEnded& e) {
+        EXPECT_EQ(e.exitCode, 4);
+    }
     EXPECT_EQ(sharedForms(), kBefore);
 }
 
