@@ -1,22 +1,123 @@
 #include "platform/db/connection_string.h"
 
-#include <QRegularExpression>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace db {
 
 namespace {
 
-bool isSpace(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+// The blanks a reader skips between '=' and a value; other white space is part of it.
+bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+
+bool opensQuote(QChar c) {
+    return c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char('{');
+}
+
+// One value as it stands in the text: [begin, end) is what it was read from (a quoted value
+// with its quotes), `stop` the ';' that ends the item (or the end of the text).
+struct ValueRead {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    qsizetype stop = 0;
+    QString value;
+    bool quoted = false;
+    bool closed = true;     // false: a quote or brace that never closes runs to the end
+    bool trailing = false;  // text stands between the closing quote and `stop`
+};
+
+// A quoted ("...", '...') or braced ({...}) value at `at`, its closing quote doubled inside.
+ValueRead readQuoted(const QString& text, qsizetype at) {
+    const qsizetype n = text.size();
+    ValueRead r;
+    r.begin = at;
+    r.quoted = true;
+    r.closed = false;
+    const QChar open = text[at];
+    const QChar close = open == QLatin1Char('{') ? QLatin1Char('}') : open;
+    qsizetype i = at + 1;
+    while (i < n) {
+        if (text[i] == close) {
+            if (i + 1 < n && text[i + 1] == close) {
+                r.value += close;
+                i += 2;
+                continue;
+            }
+            ++i;
+            r.closed = true;
+            break;
+        }
+        r.value += text[i++];
+    }
+    r.end = i;
+    // Anything up to the next ';' after a closing quote is no part of the value.
+    const qsizetype semi = text.indexOf(QLatin1Char(';'), i);
+    r.stop = semi < 0 ? n : semi;
+    for (qsizetype k = i; k < r.stop && !r.trailing; ++k) r.trailing = !text[k].isSpace();
+    return r;
+}
+
+// The value that follows an '=' (`from` is the character after it). This is the one reading
+// of the grammar: the items of a connection string and the passwords masked in a text are
+// both read here, so that a mask never sees a value other than the one a driver is handed.
+ValueRead readValue(const QString& text, qsizetype from) {
+    qsizetype i = from;
+    while (i < text.size() && isBlank(text[i])) ++i;
+    if (i < text.size() && opensQuote(text[i])) return readQuoted(text, i);
+    ValueRead r;
+    r.begin = i;
+    const qsizetype semi = text.indexOf(QLatin1Char(';'), i);
+    r.stop = r.end = semi < 0 ? text.size() : semi;
+    r.value = text.mid(i, r.end - i).trimmed();
+    return r;
+}
+
+bool isPasswordKey(QStringView key) {
+    return key.compare(u"Password", Qt::CaseInsensitive) == 0 ||
+           key.compare(u"PWD", Qt::CaseInsensitive) == 0;
+}
+
+// Whether a password key stands before the '=' at `eq`, as the reader takes a key: trimmed
+// of white space, without regard to case. What stands before the key is not looked at, so a
+// connection string inside a longer text is found wherever it starts.
+bool passwordKeyBefore(const QString& text, qsizetype eq) {
+    qsizetype j = eq;
+    while (j > 0 && text[j - 1].isSpace()) --j;
+    const QStringView before = QStringView(text).left(j);
+    for (const qsizetype len : {qsizetype(8), qsizetype(3)})
+        if (j >= len && isPasswordKey(before.right(len))) return true;
+    return false;
+}
+
+// The part of the text that hides the password after an '=' (`from` is the character after
+// it). Where the text cannot be read cleanly it hides more: a quote that never closes hides
+// the rest of the text; text after a closing quote hides up to the ';' (a driver that takes
+// quotes as characters reads it as part of the value); a quote behind white space other than
+// blanks is read both as text and as a quote.
+std::pair<qsizetype, qsizetype> passwordSpan(const QString& text, qsizetype from) {
+    const ValueRead r = readValue(text, from);
+    qsizetype end = r.end;
+    if (r.quoted) {
+        if (!r.closed) end = text.size();
+        if (r.trailing) end = r.stop;
+    } else {
+        qsizetype k = r.begin;
+        while (k < r.end && text[k].isSpace()) ++k;
+        if (k < r.end && opensQuote(text[k])) end = std::max(end, passwordSpan(text, k).second);
+    }
+    return {r.begin, end};
+}
 
 }  // namespace
 
 ConnectionString::ConnectionString(const QString& text) : text_(text) {
-    const int n = text.size();
-    int i = 0;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
     while (i < n) {
         // key up to '='
-        int eq = text.indexOf(QLatin1Char('='), i);
-        int semi = text.indexOf(QLatin1Char(';'), i);
+        const qsizetype eq = text.indexOf(QLatin1Char('='), i);
+        const qsizetype semi = text.indexOf(QLatin1Char(';'), i);
         if (eq < 0 || (semi >= 0 && semi < eq)) {
             // a part without '=' is skipped
             if (semi < 0) break;
@@ -24,36 +125,9 @@ ConnectionString::ConnectionString(const QString& text) : text_(text) {
             continue;
         }
         const QString key = text.mid(i, eq - i).trimmed();
-        i = eq + 1;
-        while (i < n && isSpace(text[i])) ++i;
-        QString value;
-        if (i < n && (text[i] == QLatin1Char('"') || text[i] == QLatin1Char('\'') ||
-                      text[i] == QLatin1Char('{'))) {
-            const QChar open = text[i];
-            const QChar close = open == QLatin1Char('{') ? QLatin1Char('}') : open;
-            ++i;
-            while (i < n) {
-                if (text[i] == close) {
-                    if (i + 1 < n && text[i + 1] == close) {
-                        value += close;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                value += text[i++];
-            }
-            // anything up to the next ';' after a closing quote is ignored
-            const int next = text.indexOf(QLatin1Char(';'), i);
-            i = next < 0 ? n : next + 1;
-        } else {
-            const int next = text.indexOf(QLatin1Char(';'), i);
-            const int end = next < 0 ? n : next;
-            value = text.mid(i, end - i).trimmed();
-            i = end + 1;
-        }
-        if (!key.isEmpty()) items_.append({key, value});
+        const ValueRead r = readValue(text, eq + 1);
+        if (!key.isEmpty()) items_.append({key, r.value});
+        i = r.stop + 1;
     }
 }
 
@@ -89,13 +163,32 @@ QString ConnectionString::quoteValue(const QString& value) {
 }
 
 QString maskPasswords(const QString& text) {
-    // key, '=', then a quoted/braced value or everything up to ';'
-    static const QRegularExpression re(
-        QStringLiteral(
-            R"((\b(?:Password|PWD)\s*=\s*)("(?:[^"]|"")*"|'(?:[^']|'')*'|\{(?:[^}]|\}\})*\}|[^;]*))"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString out = text;
-    out.replace(re, QStringLiteral("\\1****"));
+    // Every '=' with a password key before it is read as the start of a value, whether or
+    // not a reader of the whole text would start an item there: the mask cannot know where a
+    // connection string quoted in a message begins, so it hides every value it might be.
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    for (qsizetype eq = text.indexOf(QLatin1Char('=')); eq >= 0;
+         eq = text.indexOf(QLatin1Char('='), eq + 1)) {
+        if (!passwordKeyBefore(text, eq)) continue;
+        const auto span = passwordSpan(text, eq + 1);
+        // An empty value hides nothing ("cPassword = ?" in a statement).
+        if (span.second > span.first) spans.push_back(span);
+    }
+    if (spans.empty()) return text;
+    std::sort(spans.begin(), spans.end());
+    QString out;
+    out.reserve(text.size());
+    qsizetype at = 0;
+    for (size_t k = 0; k < spans.size();) {
+        const qsizetype begin = spans[k].first;
+        qsizetype end = spans[k].second;
+        for (++k; k < spans.size() && spans[k].first <= end; ++k)
+            end = std::max(end, spans[k].second);
+        out += QStringView(text).mid(at, begin - at);
+        out += QStringLiteral("****");
+        at = end;
+    }
+    out += QStringView(text).mid(at);
     return out;
 }
 

@@ -37,7 +37,10 @@ private:
 };
 
 // Replaces the values of Password= and PWD= (any case) in `text` with "****", wherever they
-// occur, so that an error text quoting a connection string keeps no password.
+// occur, so that an error text quoting a connection string keeps no password. The values are
+// read as ConnectionString reads them, from every such key in the text (a connection string
+// may start anywhere in a message); where a value cannot be read cleanly more is hidden: a
+// quote that never closes hides the rest of the text.
 QString maskPasswords(const QString& text);
 
 }  // namespace db

@@ -47,6 +47,68 @@ TEST(ConnectionString, MasksPasswords) {
         EXPECT_EQ(db::maskPasswords(QString::fromUtf8(c[0])), QString::fromUtf8(c[1])) << c[0];
 }
 
+// The mask reads a text as the connection-string reader does: whatever password the reader
+// would hand a driver is hidden, in the string alone and quoted inside a longer message, and
+// a text that cannot be read cleanly is hidden up to its end.
+TEST(ConnectionString, MasksEveryPasswordTheReaderFinds) {
+    struct Case {
+        const char* text;
+        const char* masked;  // the string alone
+        bool readerFindsIt;  // the password the reader hands a driver holds the secret
+    };
+    const Case cases[] = {
+        // A full-width blank (typed with the input method on) or a line break before '='.
+        {"Password\u3000=Himitsu99", "Password\u3000=****", true},
+        {"Password\n=Himitsu99;X=1", "Password\n=****;X=1", true},
+        {"\tpwd\t=\t'Himitsu99'", "\tpwd\t=\t****", true},
+        // A quote that never closes runs to the end.
+        {"Password=\"ab;Himitsu99", "Password=****", true},
+        {"PWD={ab;Himitsu99", "PWD=****", true},
+        // A key inside another quoted value, then the real one.
+        {"Data Source=\"srv;PWD=\";Password=\"Himitsu99\"", "Data Source=\"srv;PWD=****", true},
+        // A vertical tab is no blank: the first value is plain text, the last key wins.
+        {"PWD=\v\"x;Data Source=srv;PWD=\"Himitsu99\"", "PWD=****", true},
+        // A full-width blank after '=' belongs to a plain value.
+        {"Password=\u3000Himitsu99;X=1", "Password=****;X=1", true},
+        // A key that matches only when case is folded as the reader folds it (long s).
+        {"Pa\u017F\u017Fword=Himitsu99", "Pa\u017F\u017Fword=****", true},
+        // A brace doubled inside a braced value.
+        {"PWD={a}};Himitsu99};UID=u", "PWD=****;UID=u", true},
+        // Text after a closing quote: a driver taking quotes as characters reads it too.
+        {"Password=\"x\"Himitsu99;UID=u", "Password=****;UID=u", false},
+        // A quote behind a full-width blank: a plain value to the reader, hidden both ways.
+        {"Password=\u3000\"ab;Himitsu99\"", "Password=****", false},
+    };
+    // Messages that quote a connection string, some with quotes of their own never closed.
+    const char* around[][2] = {
+        {"", ""},
+        {"接続できません: ", " (18456)"},
+        {"state=\"", "\""},
+        {"x='", "' は無効です。"},
+        {"接続文字列", "。"},
+    };
+    const QString secret = QStringLiteral("Himitsu99");
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        if (c.readerFindsIt) {
+            EXPECT_TRUE(db::ConnectionString(text)
+                            .value({QStringLiteral("Password"), QStringLiteral("PWD")})
+                            .contains(secret))
+                << c.text;
+        }
+        EXPECT_EQ(db::maskPasswords(text), QString::fromUtf8(c.masked)) << c.text;
+        for (const auto& a : around) {
+            const QString message = QString::fromUtf8(a[0]) + text + QString::fromUtf8(a[1]);
+            EXPECT_FALSE(db::maskPasswords(message).contains(secret)) << message.toStdString();
+            EXPECT_FALSE(db::ConnectionString(message).masked().contains(secret))
+                << message.toStdString();
+        }
+    }
+    // A key name inside a longer name with nothing after its '=' hides nothing.
+    EXPECT_EQ(db::maskPasswords(QStringLiteral("SET cPassword = ")),
+              QStringLiteral("SET cPassword = "));
+}
+
 TEST(SqlQuote, QuotesAndEscapesLikePatterns) {
     EXPECT_EQ(db::quote(QStringLiteral("O'Neil")), QStringLiteral("'O''Neil'"));
     EXPECT_EQ(db::quote(QString()), QStringLiteral("''"));
