@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <random>
 
 #include "platform/db/ado.h"
 #include "platform/db/sql_quote.h"
@@ -107,6 +108,49 @@ TEST(ConnectionString, MasksEveryPasswordTheReaderFinds) {
     // A key name inside a longer name with nothing after its '=' hides nothing.
     EXPECT_EQ(db::maskPasswords(QStringLiteral("SET cPassword = ")),
               QStringLiteral("SET cPassword = "));
+}
+
+// Random strings of the grammar's awkward pieces: each piece of text that could become part
+// of a value is a token of its own ("S17x"), so every token the reader puts into a password
+// value must be gone from the masked text, alone and inside a message.
+TEST(ConnectionString, MaskHidesEveryTokenOfEveryPasswordValueOfRandomStrings) {
+    const QString pieces[] = {
+        QStringLiteral("Password"),    QStringLiteral("PWD"),    QStringLiteral("pwd"),
+        QStringLiteral("Data Source"), QStringLiteral("="),      QStringLiteral("="),
+        QStringLiteral(";"),           QStringLiteral(";"),      QStringLiteral("\""),
+        QStringLiteral("'"),           QStringLiteral("{"),      QStringLiteral("}"),
+        QStringLiteral(" "),           QStringLiteral("\t"),     QStringLiteral("\v"),
+        QStringLiteral("\n"),          QStringLiteral("\u3000"),
+    };
+    const QString around[][2] = {{QString(), QString()},
+                                 {QStringLiteral("エラー: \""), QStringLiteral("\" です")},
+                                 {QStringLiteral("x={"), QStringLiteral("}")}};
+    std::mt19937 random(38);
+    for (int round = 0; round < 20000; ++round) {
+        QString text;
+        const int length = 2 + static_cast<int>(random() % 24);
+        int token = 0;
+        for (int k = 0; k < length; ++k) {
+            const size_t pick = random() % (std::size(pieces) + 4);
+            text += pick < std::size(pieces) ? pieces[pick] : QStringLiteral("S%1x").arg(token++);
+        }
+        QStringList secrets;
+        const db::ConnectionString read(text);
+        for (const auto& [key, value] : read.items()) {
+            if (key.compare(QStringLiteral("Password"), Qt::CaseInsensitive) != 0 &&
+                key.compare(QStringLiteral("PWD"), Qt::CaseInsensitive) != 0)
+                continue;
+            for (int t = 0; t < token; ++t)
+                if (value.contains(QStringLiteral("S%1x").arg(t)))
+                    secrets << QStringLiteral("S%1x").arg(t);
+        }
+        for (const auto& a : around) {
+            const QString masked = db::maskPasswords(a[0] + text + a[1]);
+            for (const QString& secret : secrets)
+                ASSERT_FALSE(masked.contains(secret))
+                    << (a[0] + text + a[1]).toStdString() << " -> " << masked.toStdString();
+        }
+    }
 }
 
 TEST(SqlQuote, QuotesAndEscapesLikePatterns) {
