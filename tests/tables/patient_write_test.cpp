@@ -58,6 +58,7 @@ TEST_F(PatientWriteTest, InsertWritesEachValueInItsForm) {
     cD_RIYOUSHA r = patient(7);
     r.cFMCode(99);
     r.tShinsatsuDay1(QStringLiteral("2024/4/1"));
+    r.tDouiDay1(QStringLiteral("2024/4/1 10:00"));
     ASSERT_EQ(t.iDataInsert(&r), 0) << t.sErrMsg().toStdString();
     const struct {
         const char* column;
@@ -68,6 +69,7 @@ TEST_F(PatientWriteTest, InsertWritesEachValueInItsForm) {
         {"iRoomAnbunUmu", "-1"},
         {"nTantou10", "-1"},
         {"tBirthday", "2024/04/01 00:00:00"},  // reformatted
+        {"tDouiDay1", "2024/04/01 00:00:00"},  // a date: the time of day typed is dropped
         {"tExpireDay", "NULL"},                // empty date
         {"tHatsubyou", ""},                    // a text: empty stays empty
         {"cSetaiMail1", "a@example.jp"},       // the insert writes the mails too
