@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <functional>
 
 #include "patient_example.h"
@@ -410,6 +411,82 @@ TEST_F(PatientGridTest, NothingOfTheReadBeforeShowsThrough) {
     EXPECT_EQ(gGridData(0, 0), "1");
     EXPECT_EQ(gGridData(0, 2), "123.46 km");
     EXPECT_EQ(allEmptyFrom(0, 5), "");
+}
+
+// Cells a read gives no text are emptied by it all the same: the cell of a configured line
+// that adds no item (a kind the list does not know, or kind 18 without "WENK.QOV") and the
+// columns the calling screen reserves behind the thirteen fixed ones. Each case reads once
+// with those cells filled, reads again and finds them empty.
+TEST_F(PatientGridTest, CellsWithoutAnItemAndTheReservedOnesAreEmptyAfterARead) {
+    for (int id : {1, 2})
+        patient(id, {{"cName", "山田"},
+                     {"iSejutsuKubun", 0},
+                     {"cAdress1", "港区"},
+                     {"cNameKana", "ﾔﾏﾀﾞ"},
+                     {"iTourokuKbn", 3},
+                     {"tDouishoSaishutokuFrom", "2024/01/02 00:00:00"},
+                     {"tDouishoSaishutokuTo", "2024/03/04 00:00:00"},
+                     {"iKaigoLv", 2}});
+    db.insert("CODE", {{"iBunrui", 11}, {"nIDNo", 3}, {"cName", "登録3"}});
+    const QString needed =
+        QStringLiteral("1,ID,nIDNo,1,1,0\r\n1,氏名,cName,1,1,0\r\n1,区分,iSejutsuKubun,1,1,0\r\n");
+    struct Read {
+        QString more;  // the lines of "FieldSet01.ini" behind the three the list needs
+        bool marker;   // "WENK.QOV" beside the program
+        int32_t add;   // gnGridColAdd
+    };
+    struct Case {
+        const char* what;
+        Read first, again;
+        bool screenWrites;   // the screen writes its reserved cells after the first read
+        QList<int> columns;  // the cells filled by the first read and empty after the second
+    } const cases[] = {
+        {"a kind the list does not know",
+         {"1,住所,cAdress1,1,1,0\r\n", false, 13},
+         {"1,住所,cAdress1,1,1,99\r\n", false, 13},
+         false,
+         {3}},
+        {"kind 18 once WENK.QOV is gone",
+         {"1,登録,cName,1,1,18\r\n", true, 13},
+         {"1,登録,cName,1,1,18\r\n", false, 13},
+         false,
+         {3}},
+        // Behind three configured cells, the empty one and the thirteen fixed ones, a reserve
+        // of 16 leaves columns 17 to 19 to the screen.
+        {"reserved columns where the read before had its last fixed cells",
+         {"1,住所,cAdress1,1,1,0\r\n1,カナ,cNameKana,1,1,0\r\n1,x,cAdress2,1,1,0\r\n", false, 13},
+         {"", false, 16},
+         false,
+         {17, 18, 19}},
+        {"reserved columns the screen wrote", {"", false, 16}, {"", false, 16}, true, {17, 18, 19}},
+    };
+    const cD_RIYOUSHA d = open();
+    const auto read = [&](const Read& r) {
+        fieldSet(needed + r.more);
+        if (r.marker)
+            db.programFolder()->write("WENK.QOV", "");
+        else
+            QFile::remove(db.programFolder()->file("WENK.QOV"));
+        gnGridColAdd = r.add;
+        return t.iDataReadGrid(&d);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(read(c.first), 0) << t.sErrMsg().toStdString();
+        ASSERT_EQ(ids(), (QList<int>{1, 2}));
+        for (int r = 0; r < 2; ++r)
+            for (int j : c.columns) {
+                if (c.screenWrites) gGridData(r, j) = QStringLiteral("画面");
+                ASSERT_FALSE(gGridData(r, j).isEmpty()) << r << ", " << j;
+            }
+        const int32_t cols = gGridData.cols();
+        ASSERT_EQ(read(c.again), 0) << t.sErrMsg().toStdString();
+        // The grid keeps its shape: each cell is written over where it was.
+        ASSERT_EQ(gGridData.rows(), 3);
+        ASSERT_EQ(gGridData.cols(), cols);
+        for (int r = 0; r < 2; ++r)
+            for (int j : c.columns) EXPECT_EQ(gGridData(r, j).toStdString(), "") << r << ", " << j;
+    }
 }
 
 TEST_F(PatientGridTest, CheckStatusesListAPatientOncePerStatusOnlyWhenTheCellsDiffer) {

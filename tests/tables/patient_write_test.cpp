@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
 #include <vector>
 
 #include "patient_sites.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/msgbox.h"
 #include "table_fixture.h"
 #include "tables/cT_RIYOUSHA.h"
+#include "tables/patient_writes.h"
 
 namespace {
 
@@ -56,6 +58,7 @@ TEST_F(PatientWriteTest, InsertWritesEachValueInItsForm) {
     cD_RIYOUSHA r = patient(7);
     r.cFMCode(99);
     r.tShinsatsuDay1(QStringLiteral("2024/4/1"));
+    r.tDouiDay1(QStringLiteral("2024/4/1 10:00"));
     ASSERT_EQ(t.iDataInsert(&r), 0) << t.sErrMsg().toStdString();
     const struct {
         const char* column;
@@ -66,6 +69,7 @@ TEST_F(PatientWriteTest, InsertWritesEachValueInItsForm) {
         {"iRoomAnbunUmu", "-1"},
         {"nTantou10", "-1"},
         {"tBirthday", "2024/04/01 00:00:00"},  // reformatted
+        {"tDouiDay1", "2024/04/01 00:00:00"},  // a date: the time of day typed is dropped
         {"tExpireDay", "NULL"},                // empty date
         {"tHatsubyou", ""},                    // a text: empty stays empty
         {"cSetaiMail1", "a@example.jp"},       // the insert writes the mails too
@@ -132,6 +136,108 @@ TEST_F(PatientWriteTest, FullAndReducedUpdate) {
     ASSERT_EQ(t.iDataUpdate(&r), 0);
     EXPECT_EQ(value("iTourokuKbn"), "5");
     EXPECT_EQ(value("tShinsatsuDay1"), "2025/01/02 00:00:00");
+}
+
+// The reduced update against the full one over every column of the record's declaration:
+// a column the reduced update should write but does not would keep the user's earlier value
+// without a word. Each column gets two values of its kind, A and B (the computer's name and
+// the server's clock differ between the two as well); the full update writes A, the reduced
+// one B. Every column then holds what the full update writes of B, but the ones the reduced
+// update leaves out, which keep A.
+TEST_F(PatientWriteTest, TheReducedUpdateWritesAllButTheFieldsItLeavesOut) {
+    const auto& columns = cD_RIYOUSHA::columns();
+    std::vector<int> leftOut;
+    for (const char* name : {"iTourokuKbn", "cSyoumeiAdd", "cSyoumeiName", "cSyoumeiTel",
+                             "cSyoumeiYubin", "cMasByoumei", "tShinsatsuDay1", "tShinsatsuDay2"})
+        leftOut.push_back(columns.indexOf(QString::fromLatin1(name)));
+    const auto among = [](const std::vector<int>& v, int i) {
+        return std::find(v.begin(), v.end(), i) != v.end();
+    };
+    // The row is found by the patient's id, so both value sets keep it.
+    const int key = columns.indexOf(QStringLiteral("nIDNo"));
+    const auto valued = [&](int set) {
+        cD_RIYOUSHA r;
+        for (int i : columns.all()) {
+            const cols::Column& c = columns.columns()[size_t(i)];
+            const int n = set * 1000 + i;
+            QVariant v;
+            switch (c.kind) {
+                case cols::Kind::Text:
+                case cols::Kind::FixedText:
+                    v = QStringLiteral("%1%2").arg(QLatin1Char(char('A' + set - 1))).arg(i);
+                    break;
+                case cols::Kind::Int16:
+                case cols::Kind::Int32:
+                    v = n;
+                    break;
+                case cols::Kind::Currency:
+                    v = QVariant::fromValue(vb::Currency::fromInt(n));
+                    break;
+                case cols::Kind::DateTime:
+                    v = QDateTime(QDate(2000 + set, 1, 1).addDays(i), QTime(0, 0));
+                    break;
+                case cols::Kind::DateText:
+                    v = QDate(2000 + set, 1, 1).addDays(i).toString(QStringLiteral("yyyy/M/d"));
+                    break;
+                case cols::Kind::Binary:
+                    v = QByteArray::number(n);
+                    break;
+            }
+            columns.set(r, i, v);
+        }
+        columns.set(r, key, 7);
+        return r;
+    };
+    // The row read back, column by column.
+    const auto stored = [&] {
+        QStringList names;
+        for (int i : columns.all()) names << columns.columns()[size_t(i)].name;
+        const auto rows = db.rows(QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
+                                  QStringLiteral(" FROM RIYOUSHA WHERE nIDNo = 7"));
+        QStringList out;
+        if (rows.size() == 1)
+            for (const QVariant& v : rows.front())
+                out << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+        return out;
+    };
+    // One value set written by an update, under that set's computer name and clock.
+    const auto update = [&](int set, bool reduced) {
+        tables::ScopedComputerName name{[set] { return QStringLiteral("PC-%1").arg(set); }};
+        sys::setClock([set] { return QDateTime(QDate(2020 + set, 2, 3), QTime(4, 5, 6)); });
+        const cD_RIYOUSHA r = valued(set);
+        const int16_t rc = reduced ? t.iDataUpdateDifferentBase(&r) : t.iDataUpdate(&r);
+        sys::setClock({});
+        EXPECT_EQ(rc, 0) << t.sErrMsg().toStdString();
+        return stored();
+    };
+    db.insert("RIYOUSHA", {{"iKyotenCd", 1}, {"iKyotenEb", 1}, {"nIDNo", 7}});
+    db.programFolder()->write("WENK.QOV", "");  // the full update writes iTourokuKbn too
+
+    const QStringList fullA = update(1, false);
+    const QStringList reducedB = update(2, true);
+    const QStringList fullB = update(2, false);
+    ASSERT_EQ(fullA.size(), qsizetype(columns.all().size()));
+    ASSERT_EQ(reducedB.size(), fullA.size());
+    ASSERT_EQ(fullB.size(), fullA.size());
+
+    // Where the full update writes, A and B are stored apart (else the comparison below could
+    // not fail there), and the fields left out are among those.
+    const auto& full = patientwrites::updateFields(true, false);
+    std::vector<int> written;
+    for (const cols::Selection* s : {&full.first, &full.second, &full.third})
+        written.insert(written.end(), s->begin(), s->end());
+    for (int i : leftOut)
+        EXPECT_TRUE(among(written, i)) << columns.columns()[size_t(i)].name.toStdString();
+    size_t k = 0;
+    for (int i : columns.all()) {
+        const QString& name = columns.columns()[size_t(i)].name;
+        if (i != key && among(written, i)) {
+            EXPECT_NE(fullA[k].toStdString(), fullB[k].toStdString()) << name.toStdString();
+        }
+        const QString& expected = among(leftOut, i) ? fullA[k] : fullB[k];
+        EXPECT_EQ(reducedB[k].toStdString(), expected.toStdString()) << name.toStdString();
+        ++k;
+    }
 }
 
 TEST_F(PatientWriteTest, AnUpdateOfAnIdWithoutARowIsRefused) {
