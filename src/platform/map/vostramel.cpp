@@ -78,6 +78,8 @@ int16_t GifGet(char* lat, char* lon, char* key, char* width, char* height, char*
     {
         QPainter p(&img);
         maprender::paintBase(p, *view);
+        maprender::paintScaleBar(p, *view);
+        maprender::paintNorthMark(p, QPointF(view->width - 24.0, 12.0));
         drawCentre(p, QPointF(view->width / 2.0, view->height / 2.0));
     }
     return save(img, QStringLiteral("zenrin.gif"));
@@ -133,6 +135,8 @@ int16_t GetCircleGifFromLatLonAllSetMap(char* key, char* lat, char* lon, char* s
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     maprender::paintBase(p, *view);
+    maprender::paintScaleBar(p, *view);
+    maprender::paintNorthMark(p, QPointF(view->width - 24.0, 12.0));
 
     // The range circles around the centre: 16 km blue, 2 to 8 km red, odd km black.
     struct Ring {
