@@ -1,7 +1,8 @@
 #pragma once
 // What every map picture of the system shows, the map control's and the image library's
-// alike: a neutral background with a graticule of latitude and longitude lines, a scale
-// bar and a north mark. There is no street map: the installations have no map data.
+// alike: a neutral background with a graticule of latitude and longitude lines, and a
+// north mark; the map control adds a scale bar. There is no street map: the installations
+// have no map data.
 
 #include <QColor>
 #include <QPointF>
