@@ -14,6 +14,7 @@
 #include "platform/map/gazetteer.h"
 #include "platform/map/geo.h"
 #include "platform/map/map_control.h"
+#include "platform/map/map_render.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "window_test.h"
@@ -95,8 +96,9 @@ protected:
 };
 
 // Each patient of a base, taken into visit routes of 20, shows in the route kinds' first
-// picture: its icon and name lie inside the map, no control over the map hides them, and no
-// other stop's icon or name is printed over them.
+// picture: its icon and name lie inside the map, no control over the map hides them, no
+// other stop's icon or name is printed over them, and no leg of the route is drawn over its
+// icon.
 TEST_F(MapOnDemo, EveryPatientOfARouteShowsInTheRouteMapAroundTheOffice) {
     for (const int base : {1, 2}) {
         const QList<Place> patients = places(
@@ -153,6 +155,27 @@ TEST_F(MapOnDemo, EveryPatientOfARouteShowsInTheRouteMapAroundTheOffice) {
                         EXPECT_FALSE(shown.intersects(d))
                             << name << " is printed over another stop";
                     drawn << shown;
+                }
+                // The legs run under the stops: no pixel of a stop's round mark, around its
+                // position, has the colour of a leg.
+                const QImage shot = map->grab().toImage();
+                QList<QColor> legs;
+                for (const QString& id : map->figureIds())
+                    if (const auto f = map->figure(id);
+                        f->kind() == mapcontrol::MapFigure::Kind::Line)
+                        legs << maprender::fromWindowsColor(f->get("Color").toInt());
+                ASSERT_FALSE(legs.isEmpty());
+                for (const QString& id : route) {
+                    const auto f = map->figure(id);
+                    const QPoint at =
+                        map->view().toPixel(f->get("Y").toInt(), f->get("X").toInt()).toPoint();
+                    int struck = 0;
+                    for (int dy = -10; dy <= 10; ++dy)
+                        for (int dx = -10; dx <= 10; ++dx)
+                            if (dx * dx + dy * dy <= 100)
+                                struck += legs.contains(shot.pixelColor(at + QPoint(dx, dy)));
+                    EXPECT_EQ(struck, 0) << f->get("Comment").toString().toStdString()
+                                         << " is struck through by a leg";
                 }
                 if (base == 1 && first == 0) screenshot(&w, "frmSetMap_demo_route");
             });

@@ -143,6 +143,53 @@ TEST_F(MapImageWindow, AClickReCentresThePictureAndConfirmationTakesItsCentre) {
     EXPECT_TRUE(boxes.shown().empty());
 }
 
+// The window gives the scale of a picture with its own bar (Label2(5) over the lines Line4
+// and Line5); the pictures, plain and circle alike, draw no bar of their own in its corner,
+// and no mark of theirs (no dark pixel: the north mark, its "N") lies under a shown control.
+TEST_F(MapImageWindow, ThePicturesDrawNoScaleBarAndNoMarkUnderTheControls) {
+    giMapKind = 3;
+    frmSetMap w;
+    w.lClickLatPos = B.lat;
+    w.lClickLongPos = B.lon;
+    show(w, [&] {
+        auto* picture = child<QLabel>(&w, "Picture1");
+        const auto check = [&] {
+            const QImage shown = picture->pixmap().toImage();
+            ASSERT_FALSE(shown.isNull());
+            // The window's bar, and the picture's corner right of it and under it.
+            const QRect barCorner(
+                QPoint(child<QWidget>(&w, "Line5")->x(), child<QWidget>(&w, "Label2_5")->y()),
+                shown.rect().bottomRight());
+            int dark = 0, underControls = 0, inBarCorner = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QColor c = shown.pixelColor(x, y);
+                    if (std::max({c.red(), c.green(), c.blue()}) >= 64) continue;
+                    ++dark;
+                    QWidget* top = w.childAt(picture->mapTo(&w, QPoint(x, y)));
+                    if (top != picture && underControls++ == 0)
+                        ADD_FAILURE() << x << "," << y << " lies under "
+                                      << (top ? top->objectName().toStdString() : "nothing");
+                    inBarCorner += barCorner.contains(x, y);
+                }
+            EXPECT_GT(dark, 0);  // the north mark is there
+            EXPECT_EQ(underControls, 0);
+            EXPECT_EQ(inBarCorner, 0);
+        };
+        {
+            SCOPED_TRACE("plain picture");
+            check();
+        }
+        press(&w, "btnDispCircleKyoten");
+        ASSERT_EQ(w.circleView(), 1);
+        {
+            SCOPED_TRACE("circle picture");
+            check();
+        }
+    });
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
 TEST_F(MapImageWindow, WithoutTheKeyFileTheAddressMatchFailsAndTheOtherKindsStayEmpty) {
     QFile::remove(db.programFolder()->file("EMAPKEY.ini"));
     giMapKind = 2;

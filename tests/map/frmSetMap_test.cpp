@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "map_window_fixture.h"
 #include "platform/map/map_services.h"
@@ -21,6 +22,9 @@ using namespace maptest;
 using Kind = mapcontrol::MapFigure::Kind;
 
 class MapWindow : public MapWindowTest {};
+
+// A colour as "#rrggbb", for readable failures.
+std::string rgb(const QColor& c) { return c.name().toStdString(); }
 
 void clickLabel(QWidget* w, int i) {
     QLabel* l = child<QLabel>(w, QStringLiteral("lblKanjya_%1").arg(i).toUtf8());
@@ -340,6 +344,21 @@ TEST_F(MapWindow, ARouteAcrossTheCityAsTheUserSeesIt) {
     frmSetMap w;
     show(w, [&] {
         EXPECT_EQ(figures(w, Kind::Line).size(), 3u);
+        // The legs run from stop to stop, under the stops' icons: at each stop the screen
+        // shows the icon's own colour, not a line's.
+        const QImage shot = w.mapControl()->grab().toImage();
+        const auto icons = figures(w, Kind::Icon);
+        ASSERT_EQ(icons.size(), 4u);
+        for (const auto& icon : icons) {
+            const QImage picture(icon->get("Path").toString());
+            ASSERT_FALSE(picture.isNull());
+            const QPoint at = w.mapControl()
+                                  ->view()
+                                  .toPixel(icon->get("Y").toInt(), icon->get("X").toInt())
+                                  .toPoint();
+            EXPECT_EQ(rgb(shot.pixelColor(at)), rgb(picture.pixelColor(16, 16)))
+                << icon->get("Comment").toString().toStdString();
+        }
         screenshot(&w, "frmSetMap_kind5_route");
     });
     EXPECT_TRUE(boxes.shown().empty());
@@ -413,6 +432,66 @@ TEST_F(MapWindow, CirclesBasesAndTheOwnPosition) {
         EXPECT_EQ(figures(w, Kind::Icon).size(), 6u);
         press(&w, "btnDispCircleDel");
         EXPECT_TRUE(figures(w, Kind::Circle).empty());
+    });
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// The range circles are the map's ground: zoomed in until their fill covers the whole map,
+// they change no pixel that an icon, a name, the scale bar or the north mark covers. Every
+// pixel in the exact colour of one of those without the circles has it with them too.
+TEST_F(MapWindow, TheRangeCirclesLieUnderTheIconsTheNamesAndTheScaleBar) {
+    giMapKind = 3;
+    gsMapAddress = QStringLiteral("山田様");
+    frmSetMap w;
+    // The patient some way south-west of the base, so that the two names stand apart.
+    w.lClickLatPos = A.lat - 30000;
+    w.lClickLongPos = A.lon - 40000;
+    show(w, [&] {
+        // Around the patient: the patient's icon and name are on the map before the circles.
+        press(&w, "btnDispCircleKanja");
+        ASSERT_EQ(figures(w, Kind::Circle).size(), 9u);
+        mapcontrol::MapControl* map = w.mapControl();
+        const QPointF middle(map->width() / 2.0, map->height() / 2.0);
+        QWheelEvent zoom(middle, map->mapToGlobal(middle), QPoint(), QPoint(0, 240), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(map, &zoom);  // two steps in: 1:50000
+        ASSERT_EQ(map->mapScale(), 50000);
+        const QImage circles = map->grab().toImage();
+        press(&w, "btnDispCircleDel");
+        ASSERT_TRUE(figures(w, Kind::Circle).empty());
+        const QImage plain = map->grab().toImage();
+        EXPECT_NE(rgb(circles.pixelColor(5, 5)), rgb(plain.pixelColor(5, 5)));  // fill over all
+
+        QString patient;
+        for (const QString& id : map->figureIds())
+            if (map->figure(id)->get("Path").toString().endsWith("111.ico")) patient = id;
+        ASSERT_FALSE(patient.isEmpty());
+        const QColor iconColour =
+            QImage(map->figure(patient)->get("Path").toString()).pixelColor(16, 16);
+        struct Ink {
+            const char* what;
+            QRect where;
+            QColor colour;
+        } inks[] = {
+            {"icons", map->rect(), iconColour},
+            {"base names", map->rect(), QColor(255, 0, 0)},
+            // under the patient's icon
+            {"patient's name", map->iconBounds(patient).toAlignedRect().adjusted(0, 32, 0, 0),
+             QColor(0, 0, 0)},
+            {"names, scale bar and north mark", map->rect(), QColor(0, 0, 0)},
+        };
+        for (const Ink& ink : inks) {
+            SCOPED_TRACE(ink.what);
+            int pixels = 0, changed = 0;
+            for (int y = ink.where.top(); y <= ink.where.bottom(); ++y)
+                for (int x = ink.where.left(); x <= ink.where.right(); ++x) {
+                    if (plain.pixelColor(x, y) != ink.colour) continue;
+                    ++pixels;
+                    changed += circles.pixelColor(x, y) != ink.colour;
+                }
+            EXPECT_GT(pixels, 0);
+            EXPECT_EQ(changed, 0) << "of " << pixels;
+        }
     });
     EXPECT_TRUE(boxes.shown().empty());
 }

@@ -203,47 +203,59 @@ void MapControl::render(QPainter& p, const maprender::View& v) {
     maprender::paintBase(p, v);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    for (const QString& key : order_) {
-        const FigureRef& f = figures_.value(key);
-        if (!f) continue;
-        switch (f->kind()) {
-            case MapFigure::Kind::Line: {
-                p.setPen(QPen(maprender::fromWindowsColor(f->get("Color").toInt()),
-                              std::max(1, f->get("width").toInt()), Qt::SolidLine, Qt::RoundCap));
-                for (size_t i = 1; i < f->vertices().size(); ++i) {
-                    const auto& a = f->vertices()[i - 1];
-                    const auto& b = f->vertices()[i];
-                    p.drawLine(v.toPixel(a.second, a.first), v.toPixel(b.second, b.first));
+    // The figures in layers, whatever order they were added in: the translucent circles at
+    // the bottom, the lines over them, the icons and their texts on top, so that a route
+    // never strikes through a stop's number and no circle tints a name. Within a layer the
+    // figures keep their order.
+    for (const MapFigure::Kind layer :
+         {MapFigure::Kind::Circle, MapFigure::Kind::Line, MapFigure::Kind::Icon}) {
+        for (const QString& key : order_) {
+            const FigureRef& f = figures_.value(key);
+            if (!f || f->kind() != layer) continue;
+            switch (f->kind()) {
+                case MapFigure::Kind::Line: {
+                    p.setPen(QPen(maprender::fromWindowsColor(f->get("Color").toInt()),
+                                  std::max(1, f->get("width").toInt()), Qt::SolidLine,
+                                  Qt::RoundCap));
+                    for (size_t i = 1; i < f->vertices().size(); ++i) {
+                        const auto& a = f->vertices()[i - 1];
+                        const auto& b = f->vertices()[i];
+                        p.drawLine(v.toPixel(a.second, a.first), v.toPixel(b.second, b.first));
+                    }
+                    break;
                 }
-                break;
-            }
-            case MapFigure::Kind::Circle: {
-                // Radius in tenths of a metre on the ground (160000 is 16 km); a fixed
-                // circle keeps its radius in pixels.
-                const double r = f->get("Radius").toDouble();
-                const double px = f->get("Fixed").toBool() ? r : r / 10.0 / v.metresPerPixel;
-                const QPointF c = v.toPixel(f->get("Y").toInt(), f->get("X").toInt());
-                QColor fill = maprender::fromWindowsColor(f->get("BrushColor").toInt());
-                fill.setAlpha(40);
-                p.setBrush(f->get("Brush").toInt() == 2 ? QBrush(fill) : QBrush(Qt::NoBrush));
-                p.setPen(QPen(maprender::fromWindowsColor(f->get("EdgeColor").toInt()),
-                              std::max(1, f->get("width").toInt())));
-                p.drawEllipse(c, px, px);
-                break;
-            }
-            case MapFigure::Kind::Icon: {
-                const IconPlacement icon = placeIcon(*f, v, p.font());
-                p.drawImage(icon.imageAt, icon.image);
-                if (!icon.caption.isEmpty()) {
-                    p.setFont(icon.font);
-                    p.setPen(maprender::fromWindowsColor(f->get("TextColor").toInt()));
-                    p.drawText(icon.captionAt, icon.caption);
+                case MapFigure::Kind::Circle: {
+                    // Radius in tenths of a metre on the ground (160000 is 16 km); a fixed
+                    // circle keeps its radius in pixels.
+                    const double r = f->get("Radius").toDouble();
+                    const double px = f->get("Fixed").toBool() ? r : r / 10.0 / v.metresPerPixel;
+                    const QPointF c = v.toPixel(f->get("Y").toInt(), f->get("X").toInt());
+                    QColor fill = maprender::fromWindowsColor(f->get("BrushColor").toInt());
+                    fill.setAlpha(40);
+                    p.setBrush(f->get("Brush").toInt() == 2 ? QBrush(fill) : QBrush(Qt::NoBrush));
+                    p.setPen(QPen(maprender::fromWindowsColor(f->get("EdgeColor").toInt()),
+                                  std::max(1, f->get("width").toInt())));
+                    p.drawEllipse(c, px, px);
+                    break;
                 }
-                break;
+                case MapFigure::Kind::Icon: {
+                    const IconPlacement icon = placeIcon(*f, v, p.font());
+                    p.drawImage(icon.imageAt, icon.image);
+                    if (!icon.caption.isEmpty()) {
+                        p.setFont(icon.font);
+                        p.setPen(maprender::fromWindowsColor(f->get("TextColor").toInt()));
+                        p.drawText(icon.captionAt, icon.caption);
+                    }
+                    break;
+                }
             }
         }
     }
     p.restore();
+    // The scale bar and the north mark over everything: the map's own marks stay readable
+    // whatever is drawn on the layer.
+    maprender::paintScaleBar(p, v);
+    maprender::paintNorthMark(p, QPointF(v.width - 24.0, 12.0));
 }
 
 MapControl::IconPlacement MapControl::placeIcon(const MapFigure& f, const maprender::View& v,

@@ -1,7 +1,7 @@
 #pragma once
 // The map control of the map window (the place of the map control "ZDCMap_Z"): a view of
 // the map at a centre and a scale, with a drawing layer of figures (lines, icons, circles,
-// texts) over a neutral background with a graticule, a scale bar and a north mark. There
+// texts) over a neutral background with a graticule, under a scale bar and a north mark. There
 // is no street map. Positions are milliseconds of arc (geo.h), X the longitude, Y the
 // latitude; the scale N is the map scale 1:N on a 96-dpi screen.
 //
@@ -113,7 +113,8 @@ public:
     // 158, 101, 86, 75, 69, 68) answer kOperationFailed without doing anything.
     void failNextCall(int dispatch, int count = 1);
 
-    // Renders the map and its figures.
+    // Renders the map and its figures: circles under lines under icons, then the scale bar
+    // and the north mark over them all.
     void render(QPainter& p, const maprender::View& v);
     // The pixels of the control that the icon with that id covers in the current view: its
     // picture at the hot spot and the text printed under it. Empty for another figure.

@@ -78,6 +78,15 @@ double graticuleStep(double minimumMas) {
     return 36000000;
 }
 
+// The painter's font at the size and weight of the marks' captions, whatever the figures
+// drawn before them left it at.
+void useMarkFont(QPainter& p) {
+    QFont small = p.font();
+    small.setPixelSize(10);
+    small.setBold(false);
+    p.setFont(small);
+}
+
 }  // namespace
 
 void paintBase(QPainter& p, const View& v) {
@@ -92,9 +101,6 @@ void paintBase(QPainter& p, const View& v) {
     v.toPosition(0, 0, topLat, leftLon);
     v.toPosition(v.width, v.height, bottomLat, rightLon);
     p.setPen(QPen(QColor(0xC8, 0xC4, 0xB8), 1));
-    QFont small = p.font();
-    small.setPixelSize(10);
-    p.setFont(small);
     for (double lon = std::ceil(leftLon / stepLon) * stepLon; lon <= rightLon; lon += stepLon) {
         const double x = v.toPixel(v.lat, static_cast<int32_t>(lon)).x();
         p.drawLine(QPointF(x, 0), QPointF(x, v.height));
@@ -103,8 +109,12 @@ void paintBase(QPainter& p, const View& v) {
         const double y = v.toPixel(static_cast<int32_t>(lat), v.lon).y();
         p.drawLine(QPointF(0, y), QPointF(v.width, y));
     }
+    p.restore();
+}
 
-    // Scale bar at the bottom right: a 1-2-5 length of at least 80 pixels.
+void paintScaleBar(QPainter& p, const View& v) {
+    p.save();
+    useMarkFont(p);
     const double metres = niceStep(80 * v.metresPerPixel);
     const double len = metres / v.metresPerPixel;
     const QPointF end(v.width - 16.0, v.height - 16.0);
@@ -114,9 +124,12 @@ void paintBase(QPainter& p, const View& v) {
     p.drawLine(start, start - QPointF(0, 6));
     p.drawLine(end, end - QPointF(0, 6));
     p.drawText(QRectF(start.x(), end.y() - 22, len, 14), Qt::AlignCenter, lengthText(metres));
+    p.restore();
+}
 
-    // North mark at the top right.
-    const QPointF tip(v.width - 24.0, 12.0);
+void paintNorthMark(QPainter& p, QPointF tip) {
+    p.save();
+    useMarkFont(p);
     QPainterPath arrow;
     arrow.moveTo(tip);
     arrow.lineTo(tip + QPointF(7, 20));

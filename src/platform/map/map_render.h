@@ -1,7 +1,8 @@
 #pragma once
 // What every map picture of the system shows, the map control's and the image library's
-// alike: a neutral background with a graticule of latitude and longitude lines, a scale
-// bar and a north mark. There is no street map: the installations have no map data.
+// alike: a neutral background with a graticule of latitude and longitude lines, and a
+// north mark; the map control adds a scale bar. There is no street map: the installations
+// have no map data.
 
 #include <QColor>
 #include <QPointF>
@@ -39,8 +40,15 @@ std::optional<double> metresPerPixelOfCode(const QString& code);
 // Colours of a Windows colour value (red in the low byte).
 QColor fromWindowsColor(int32_t bgr);
 
-// The background, graticule, scale bar and north mark of `view`.
+// The background and graticule of `view`: the ground every figure is drawn on.
 void paintBase(QPainter& p, const View& view);
+
+// The scale bar at the bottom right of `view`: a 1-2-5 length of at least 80 pixels with its
+// caption. Drawn after the figures, so that no figure hides or tints it.
+void paintScaleBar(QPainter& p, const View& view);
+
+// The north mark, an arrow with "N" under it, its tip at `tip`.
+void paintNorthMark(QPainter& p, QPointF tip);
 
 // A length as the scale bar shows it: "50m", "200m", "1km", "2.5km".
 QString lengthText(double metres);

@@ -53,6 +53,12 @@ int16_t save(const QImage& img, const QString& name) {
     return mapgif::writeGif(img, QDir(pictureFolder()).filePath(name)) ? 0 : kNotWritten;
 }
 
+// The pictures' north mark, at the top left. The window that shows them lays its zoom
+// buttons, slider and their captions over the right-hand side of the picture and its scale
+// bar over the bottom right, and keeps that bar's caption to the picture's scale code: the
+// pictures draw no scale bar of their own, and nothing of theirs under those controls.
+void drawNorthMark(QPainter& p) { maprender::paintNorthMark(p, QPointF(24.0, 12.0)); }
+
 void drawCentre(QPainter& p, QPointF c) {
     p.setPen(QPen(QColor(0xD0, 0x20, 0x20), 2));
     p.drawLine(c - QPointF(8, 0), c + QPointF(8, 0));
@@ -79,6 +85,7 @@ int16_t GifGet(char* lat, char* lon, char* key, char* width, char* height, char*
         QPainter p(&img);
         maprender::paintBase(p, *view);
         drawCentre(p, QPointF(view->width / 2.0, view->height / 2.0));
+        drawNorthMark(p);
     }
     return save(img, QStringLiteral("zenrin.gif"));
 }
@@ -168,6 +175,7 @@ int16_t GetCircleGifFromLatLonAllSetMap(char* key, char* lat, char* lon, char* s
         p.drawText(at + QPointF(9, 5), i < nameList.size() ? nameList[i] : QString());
     }
     if (mapgeo::isValidPosition(*pla, *plo)) drawCentre(p, view->toPixel(*pla, *plo));
+    drawNorthMark(p);  // over the rings
     p.end();
     return save(img, QStringLiteral("getCircleGifFromLatLon.gif"));
 }

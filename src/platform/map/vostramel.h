@@ -32,7 +32,8 @@ struct typLatLonResult {
 };
 
 // The map picture centred at (lat, lon), width × height pixels, at the scale code, written
-// to "Vostramel/zenrin.gif".
+// to "Vostramel/zenrin.gif". Like the range-circle picture it has a north mark at the top
+// left and no scale bar: whoever shows it gives the scale of its code.
 int16_t GifGet(char* lat, char* lon, char* key, char* width, char* height, char* scale);
 
 // The position of pixel (x, y) of the picture of width × height centred at (lat, lon) at

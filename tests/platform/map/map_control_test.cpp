@@ -17,6 +17,9 @@ namespace {
 
 using namespace mapcontrol;
 
+// A colour as "#rrggbb", for readable failures.
+std::string rgb(const QColor& c) { return c.name().toStdString(); }
+
 class MapControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -125,6 +128,57 @@ TEST_F(MapControlTest, LinesAndCirclesAreDrawnAtTheirPositions) {
     const double px = 100.0 / map.view().metresPerPixel;
     const QImage withCircle = map.grab().toImage();
     EXPECT_GT(withCircle.pixelColor(200, 150 - static_cast<int>(px + 0.5)).blue(), 150);
+}
+
+// Whatever order the figures were added in, the circles lie under the lines, the lines
+// under the icons and their texts, and the scale bar and the north mark over them all.
+TEST_F(MapControlTest, FiguresAreDrawnInLayersUnderTheScaleBarAndNorthMark) {
+    const int32_t x = 503161600, y = 128452700;
+    const QImage bare = map.grab().toImage();
+    const QString icon = addIcon(folder.file("1.ico"), x, y).toString();
+    map.figure(icon)->set("Text", QStringLiteral("山田"));
+    map.figure(icon)->set("TextColor", 16711680);  // blue
+    FigureRef line;
+    map.createLine(line);
+    line->set("Color", 32768);  // dark green
+    line->set("width", 4);
+    line->Add(x - 30000, y);
+    line->Add(x + 30000, y);
+    QVariant id;
+    ASSERT_EQ(map.addFigure(0, line, id), kOk);
+    FigureRef circle;
+    map.createCircle(circle);
+    circle->set("X", x);
+    circle->set("Y", y);
+    circle->set("Radius", 100000);  // 10 km: over the whole control
+    circle->set("Brush", 2);
+    circle->set("BrushColor", 65535);  // yellow
+    circle->set("EdgeColor", 255);
+    circle->set("width", 3);
+    ASSERT_EQ(map.addFigure(0, circle, id), kOk);
+    const QImage shot = map.grab().toImage();
+
+    EXPECT_NE(shot.pixelColor(100, 100), bare.pixelColor(100, 100));    // the fill is there
+    EXPECT_EQ(rgb(shot.pixelColor(200, 150)), rgb(Qt::red));            // icon over line
+    EXPECT_EQ(rgb(shot.pixelColor(300, 150)), rgb(QColor(0, 128, 0)));  // line over fill
+    // The text in its own colour: the fill tints none of it.
+    const QRect text = map.iconBounds(icon).toAlignedRect().adjusted(0, 32, 0, 0);
+    int inked = 0;
+    for (int py = text.top(); py <= text.bottom(); ++py)
+        for (int px = text.left(); px <= text.right(); ++px)
+            inked += shot.pixelColor(px, py) == QColor(Qt::blue);
+    EXPECT_GT(inked, 0);
+    // The marks: every black pixel of the bare map (the bar, its caption, the north mark)
+    // is black still.
+    int marks = 0, covered = 0;
+    for (int py = 0; py < bare.height(); ++py)
+        for (int px = 0; px < bare.width(); ++px) {
+            if (bare.pixelColor(px, py) != QColor(Qt::black)) continue;
+            ++marks;
+            covered += shot.pixelColor(px, py) != QColor(Qt::black);
+        }
+    EXPECT_GT(marks, 0);
+    EXPECT_EQ(covered, 0);
 }
 
 TEST_F(MapControlTest, LayerAndFigureOperationsReportWhatTheyCouldNotDo) {
