@@ -97,19 +97,28 @@ bool writeGif(const QImage& source, const QString& path, QString* error) {
     bool ok = map && EGifPutScreenDesc(gif, w, h, 8, 0, map) == GIF_OK &&
               EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) == GIF_OK;
     std::vector<GifPixelType> row(static_cast<size_t>(w));
+    // A map picture is mostly runs of one colour (the ground, a line, a fill): a pixel of the
+    // colour before it takes that one's entry without a look-up. No pixel is transparent
+    // (the alpha is set below), so 0 matches none at the start.
+    QRgb lastColour = 0;
+    GifPixelType lastEntry = 0;
     for (int y = 0; ok && y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
         for (int x = 0; x < w; ++x) {
             const QRgb c = line[x] | 0xFF000000u;
-            const auto it = pal.exact.find(c);
-            if (it != pal.exact.end()) {
-                row[static_cast<size_t>(x)] = it->second;
-                continue;
+            if (c != lastColour) {
+                lastColour = c;
+                const auto it = pal.exact.find(c);
+                if (it != pal.exact.end()) {
+                    lastEntry = it->second;
+                } else {
+                    const size_t k = (size_t(qRed(c) >> 3) << 10) | (size_t(qGreen(c) >> 3) << 5) |
+                                     size_t(qBlue(c) >> 3);
+                    if (pal.cube[k] < 0) pal.cube[k] = pal.nearest(qRed(c), qGreen(c), qBlue(c));
+                    lastEntry = static_cast<GifPixelType>(pal.cube[k]);
+                }
             }
-            const size_t k = (size_t(qRed(c) >> 3) << 10) | (size_t(qGreen(c) >> 3) << 5) |
-                             size_t(qBlue(c) >> 3);
-            if (pal.cube[k] < 0) pal.cube[k] = pal.nearest(qRed(c), qGreen(c), qBlue(c));
-            row[static_cast<size_t>(x)] = static_cast<GifPixelType>(pal.cube[k]);
+            row[static_cast<size_t>(x)] = lastEntry;
         }
         ok = EGifPutLine(gif, row.data(), w) == GIF_OK;
     }
