@@ -78,16 +78,25 @@ bool isPasswordKey(QStringView key) {
            key.compare(u"PWD", Qt::CaseInsensitive) == 0;
 }
 
-// Whether a password key stands before the '=' at `eq`, as the reader takes a key: trimmed
-// of white space, without regard to case. What stands before the key is not looked at, so a
-// connection string inside a longer text is found wherever it starts.
-bool passwordKeyBefore(const QString& text, qsizetype eq) {
+// Where the password key before the '=' at `eq` starts, or -1 when none stands there: a key
+// as the reader takes it, trimmed of white space, without regard to case. What stands before
+// the key is not looked at, so a connection string inside a longer text is found wherever it
+// starts.
+qsizetype passwordKeyAt(const QString& text, qsizetype eq) {
     qsizetype j = eq;
     while (j > 0 && text[j - 1].isSpace()) --j;
     const QStringView before = QStringView(text).left(j);
     for (const qsizetype len : {qsizetype(8), qsizetype(3)})
-        if (j >= len && isPasswordKey(before.right(len))) return true;
-    return false;
+        if (j >= len && isPasswordKey(before.right(len))) return j - len;
+    return -1;
+}
+
+// Whether the key at `at` ends a longer name ("cPassword"): a letter, digit or '_' of ASCII
+// stands before it.
+bool endsLongerName(const QString& text, qsizetype at) {
+    if (at == 0) return false;
+    const char16_t c = text[at - 1].unicode();
+    return c == u'_' || (c < 128 && QChar(c).isLetterOrNumber());
 }
 
 // The part of the text that hides the password after an '=' (`from` is the character after
@@ -169,10 +178,13 @@ QString maskPasswords(const QString& text) {
     std::vector<std::pair<qsizetype, qsizetype>> spans;
     for (qsizetype eq = text.indexOf(QLatin1Char('=')); eq >= 0;
          eq = text.indexOf(QLatin1Char('='), eq + 1)) {
-        if (!passwordKeyBefore(text, eq)) continue;
+        const qsizetype key = passwordKeyAt(text, eq);
+        if (key < 0) continue;
         const auto span = passwordSpan(text, eq + 1);
-        // An empty value hides nothing ("cPassword = ?" in a statement).
-        if (span.second > span.first) spans.push_back(span);
+        // An empty password is masked too (that it is empty is nobody's business), but not
+        // the empty end of a longer name, as "SET cPassword = " before a statement's marker,
+        // whose value is masked by the statement's own rule.
+        if (span.second > span.first || !endsLongerName(text, key)) spans.push_back(span);
     }
     if (spans.empty()) return text;
     std::sort(spans.begin(), spans.end());

@@ -105,7 +105,11 @@ TEST(ConnectionString, MasksEveryPasswordTheReaderFinds) {
                 << message.toStdString();
         }
     }
-    // A key name inside a longer name with nothing after its '=' hides nothing.
+    // An empty password is masked as any other; the empty end of a longer name is not.
+    EXPECT_EQ(db::maskPasswords(QStringLiteral("UID=u;PWD=;X=1")),
+              QStringLiteral("UID=u;PWD=****;X=1"));
+    EXPECT_EQ(db::maskPasswords(QStringLiteral("接続文字列Password=")),
+              QStringLiteral("接続文字列Password=****"));
     EXPECT_EQ(db::maskPasswords(QStringLiteral("SET cPassword = ")),
               QStringLiteral("SET cPassword = "));
 }
