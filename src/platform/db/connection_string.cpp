@@ -23,7 +23,6 @@ struct ValueRead {
     qsizetype stop = 0;
     QString value;
     bool quoted = false;
-    bool closed = true;     // false: a quote or brace that never closes runs to the end
     bool trailing = false;  // text stands between the closing quote and `stop`
 };
 
@@ -33,7 +32,6 @@ ValueRead readQuoted(const QString& text, qsizetype at) {
     ValueRead r;
     r.begin = at;
     r.quoted = true;
-    r.closed = false;
     const QChar open = text[at];
     const QChar close = open == QLatin1Char('{') ? QLatin1Char('}') : open;
     qsizetype i = at + 1;
@@ -45,7 +43,6 @@ ValueRead readQuoted(const QString& text, qsizetype at) {
                 continue;
             }
             ++i;
-            r.closed = true;
             break;
         }
         r.value += text[i++];
@@ -100,16 +97,20 @@ bool endsLongerName(const QString& text, qsizetype at) {
 }
 
 // The part of the text that hides the password after an '=' (`from` is the character after
-// it). Where the text cannot be read cleanly it hides more: a quote that never closes hides
-// the rest of the text; text after a closing quote hides up to the ';' (a driver that takes
-// quotes as characters reads it as part of the value); a quote behind white space other than
-// blanks is read both as text and as a quote.
+// it). Where the text cannot be read cleanly it hides the rest of the text: a quote that never
+// closes (it runs to the end by itself); text after a closing quote (a driver that takes
+// quotes as characters reads it as part of the value); a quoted value that opens with its
+// quote doubled, which is how a quoted password reads once the whole string stands in a quoted
+// text with its quotes doubled (N'...;Password=''a;b''...'). A quote behind white space other
+// than blanks is read both as text and as a quote.
 std::pair<qsizetype, qsizetype> passwordSpan(const QString& text, qsizetype from) {
     const ValueRead r = readValue(text, from);
     qsizetype end = r.end;
     if (r.quoted) {
-        if (!r.closed) end = text.size();
-        if (r.trailing) end = r.stop;
+        const QChar open = text[r.begin];
+        const bool doubled =
+            open != QLatin1Char('{') && r.begin + 1 < text.size() && text[r.begin + 1] == open;
+        if (r.trailing || doubled) end = text.size();
     } else {
         qsizetype k = r.begin;
         while (k < r.end && text[k].isSpace()) ++k;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <functional>
 #include <random>
 
 #include "platform/db/ado.h"
@@ -76,7 +77,12 @@ TEST(ConnectionString, MasksEveryPasswordTheReaderFinds) {
         // A brace doubled inside a braced value.
         {"PWD={a}};Himitsu99};UID=u", "PWD=****;UID=u", true},
         // Text after a closing quote: a driver taking quotes as characters reads it too.
-        {"Password=\"x\"Himitsu99;UID=u", "Password=****;UID=u", false},
+        {"Password=\"x\"Himitsu99;UID=u", "Password=****", false},
+        // A string inside a quoted text, its quotes doubled: a T-SQL literal, a nested value.
+        {"EXEC p N'Data Source=srv;Password=''a;Himitsu99'''",
+         "EXEC p N'Data Source=srv;Password=****", false},
+        {"Extended Properties=\"Driver=x;PWD=\"\"a;Himitsu99\"\"\";UID=u",
+         "Extended Properties=\"Driver=x;PWD=****", false},
         // A quote behind a full-width blank: a plain value to the reader, hidden both ways.
         {"Password=\u3000\"ab;Himitsu99\"", "Password=****", false},
     };
@@ -126,9 +132,19 @@ TEST(ConnectionString, MaskHidesEveryTokenOfEveryPasswordValueOfRandomStrings) {
         QStringLiteral(" "),           QStringLiteral("\t"),     QStringLiteral("\v"),
         QStringLiteral("\n"),          QStringLiteral("\u3000"),
     };
-    const QString around[][2] = {{QString(), QString()},
-                                 {QStringLiteral("エラー: \""), QStringLiteral("\" です")},
-                                 {QStringLiteral("x={"), QStringLiteral("}")}};
+    // The string alone, inside messages, and inside quoted texts with its quotes doubled.
+    const auto doubled = [](QString t, QChar quote) {
+        return quote + t.replace(quote, QString(2, quote)) + quote;
+    };
+    const std::function<QString(const QString&)> around[] = {
+        [](const QString& t) { return t; },
+        [](const QString& t) {
+            return QStringLiteral("エラー: \"") + t + QStringLiteral("\" です");
+        },
+        [](const QString& t) { return QStringLiteral("x={") + t + QStringLiteral("}"); },
+        [&](const QString& t) { return QStringLiteral("EXEC p N") + doubled(t, u'\''); },
+        [&](const QString& t) { return QStringLiteral("X=") + doubled(t, u'"'); },
+    };
     std::mt19937 random(38);
     for (int round = 0; round < 20000; ++round) {
         QString text;
@@ -148,11 +164,12 @@ TEST(ConnectionString, MaskHidesEveryTokenOfEveryPasswordValueOfRandomStrings) {
                 if (value.contains(QStringLiteral("S%1x").arg(t)))
                     secrets << QStringLiteral("S%1x").arg(t);
         }
-        for (const auto& a : around) {
-            const QString masked = db::maskPasswords(a[0] + text + a[1]);
+        for (const auto& wrap : around) {
+            const QString message = wrap(text);
+            const QString masked = db::maskPasswords(message);
             for (const QString& secret : secrets)
                 ASSERT_FALSE(masked.contains(secret))
-                    << (a[0] + text + a[1]).toStdString() << " -> " << masked.toStdString();
+                    << message.toStdString() << " -> " << masked.toStdString();
         }
     }
 }
