@@ -447,16 +447,17 @@ Statement RecordColumns<R>::copy(const R& r, const QString& pcName, const Select
     for (int i : chosen) {
         const Column& c = columns_[i];
         names << c.name;
-        const bool given = c.has(PcName) || c.has(Stamp) ||
-                           std::find(fromRecord.begin(), fromRecord.end(), i) != fromRecord.end();
-        const QVariant v =
-            given && !c.has(PcName) && !c.has(Stamp) ? written(r, i, pcName, form) : QVariant();
-        if (!given)
-            values << c.name;
-        else if (v.metaType().id() == QMetaType::Int)
-            values << QString::number(v.toInt());
-        else
+        if (c.has(PcName) || c.has(Stamp)) {
             values << placed(r, i, pcName, form, s);
+        } else if (std::find(fromRecord.begin(), fromRecord.end(), i) == fromRecord.end()) {
+            values << c.name;  // copied from the row
+        } else if (const QVariant v = written(r, i, pcName, form);
+                   v.metaType().id() == QMetaType::Int) {
+            values << QString::number(v.toInt());
+        } else {
+            values << QStringLiteral("?");
+            s.parameters.push_back(v);
+        }
     }
     s.sql = QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (") +
             names.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ") +

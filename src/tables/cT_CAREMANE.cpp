@@ -41,7 +41,9 @@ int16_t cT_CAREMANE::iDataReadGrid(const cD_CAREMANE* cData) {
     const tables::Query<cD_CAREMANE> q{
         {{&columns(), selection}}, kCareManagerJoins, false, QStringLiteral("CAREMANE.nIDNo")};
     return readQuery(cData, tables::Example::Tested, q, [&](tables::Conditions& w) {
-        tables::partners::listConditions(w, *cData, QStringLiteral("CAREMANE."));
+        tables::partners::listConditions(
+            w, *cData, QStringLiteral("CAREMANE."),
+            QStringLiteral("(CAREMANE.iChusiFlg = 0 OR iChusiFlg IS NULL)"));
         if (cData->nSisetsuCode() > 0)
             w.equals(QStringLiteral("CAREMANE.iSisetsuCode"), cData->nSisetsuCode());
         if (cData->iJigyosyoCode() > 0)

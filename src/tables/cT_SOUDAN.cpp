@@ -37,7 +37,8 @@ int16_t cT_SOUDAN::iDataReadGrid(const cD_SOUDAN* cData) {
         false,
         QStringLiteral("SOUDAN.nIDNo")};
     return readQuery(cData, tables::Example::Tested, q, [&](tables::Conditions& w) {
-        tables::partners::listConditions(w, *cData, QStringLiteral("SOUDAN."));
+        tables::partners::listConditions(w, *cData, QStringLiteral("SOUDAN."),
+                                         QStringLiteral("(iChusiFlg = 0 OR iChusiFlg IS NULL)"));
     });
 }
 

@@ -58,11 +58,15 @@ QString patientJoin();
 // The conditions that the care managers', the consultants' and the staff's list reads by
 // example share: in service only while the example's iChusiFlg is 0 (Null counts as in
 // service), its nIDNo when above 0, parts of its cName and cNameKana; each column qualified by
-// `q` ("" or "<TABLE>.").
+// `q` ("" or "<TABLE>."). Each list words its in-service condition in its own way, so a list
+// whose wording is not `q` on both sides gives it as `inService`.
 template <class Rec>
-void listConditions(Conditions& w, const Rec& c, const QString& q) {
+void listConditions(Conditions& w, const Rec& c, const QString& q,
+                    const QString& inService = QString()) {
     if (c.iChusiFlg() == 0)
-        w.add(QStringLiteral("(%1iChusiFlg = 0 OR %1iChusiFlg IS NULL)").arg(q));
+        w.add(inService.isEmpty()
+                  ? QStringLiteral("(%1iChusiFlg = 0 OR %1iChusiFlg IS NULL)").arg(q)
+                  : inService);
     if (c.nIDNo() > 0) w.equals(q + QStringLiteral("nIDNo"), c.nIDNo());
     if (!c.cName().isEmpty()) w.contains(q + QStringLiteral("cName"), c.cName());
     if (!c.cNameKana().isEmpty()) w.contains(q + QStringLiteral("cNameKana"), c.cNameKana());

@@ -7,6 +7,7 @@
 #include "platform/text/in_place.h"
 #include "platform/vb/runtime_error.h"
 #include "platform/vb/strings.h"
+#include "tables/table_class.h"
 
 namespace tables {
 
@@ -83,8 +84,7 @@ bool dayOf(const db::Field& f, QDate& day) {
 QStringView textOf(const db::Field& f, QString& held) {
     const db::CellView v = f.cell();
     if (v.kind == db::CellView::Kind::Text) return v.text;
-    static const cols::Column asIs(QString(), QString(), cols::Kind::Text, cols::AsIs);
-    held = cols::readLenient<QString>(asIs, f.value());
+    held = TableCore::sNullToStr(f.value());
     return held;
 }
 
