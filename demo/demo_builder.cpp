@@ -1,6 +1,7 @@
 #include "demo_builder.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <QColor>
 #include <QDir>
@@ -258,13 +259,14 @@ bool writeDemoFolder(const QString& folder, BuildResult& r, QString& step,
 }
 
 // Moves every file built in `from` to the same place under `to`, replacing files of the same
-// name and leaving others alone. The database goes last and an older one (with its journal
-// files, which must never meet another database) is removed first: a folder that holds
-// "demo.db" holds everything else too.
-bool moveInto(const QString& from, const QString& to, BuildResult& r) {
+// name and leaving others alone. The database goes last, with the journal files of an older one
+// (which must never meet another database) set aside: a folder that holds "demo.db" holds
+// everything else too. Every file replaced is set aside first, so a failure part way puts them
+// all back and leaves the folder as it was. `beforeStep` is asked before each file ("配置").
+bool moveInto(const QString& from, const QString& to, BuildResult& r, const StepHook& beforeStep) {
     const QDir source(from), target(to);
     const QString db = QLatin1String(kDatabaseFile);
-    removeDatabaseFiles(target.filePath(db));
+    const QString aside = QStringLiteral(".replaced");
     QStringList files;
     QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -272,15 +274,42 @@ bool moveInto(const QString& from, const QString& to, BuildResult& r) {
         if (rel != db) files.append(rel);
     }
     files.append(db);
-    for (const QString& rel : files) {
+    QStringList replaced, placed;
+    const auto setAside = [&](const QString& dest) {
+        if (!QFileInfo::exists(dest)) return true;
+        QFile::remove(dest + aside);
+        if (!QFile::rename(dest, dest + aside)) return false;
+        replaced.append(dest);
+        return true;
+    };
+    const auto place = [&](const QString& rel) {
         const QString dest = target.filePath(rel);
-        if (!QFileInfo(dest).dir().mkpath(QStringLiteral(".")) ||
-            (QFileInfo::exists(dest) && !QFile::remove(dest)) ||
+        if (beforeStep && !beforeStep(QStringLiteral("配置"))) {
+            r.error = QStringLiteral("中断しました。");
+            return false;
+        }
+        if (rel == db)
+            for (const char* journal : {"-wal", "-shm", "-journal"})
+                if (!setAside(dest + QLatin1String(journal))) return false;
+        if (!QFileInfo(dest).dir().mkpath(QStringLiteral(".")) || !setAside(dest) ||
             !QFile::rename(source.filePath(rel), dest)) {
             r.error = QStringLiteral("%1 を置けません。").arg(dest);
             return false;
         }
+        placed.append(dest);
+        return true;
+    };
+    bool ok = true;
+    for (const QString& rel : files) {
+        ok = place(rel);
+        if (!ok) break;
     }
+    if (!ok) {
+        for (const QString& dest : placed) QFile::remove(dest);
+        for (const QString& dest : replaced) QFile::rename(dest + aside, dest);
+        return false;
+    }
+    for (const QString& dest : replaced) QFile::remove(dest + aside);
     return true;
 }
 
@@ -349,7 +378,12 @@ BuildResult buildDemoFolder(const QString& folder, bool force, const StepHook& b
             return r;
         }
         staging.setAutoRemove(false);
-    } else if (!moveInto(staging.path(), target, r)) {
+        // The staging folder was made private to this user; the demo folder gets the mode of
+        // any new folder.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::chmod(QFile::encodeName(target).constData(), 0777 & ~mask);
+    } else if (!moveInto(staging.path(), target, r, beforeStep)) {
         r.error = QStringLiteral("デモフォルダを作成できません（配置）: %1").arg(r.error);
         r.written.clear();
         return r;

@@ -40,8 +40,9 @@ inline constexpr const char* kRequiredFiles[] = {
 // Those of kRequiredFiles that `folder` lacks (all of them when it does not exist).
 QStringList missingFiles(const QString& folder);
 
-// Called before each step of a build with the step's name; false stops the build there, as
-// a failing step would (tests stop builds with it).
+// Called before each step of a build with the step's name, and before each file is moved
+// into the target ("配置"); false stops the build there, as a failing step would (tests stop
+// builds with it).
 using StepHook = std::function<bool(const QString& step)>;
 
 // Builds the folder (a relative path is taken from the working folder). An existing

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -111,6 +113,10 @@ TEST_F(FreshCheckout, AHalfMadeFolderOfAnOlderBuildIsBuiltAgain) {
     const Started pelmark = startDemo(path(), QStringLiteral("pelmark"));
     EXPECT_TRUE(pelmark.stillRunning) << pelmark.output.toStdString();
     expectCompleteDemoFolder(demoFolder());
+    // The user is told what was missing and that the database starts afresh.
+    EXPECT_TRUE(pelmark.output.contains(QStringLiteral("EMAPKEY.ini")))
+        << pelmark.output.toStdString();
+    EXPECT_TRUE(pelmark.output.contains(QStringLiteral("database starts afresh")));
 }
 
 TEST(DemoBuilderPaths, RelativeAndAbsoluteFoldersGiveTheSameCompleteFolder) {
@@ -169,4 +175,67 @@ TEST(DemoBuilderPaths, AFailedRebuildLeavesThePreviousFolderAndForeignFilesAlone
     EXPECT_EQ(
         QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
         1);
+}
+
+namespace {
+
+// Every file under `folder` (hidden ones too) with its content.
+QMap<QString, QByteArray> contents(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            files.insert(QDir(folder).relativeFilePath(f.fileName()), f.readAll());
+    }
+    return files;
+}
+
+}  // namespace
+
+TEST(DemoBuilderPaths, AFailureWhilePlacingTheFilesPutsBackEveryFileItReplaced) {
+    QTemporaryDir work;
+    const QString target = work.filePath(QStringLiteral("demo"));
+    ASSERT_TRUE(demo::buildDemoFolder(target, false).ok);
+    // How many files a rebuild places: the database is the last of them.
+    int files = 0;
+    ASSERT_TRUE(demo::buildDemoFolder(target, true, [&](const QString& step) {
+                    files += step == QStringLiteral("配置");
+                    return true;
+                }).ok);
+    ASSERT_GT(files, 10);
+    QFile massage(target + QStringLiteral("/Massage.ini"));
+    ASSERT_TRUE(massage.open(QIODevice::WriteOnly));
+    massage.write("BASEID=0202\r\n");  // the user's own setting
+    massage.close();
+    QFile mine(target + QStringLiteral("/notes.txt"));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("kept");
+    mine.close();
+    const auto before = contents(target);
+
+    // Fails at the database, once every other file has been replaced.
+    int placed = 0;
+    const demo::BuildResult failed = demo::buildDemoFolder(target, true, [&](const QString& step) {
+        return step != QStringLiteral("配置") || ++placed < files;
+    });
+    EXPECT_FALSE(failed.ok);
+    EXPECT_TRUE(failed.error.contains(QStringLiteral("配置"))) << failed.error.toStdString();
+    const auto after = contents(target);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_TRUE(after.value(it.key()) == it.value()) << "changed: " << it.key().toStdString();
+    for (const QString& name : after.keys())
+        EXPECT_TRUE(before.contains(name)) << "left behind: " << name.toStdString();
+    EXPECT_EQ(
+        QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
+        1);
+}
+
+TEST(DemoBuilderPaths, ANewDemoFolderHasTheModeOfAnyNewFolder) {
+    QTemporaryDir work;
+    const QString target = work.filePath(QStringLiteral("demo"));
+    ASSERT_TRUE(demo::buildDemoFolder(target, false).ok);
+    ASSERT_TRUE(QDir(work.path()).mkdir(QStringLiteral("plain")));
+    EXPECT_EQ(QFileInfo(target).permissions(),
+              QFileInfo(work.filePath(QStringLiteral("plain"))).permissions());
 }
