@@ -276,7 +276,7 @@ void frmSetMap::formLoad() {
             if (giMapKind == 5) ui->lblGoukei_2->setText(yen(gnOuryohiTotal));
             // The legend button stands where 登 録 would and covers that place: the print
             // button goes just below the map, at its right edge beside 戻る.
-            printButtonAt(ui->zdcMap->geometry().bottomRight() +
+            printButtonAt(ui->Picture1->geometry().bottomRight() +
                           QPoint(1 - ui->btnMapPrint->width(), 1));
             break;
         default:

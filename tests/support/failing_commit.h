@@ -3,8 +3,8 @@
 // name "FailingCommit", which refuses the next commits while a ScopedCommitFailure says so
 // (as a server refuses a commit it cannot write), leaving the transaction open for the
 // roll-back that follows; refuses to begin a transaction while a ScopedBeginFailure says so;
-// and runs a test's hook before each statement (to fail it, to end the program in it, to
-// take time). Everything else is the embedded engine's.
+// and runs a test's hook before each executed statement, not before a query (to fail it, to
+// end the program in it, to take time). Everything else is the embedded engine's.
 //
 //   const QString cs = testsupport::failingCommitString(db.connectionString());
 //   testsupport::ScopedCommitFailure fail(1);   // the next commit on such a connection fails
@@ -113,7 +113,8 @@ public:
     ScopedBeginFailure& operator=(const ScopedBeginFailure&) = delete;
 };
 
-// `hook` runs before each statement on "FailingCommit" connections while the scope lasts.
+// `hook` runs before each executed statement (not a query) on "FailingCommit" connections
+// while the scope lasts.
 class ScopedStatementHook {
 public:
     explicit ScopedStatementHook(std::function<void(const QString& sql)> hook) {
